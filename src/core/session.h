@@ -1,0 +1,19 @@
+// The state of one run of the program: the devices, the settings block and everything the
+// operations share. Operations are free functions that take a Session&.
+#pragma once
+
+#include "core/config_record.h"
+#include "platform/platform.h"
+
+namespace pl {
+
+struct Session {
+  explicit Session(Platform& p) : platform(p) {}
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  Platform& platform;
+  ConfigRecord config;
+};
+
+}  // namespace pl

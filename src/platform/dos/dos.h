@@ -1,0 +1,198 @@
+// DOS on Linux: the DOS file services the program is written against (drive letters, backslashes,
+// upper-case 8.3 names, attribute bytes, packed dates, DOS error codes, critical errors), carried out
+// on the host file system. All host access of the program goes through this interface; nothing else
+// builds host paths, and no shell is ever involved.
+//
+// Paths given to it are DOS paths: "C:\WORK\A.TXT", "\WORK" (current drive), "A.TXT" or "C:A.TXT"
+// (relative to the current directory of that drive), with "." and ".." components. Case does not
+// matter. Names in results are upper-case 8.3 DOS names (aliases for host names that are not).
+//
+// Every call returns a DOS error code (0 = success) unless it says otherwise:
+//   2 file not found, 3 path not found, 4 too many open files, 5 access denied, 6 invalid handle,
+//   15 invalid drive, 16 cannot remove the current directory, 17 not the same device,
+//   18 no more files, 80 file exists, 150..162 a critical error (150 + its code) for a search.
+// A call that fails on a device fault (read-only file system, drive not ready, I/O error) also
+// records a critical error, which TakeCriticalError() returns once.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pl {
+
+namespace attr {
+inline constexpr uint8_t kReadOnly = 0x01;
+inline constexpr uint8_t kHidden = 0x02;
+inline constexpr uint8_t kSystem = 0x04;
+inline constexpr uint8_t kVolumeId = 0x08;
+inline constexpr uint8_t kDirectory = 0x10;
+inline constexpr uint8_t kArchive = 0x20;
+inline constexpr uint8_t kAnyFile = 0x3F;
+}  // namespace attr
+
+namespace doserr {
+inline constexpr int kOk = 0;
+inline constexpr int kFileNotFound = 2;
+inline constexpr int kPathNotFound = 3;
+inline constexpr int kTooManyOpenFiles = 4;
+inline constexpr int kAccessDenied = 5;
+inline constexpr int kInvalidHandle = 6;
+inline constexpr int kInvalidDrive = 15;
+inline constexpr int kCurrentDirectory = 16;
+inline constexpr int kNotSameDevice = 17;
+inline constexpr int kNoMoreFiles = 18;
+inline constexpr int kFileExists = 80;
+inline constexpr int kCriticalBase = 150;  // a search fails with 150 + the critical-error code
+}  // namespace doserr
+
+// Critical-error codes, as the DOS critical-error interrupt reports them.
+namespace criterr {
+inline constexpr uint8_t kWriteProtect = 0x00;
+inline constexpr uint8_t kUnknownUnit = 0x01;
+inline constexpr uint8_t kDriveNotReady = 0x02;
+inline constexpr uint8_t kWriteFault = 0x0A;
+inline constexpr uint8_t kReadFault = 0x0B;
+inline constexpr uint8_t kGeneralFailure = 0x0C;
+}  // namespace criterr
+
+// One result of a directory search, as the DOS search record holds it.
+struct SearchRec {
+  uint8_t attr = 0;
+  uint16_t time = 0;  // DOS packed time
+  uint16_t date = 0;  // DOS packed date
+  uint32_t size = 0;  // 4 GiB and more read as FFFFFFFFh
+  std::string name;   // the DOS 8.3 name, upper case ("." and ".." as themselves)
+  // The search's own state; FindNext continues from it.
+  std::shared_ptr<void> state;
+};
+
+// File open modes: access in the low bits, sharing bits as DOS has them (40h deny-none) ignored.
+namespace openmode {
+inline constexpr int kRead = 0;
+inline constexpr int kWrite = 1;
+inline constexpr int kReadWrite = 2;
+inline constexpr int kDenyNone = 0x40;
+}  // namespace openmode
+
+enum class SeekFrom { Start, Current, End };
+
+struct CreateOptions {
+  // Create only when no such file exists (DOS error 80 otherwise). Off only where the user agreed
+  // to replace the file.
+  bool exclusive = true;
+  // The DOS path of a file whose host name the new file takes when both DOS names are equal (a copy
+  // or move keeps a long host name).
+  std::optional<std::string> hostNameOf;
+  // Mode 0600 and no following of a planted symbolic link: for files that may hold a password.
+  bool privateFile = false;
+};
+
+using FileHandle = int;
+
+class Dos {
+ public:
+  virtual ~Dos() = default;
+
+  // --- drives and current directories ---
+  // Drive numbers: 0 = A:, 1 = B:, 2 = C:, ...
+  virtual int CurrentDrive() = 0;
+  // Makes the drive current when it exists; returns whether it does (DOS ignores a bad drive).
+  virtual bool SetCurrentDrive(int drive) = 0;
+  // True when the drive letter is mapped to a host directory.
+  virtual bool DriveExists(int drive) = 0;
+  // The current directory of a drive (drive -1: the current drive) as "C:\WORK" ("C:\" at a root).
+  virtual int GetCurrentDir(int drive, std::string& dir) = 0;
+  // Changes the current directory of the path's drive (not the current drive), and the host
+  // working directory with it when that drive is current. A DOS path longer than 79 characters
+  // cannot be entered (error 3).
+  virtual int ChangeDir(std::string_view path) = 0;
+  virtual int MakeDir(std::string_view path) = 0;
+  virtual int RemoveDir(std::string_view path) = 0;
+  // Free space of a drive (-1: current drive) in bytes, or -1 when the drive does not exist.
+  virtual int64_t DiskFree(int drive) = 0;
+  // The DOS version word: major * 256 + minor.
+  virtual uint16_t Version() = 0;
+
+  // --- directory search ---
+  // Search with DOS wildcards in the last component and the DOS attribute-mask rules: normal files
+  // always; hidden, system and directory entries only when their bits are in the mask.
+  virtual int FindFirst(std::string_view pattern, uint8_t attrMask, SearchRec& rec) = 0;
+  virtual int FindNext(SearchRec& rec) = 0;
+
+  // --- files and names ---
+  virtual int Rename(std::string_view from, std::string_view to) = 0;
+  virtual int Erase(std::string_view path) = 0;
+  virtual int GetAttr(std::string_view path, uint8_t& attr) = 0;
+  virtual int SetAttr(std::string_view path, uint8_t attr) = 0;
+  // True when both DOS paths lead to one host file (device and inode).
+  virtual bool SameFile(std::string_view a, std::string_view b) = 0;
+
+  virtual int Open(std::string_view path, int mode, FileHandle& handle) = 0;
+  virtual int Create(std::string_view path, const CreateOptions& options, FileHandle& handle) = 0;
+  // Reads up to `count` bytes; `got` < count only at the end of the file.
+  virtual int Read(FileHandle handle, void* buffer, size_t count, size_t& got) = 0;
+  // Writes `count` bytes; `written` < count with result 0 means the disk is full, as in DOS.
+  virtual int Write(FileHandle handle, const void* buffer, size_t count, size_t& written) = 0;
+  virtual int Seek(FileHandle handle, int64_t offset, SeekFrom from, int64_t& position) = 0;
+  // The file's size in bytes (64 bits: readers bound their reads by it).
+  virtual int FileSize(FileHandle handle, int64_t& size) = 0;
+  virtual int GetFileTime(FileHandle handle, uint16_t& time, uint16_t& date) = 0;
+  // Sets the file's date and time; it holds after Close, as in DOS.
+  virtual int SetFileTime(FileHandle handle, uint16_t time, uint16_t date) = 0;
+  virtual int Close(FileHandle handle) = 0;
+
+  // --- critical errors ---
+  // The critical-error code recorded since the last call (write protect reported as 13), or 0
+  // when none; the record is cleared.
+  virtual uint8_t TakeCriticalError() = 0;
+
+  // --- environment and programs ---
+  // The DOS environment: PATH and PL40LOC as DOS paths joined with ';' (host directories under no
+  // drive left out), COMSPEC resolved to plcmd beside the program when unset; others as they are.
+  virtual std::string GetEnv(std::string_view name) = 0;
+  // The DOS directory of the running program (where the stand-ins sit too).
+  virtual std::string ProgramDirectory() = 0;
+  // Looks for a file as FindOnPath does: the name as given (relative to the current directory), the
+  // program's own directory, then each directory of the DOS PATH. A host executable without
+  // extension answers to NAME.EXE, NAME.COM and NAME. Returns the full DOS path found.
+  virtual std::optional<std::string> FindOnPath(std::string_view name) = 0;
+
+  // --- bridges to the host, for running programs only ---
+  // The host path behind a DOS path (which need not exist yet), or nothing for a bad drive.
+  virtual std::optional<std::string> HostPath(std::string_view dosPath) = 0;
+  // The DOS path of a host path, or nothing when it lies under no drive.
+  virtual std::optional<std::string> DosPathOfHost(std::string_view hostPath) = 0;
+};
+
+// One drive letter and the host directory it stands for.
+struct DriveMapping {
+  char letter;  // 'A'..'Z'
+  std::string hostRoot;
+};
+
+struct PosixDosOptions {
+  // Empty: read PL44_DRIVES ("C=/home/ann;D=/mnt/usb"), or C: $HOME and Z: / when unset.
+  std::vector<DriveMapping> drives;
+  // The host PATH to turn into the DOS PATH; unset: the process's PATH.
+  std::optional<std::string> hostPath;
+  // The host path of the running program; unset: /proc/self/exe.
+  std::optional<std::string> programPath;
+  // For tests: asked before each host call with the call's name ("open", "create", "read",
+  // "write", "findfirst", "rename", "erase", "mkdir", "rmdir", "chdir", "setattr", ...) and the DOS
+  // path (empty for calls on a handle); a non-zero errno makes the call fail as if the host had
+  // returned it, with the same error codes and critical-error record.
+  std::function<int(std::string_view call, std::string_view dosPath)> faultHook;
+};
+
+// The drive table of PL44_DRIVES (or the default when the text is unset).
+std::vector<DriveMapping> ParseDriveTable(const char* text, const char* home);
+
+// The real implementation over POSIX.
+std::unique_ptr<Dos> MakePosixDos(const PosixDosOptions& options = {});
+
+}  // namespace pl

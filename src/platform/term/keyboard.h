@@ -1,0 +1,32 @@
+// The keyboard (and the mouse buttons), as the BIOS keyboard services and the mouse driver gave them.
+#pragma once
+
+#include "platform/term/keys.h"
+
+namespace pl {
+
+class Keyboard {
+ public:
+  virtual ~Keyboard() = default;
+  // Waits for the next key and returns its BIOS code; mouse buttons arrive as E9xxh..EFxxh.
+  // The real keyboard presents the screen before it waits.
+  virtual KeyCode ReadKey() = 0;
+  // True when a key is waiting (it stays waiting). Never blocks.
+  virtual bool KeyPressed() = 0;
+  // Whether mouse reporting is on (the program's "mouse driver present").
+  virtual bool MousePresent() const = 0;
+};
+
+}  // namespace pl
+
+#include <stdexcept>
+
+namespace pl {
+
+// Thrown by the test keyboard when the program waits for a key and none is queued: a scenario test
+// queues its keys, runs the program, and reads the screen where the program stopped.
+struct KeysExhausted : std::runtime_error {
+  KeysExhausted() : std::runtime_error("the program waits for a key and none is queued") {}
+};
+
+}  // namespace pl

@@ -1,0 +1,105 @@
+#include "platform/ui/frames.h"
+
+namespace pl {
+
+FramedWindow::FramedWindow(Screen& screen, FrameSpec spec) : screen_(screen), spec_(std::move(spec)) {}
+
+FramedWindow::~FramedWindow() { Close(); }
+
+bool FramedWindow::Fits() const {
+  const Rect& f = spec_.frame;
+  return f.x1 >= 1 && f.y1 >= 1 && f.x2 <= screen_.Cols() && f.y2 <= screen_.Rows() && f.x2 - f.x1 >= 1 &&
+         f.y2 - f.y1 >= 1;
+}
+
+bool FramedWindow::Open() {
+  if (IsOpen()) return true;
+  if (!Fits()) return false;
+  prevWindow_ = screen_.Window();
+  prevAttr_ = screen_.TextAttr();
+  prevX_ = screen_.CursorCol();
+  prevY_ = screen_.CursorRow();
+  prevCursor_ = screen_.Cursor();
+  saved_ = screen_.SaveRect(spec_.frame);
+  DrawFrame();
+  Activate();
+  Clear();
+  return true;
+}
+
+void FramedWindow::Close() {
+  if (!saved_) return;
+  screen_.RestoreRect(*saved_);
+  saved_.reset();
+  screen_.SetWindow(prevWindow_);
+  screen_.SetTextAttr(prevAttr_);
+  screen_.GotoXY(prevX_ - prevWindow_.x1 + 1, prevY_ - prevWindow_.y1 + 1);
+  screen_.SetCursor(prevCursor_);
+}
+
+void FramedWindow::Activate() {
+  Rect in = Inside();
+  if (in.x2 >= in.x1 && in.y2 >= in.y1) screen_.SetWindow(in);
+  screen_.SetTextAttr(spec_.windowAttr);
+}
+
+void FramedWindow::Clear() {
+  Rect in = Inside();
+  for (int row = in.y1; row <= in.y2; ++row) screen_.FillChar(row, in.x1, in.Width(), ' ', spec_.windowAttr);
+  if (screen_.Window() == in) screen_.GotoXY(1, 1);
+}
+
+void FramedWindow::DrawFrame() {
+  const Rect& f = spec_.frame;
+  const FrameChars& c = spec_.chars;
+  uint8_t a = spec_.frameAttr;
+  screen_.Put(f.y1, f.x1, {c.ul, a});
+  screen_.Put(f.y1, f.x2, {c.ur, a});
+  screen_.Put(f.y2, f.x1, {c.ll, a});
+  screen_.Put(f.y2, f.x2, {c.lr, a});
+  screen_.FillChar(f.y1, f.x1 + 1, f.Width() - 2, c.horiz, a);
+  screen_.FillChar(f.y2, f.x1 + 1, f.Width() - 2, c.horiz, a);
+  for (int row = f.y1 + 1; row < f.y2; ++row) {
+    screen_.Put(row, f.x1, {c.vert, a});
+    screen_.Put(row, f.x2, {c.vert, a});
+  }
+  if (!spec_.header.empty()) {
+    int room = f.Width() - 2;
+    std::string_view h(spec_.header);
+    if (static_cast<int>(h.size()) > room) h = h.substr(0, static_cast<size_t>(room));
+    int col = f.x1 + 1 + (room - static_cast<int>(h.size())) / 2;
+    screen_.FastWrite(h, f.y1, col, spec_.headerAttr);
+  }
+}
+
+void FramedWindow::SetFrameAttr(uint8_t attr) {
+  spec_.frameAttr = attr;
+  if (IsOpen()) DrawFrame();
+}
+
+void FramedWindow::SetHeaderAttr(uint8_t attr) {
+  spec_.headerAttr = attr;
+  if (IsOpen()) DrawFrame();
+}
+
+void FramedWindow::SetFrameChars(FrameChars chars) {
+  spec_.chars = chars;
+  if (IsOpen()) DrawFrame();
+}
+
+void FramedWindow::SetHeader(std::string header) {
+  spec_.header = std::move(header);
+  if (IsOpen()) DrawFrame();
+}
+
+void FramedWindow::WriteOnFrame(bool top, int col, std::string_view text, uint8_t attr) {
+  const Rect& f = spec_.frame;
+  int row = top ? f.y1 : f.y2;
+  for (size_t i = 0; i < text.size(); ++i) {
+    int c = f.x1 + col - 1 + static_cast<int>(i);
+    if (c < f.x1 || c > f.x2) continue;
+    screen_.Put(row, c, {static_cast<uint8_t>(text[i]), attr});
+  }
+}
+
+}  // namespace pl

@@ -1,0 +1,79 @@
+// Framed windows, as the text-mode unit pack's window unit gives them: a frame of one of three
+// character sets, an optional header centred on the top frame line, the screen under it saved on
+// opening and put back on removal, and its inside as the text window while it is active.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/term/screen.h"
+
+namespace pl {
+
+// In the order upper left, lower left, upper right, lower right, horizontal, vertical.
+struct FrameChars {
+  uint8_t ul, ll, ur, lr, horiz, vert;
+};
+
+inline constexpr FrameChars kSingleFrame{0xDA, 0xC0, 0xBF, 0xD9, 0xC4, 0xB3};
+inline constexpr FrameChars kDoubleFrame{0xC9, 0xC8, 0xBB, 0xBC, 0xCD, 0xBA};
+// Double horizontal lines, single vertical lines.
+inline constexpr FrameChars kMixedFrame{0xD5, 0xD4, 0xB8, 0xBE, 0xCD, 0xB3};
+
+struct FrameSpec {
+  Rect frame;  // the frame's own cells, screen coordinates
+  FrameChars chars = kDoubleFrame;
+  uint8_t windowAttr = 0x07;
+  uint8_t frameAttr = 0x07;
+  uint8_t headerAttr = 0x07;
+  std::string header;
+};
+
+class FramedWindow {
+ public:
+  FramedWindow(Screen& screen, FrameSpec spec);
+  ~FramedWindow();
+  FramedWindow(const FramedWindow&) = delete;
+  FramedWindow& operator=(const FramedWindow&) = delete;
+
+  // Saves what is under the frame, remembers the text window, attribute and cursor in force,
+  // draws the frame and header, clears the inside and activates it. False (and nothing drawn)
+  // when the rectangle does not fit on the screen.
+  bool Open();
+  // Puts back what was under it and the text window, attribute and cursor of the moment it opened.
+  void Close();
+  bool IsOpen() const { return saved_.has_value(); }
+
+  // Text window := the inside; text attribute := the window attribute.
+  void Activate();
+  // The inside filled with blanks in the window attribute.
+  void Clear();
+
+  void SetFrameAttr(uint8_t attr);  // redraws the frame (the header keeps its own attribute)
+  void SetHeaderAttr(uint8_t attr);
+  void SetTextAttr(uint8_t attr) { spec_.windowAttr = attr; }
+  void SetFrameChars(FrameChars chars);
+  void SetHeader(std::string header);
+  void DrawFrame();
+
+  // Writes on the top (top = true) or bottom frame line, `col` counting from 1 at the frame's left
+  // corner; clipped to the frame.
+  void WriteOnFrame(bool top, int col, std::string_view text, uint8_t attr);
+
+  const FrameSpec& Spec() const { return spec_; }
+  Rect Inside() const { return {spec_.frame.x1 + 1, spec_.frame.y1 + 1, spec_.frame.x2 - 1, spec_.frame.y2 - 1}; }
+
+ private:
+  bool Fits() const;
+
+  Screen& screen_;
+  FrameSpec spec_;
+  std::optional<SavedRect> saved_;
+  Rect prevWindow_;
+  uint8_t prevAttr_ = 0x07;
+  int prevX_ = 1, prevY_ = 1;
+  CursorShape prevCursor_ = CursorShape::Normal;
+};
+
+}  // namespace pl

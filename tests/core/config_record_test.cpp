@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "core/config_record.h"
+
+namespace pl {
+namespace {
+
+TEST(ConfigRecord, DefaultsAtTheirOffsets) {
+  ConfigRecord c;
+  EXPECT_EQ(c.Get(cfg::kFileLimitInUse), 350);
+  EXPECT_EQ(c.Get(cfg::kArchiveLimit), 80);
+  EXPECT_EQ(c.Get(cfg::kHotSystem), 1);
+  EXPECT_EQ(c.Get(cfg::kZipAttrMask), "-Jhsr");
+  EXPECT_EQ(c.Get(cfg::kProgramName), "PL44");
+  EXPECT_EQ(c.Get(cfg::kDriveList), "CDEF");
+  EXPECT_EQ(c.Get(cfg::kEditorName), "QEDIT.EXE");
+  EXPECT_EQ(c.Get(cfg::kExtractionOrder), 'n');
+  EXPECT_TRUE(c.Get(cfg::kBeeps));
+  EXPECT_FALSE(c.Get(cfg::kKeepTags));
+  EXPECT_EQ(c.Raw()[869], 1);
+  EXPECT_EQ(c.Raw()[870], 1);
+  EXPECT_EQ(c.Raw()[871], 0);
+  EXPECT_EQ(c.Mask(cfg::kLeftMasks, 1), (MaskEntry{"*.*", true}));
+  EXPECT_EQ(c.Mask(cfg::kLeftMasks, 6), (MaskEntry{"*.PAS", false}));
+  EXPECT_EQ(c.Mask(cfg::kRightMasks, 6), (MaskEntry{"*.IDX", false}));
+  EXPECT_EQ(c.Colour(0), 0x71);
+  EXPECT_EQ(c.Colour(35), 0x4E);
+  EXPECT_EQ(c.MonoColour(7), 0x70);
+  EXPECT_EQ(c.MenuColours(), (std::array<uint8_t, 8>{0x0E, 0x0E, 0x03, 0x4F, 0x0E, 0x0F, 0, 0}));
+  EXPECT_EQ(c.Raw()[1129], 0x0F);
+  EXPECT_EQ(c.Raw(), DefaultConfigBytes());
+}
+
+TEST(ConfigRecord, StringsAreCutToTheirCapacity) {
+  ConfigRecord c;
+  c.Set(cfg::kProgramName, "LONGERTHANEIGHT");
+  EXPECT_EQ(c.Get(cfg::kProgramName), "LONGERTH");
+  EXPECT_EQ(c.Raw()[247], 8);
+  EXPECT_EQ(c.Raw()[256], 0);  // the next field is untouched
+}
+
+TEST(ConfigRecord, ArchiverPresentFlagsInTheirStoredOrder) {
+  EXPECT_EQ(ArchiverPresentField(1).offset, 12);
+  EXPECT_EQ(ArchiverPresentField(4).offset, 13);
+  EXPECT_EQ(ArchiverPresentField(0).offset, 14);
+  EXPECT_EQ(ArchiverPresentField(2).offset, 15);
+  EXPECT_EQ(ArchiverPresentField(3).offset, 16);
+  EXPECT_EQ(ArchiverPresentField(5).offset, 17);
+}
+
+TEST(ConfigRecord, TheProgramCarriesTheBlockBetweenItsMarkers) {
+  const auto& f = ProgramConfigFrame();
+  EXPECT_EQ(std::memcmp(f.marker.data(), "\x06marker", 7), 0);
+  EXPECT_EQ(f.head[0], 0x99);
+  EXPECT_EQ(f.tail[1], 0x88);
+  EXPECT_EQ(f.block, DefaultConfigBytes());
+}
+
+}  // namespace
+}  // namespace pl

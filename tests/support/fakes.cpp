@@ -1,0 +1,58 @@
+#include "support/fakes.h"
+
+namespace pl::test {
+
+KeyCode FakeKeyboard::ReadKey() {
+  if (queue.empty()) throw KeysExhausted();
+  KeyCode k = queue.front();
+  queue.pop_front();
+  ++reads;
+  return k;
+}
+
+void FakeSound::Play(std::initializer_list<Tone> t) {
+  ++sounds;
+  tones.insert(tones.end(), t.begin(), t.end());
+}
+
+void FakeClock::Delay(int ms) {
+  delays.push_back(ms);
+  monotonicMs += ms;
+}
+
+bool FakePrinter::Print(std::string_view bytes) {
+  if (!ready) return false;
+  output += bytes;
+  return true;
+}
+
+void FakeDosScreen::Enter() {
+  if (active) return;
+  active = true;
+  ++enters;
+}
+
+void FakeDosScreen::Leave() {
+  if (!active) return;
+  active = false;
+  ++leaves;
+}
+
+int FakeExec::Execute(const std::string& program, const std::string& params) {
+  ExecRecord rec{program, params, {}, {}};
+  if (dos_) {
+    dos_->GetCurrentDir(-1, rec.currentDir);
+    FileHandle h;
+    if (!responseFilePath.empty() && dos_->Open(responseFilePath, openmode::kRead, h) == 0) {
+      char buf[4096];
+      size_t got = 0;
+      while (dos_->Read(h, buf, sizeof buf, got) == 0 && got > 0) rec.responseFile.append(buf, got);
+      dos_->Close(h);
+    }
+  }
+  runs.push_back(rec);
+  if (onRun) onRun(runs.back());
+  return result;
+}
+
+}  // namespace pl::test

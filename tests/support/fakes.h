@@ -1,0 +1,87 @@
+// Fakes of the devices, for tests: a key queue, a tone recorder, a settable clock, a printer
+// buffer, a DOS-screen transcript and a recorder of program runs.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace pl::test {
+
+class FakeKeyboard : public Keyboard {
+ public:
+  KeyCode ReadKey() override;
+  bool KeyPressed() override { return !queue.empty(); }
+  bool MousePresent() const override { return mouse; }
+
+  void Push(KeyCode k) { queue.push_back(k); }
+  std::deque<KeyCode> queue;
+  bool mouse = false;
+  int reads = 0;  // keys taken so far
+};
+
+class FakeSound : public Sound {
+ public:
+  void Play(std::initializer_list<Tone> t) override;
+  std::vector<Tone> tones;  // every tone played, in order
+  int sounds = 0;           // calls of Play
+};
+
+class FakeClock : public Clock {
+ public:
+  LocalTime Now() override { return now; }
+  void Delay(int ms) override;
+  int64_t MonotonicMs() override { return monotonicMs; }
+  LocalTime now{2026, 12, 20, 14, 5, 0, 0};  // Sunday, 20 December 2026, 14:05
+  std::vector<int> delays;
+  int64_t monotonicMs = 0;
+};
+
+class FakePrinter : public Printer {
+ public:
+  bool Ready() override { return ready; }
+  bool Print(std::string_view bytes) override;
+  bool ready = true;
+  std::string output;
+};
+
+class FakeDosScreen : public DosScreen {
+ public:
+  void Enter() override;
+  void Leave() override;
+  bool Active() const override { return active; }
+  void Write(std::string_view text) override { transcript += text; }
+  void Clear() override { transcript += "<clear>"; }
+  bool active = false;
+  int enters = 0, leaves = 0;
+  std::string transcript;  // everything written, "<clear>" where the screen was cleared
+};
+
+// One program run as the recorder saw it.
+struct ExecRecord {
+  std::string program;
+  std::string params;
+  std::string currentDir;    // the DOS current directory at the moment of the run
+  std::string responseFile;  // the response file's content then, when it existed
+};
+
+class FakeExec : public Exec {
+ public:
+  explicit FakeExec(Dos*& dos) : dos_(dos) {}
+  int Execute(const std::string& program, const std::string& params) override;
+
+  std::vector<ExecRecord> runs;
+  int result = 0;  // returned by every run
+  // The DOS path of the response file to record (set by the test host from the session).
+  std::string responseFilePath;
+  // Called during each run, for tests that let "the program" create or change files.
+  std::function<void(const ExecRecord&)> onRun;
+
+ private:
+  Dos*& dos_;
+};
+
+}  // namespace pl::test
