@@ -4,10 +4,11 @@ namespace pl::test {
 
 KeyCode FakeKeyboard::ReadKey() {
   if (queue.empty()) throw KeysExhausted();
-  KeyCode k = queue.front();
+  Queued q = queue.front();
   queue.pop_front();
   ++reads;
-  return k;
+  if (q.key >= 0xE900 && q.key <= 0xEFFF) lastMouse = q.at;
+  return q.key;
 }
 
 void FakeSound::Play(std::initializer_list<Tone> t) {

@@ -16,9 +16,17 @@ class FakeKeyboard : public Keyboard {
   KeyCode ReadKey() override;
   bool KeyPressed() override { return !queue.empty(); }
   bool MousePresent() const override { return mouse; }
+  MousePosition LastMousePosition() const override { return lastMouse; }
 
-  void Push(KeyCode k) { queue.push_back(k); }
-  std::deque<KeyCode> queue;
+  void Push(KeyCode k) { queue.push_back({k, {}}); }
+  // A mouse button code with the pointer at (col, row).
+  void PushMouse(KeyCode k, int col, int row) { queue.push_back({k, {col, row}}); }
+  struct Queued {
+    KeyCode key;
+    MousePosition at;
+  };
+  std::deque<Queued> queue;
+  MousePosition lastMouse;
   bool mouse = false;
   int reads = 0;  // keys taken so far
 };

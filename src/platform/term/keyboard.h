@@ -5,6 +5,12 @@
 
 namespace pl {
 
+struct MousePosition {
+  int col = 0;
+  int row = 0;
+  bool operator==(const MousePosition&) const = default;
+};
+
 class Keyboard {
  public:
   virtual ~Keyboard() = default;
@@ -15,6 +21,9 @@ class Keyboard {
   virtual bool KeyPressed() = 0;
   // Whether mouse reporting is on (the program's "mouse driver present").
   virtual bool MousePresent() const = 0;
+  // Where the mouse pointer was at the last mouse code ReadKey returned: screen column and row,
+  // 1-based; (0, 0) when there was none.
+  virtual MousePosition LastMousePosition() const = 0;
 };
 
 }  // namespace pl
