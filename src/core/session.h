@@ -2,6 +2,7 @@
 // operations share. Operations are free functions that take a Session&.
 #pragma once
 
+#include "catalogue/archive_tables.h"
 #include "core/config_record.h"
 #include "platform/platform.h"
 
@@ -14,6 +15,8 @@ struct Session {
 
   Platform& platform;
   ConfigRecord config;
+  // The loaded archive (member, name and tag tables, totals), allocated at start-up.
+  ArchiveTables archive;
 };
 
 }  // namespace pl
