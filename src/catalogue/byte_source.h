@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace pl {
@@ -28,10 +29,15 @@ bool ReadExact(ByteSource& source, int64_t offset, uint8_t* buffer, size_t count
 class MemorySource : public ByteSource {
  public:
   explicit MemorySource(std::span<const uint8_t> bytes) : bytes_(bytes) {}
+  // Keeps the bytes itself (a source made from a temporary).
+  explicit MemorySource(std::vector<uint8_t>&& owned) : owned_(std::move(owned)), bytes_(owned_) {}
+  MemorySource(const MemorySource&) = delete;
+  MemorySource& operator=(const MemorySource&) = delete;
   int64_t Size() const override { return static_cast<int64_t>(bytes_.size()); }
   int64_t ReadAt(int64_t offset, uint8_t* buffer, size_t count) override;
 
  private:
+  std::vector<uint8_t> owned_;
   std::span<const uint8_t> bytes_;
 };
 
