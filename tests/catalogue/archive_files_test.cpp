@@ -72,7 +72,8 @@ TEST(ArchiveFiles, EachReaderAndEachSelfExtractingTestByPath) {
   EXPECT_EQ(s.session.archive.Count(), 4);
   EXPECT_EQ(ArchiveKindOfEntry(s.session, "C:\\MISSING.ZIP", "ZIP", false), ZipKind);
   EXPECT_EQ(ArchiveKindOfEntry(s.session, "C:\\A.TXT", "TXT", false), std::nullopt);
-  EXPECT_EQ(s.dos.closes, static_cast<int>(s.dos.opens.size()) - 2);  // the two missing files
+  // Every file opened is closed; a ZIP by its extension is not even opened.
+  EXPECT_EQ(s.dos.closes, static_cast<int>(s.dos.opens.size()) - 1);  // MISSING.EXE
 }
 
 TEST(ArchiveFiles, AFileThatCannotBeOpenedOrReadGivesNoMembers) {
