@@ -23,9 +23,13 @@ void Put32(Bytes& b, uint32_t v) {
   pl::PutLe32(p, v);
   b.insert(b.end(), p, p + 4);
 }
-void PutText(Bytes& b, const std::string& s) { b.insert(b.end(), s.begin(), s.end()); }
+void PutText(Bytes& b, const std::string& s) {
+  b.insert(b.end(), s.begin(), s.end());
+}
 
-std::string MemberName(int i) { return "SRC/MEMBER" + std::to_string(i) + ".TXT"; }
+std::string MemberName(int i) {
+  return "SRC/MEMBER" + std::to_string(i) + ".TXT";
+}
 constexpr size_t kDataSize = 200;
 
 // Local headers, data (and descriptors), central directory and end record, as zip writes them.
@@ -110,7 +114,8 @@ Bytes Arc(int members) {
     out.push_back(0x1A);
     out.push_back(8);
     Bytes field(13, 0);
-    std::copy(name.begin(), name.begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(12, name.size())), field.begin());
+    std::copy(name.begin(), name.begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(12, name.size())),
+              field.begin());
     out.insert(out.end(), field.begin(), field.end());
     Put32(out, kDataSize);
     Put32(out, 0x5A3C4B21);
@@ -137,7 +142,8 @@ void RunReader(benchmark::State& state, const Bytes& archive, Read read) {
     for (int i = 1; i <= n; ++i) rowBytes += pl::MemberRow(tables, i).size();
   }
   benchmark::DoNotOptimize(rowBytes);
-  state.counters["members/s"] = benchmark::Counter(static_cast<double>(members), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["members/s"] =
+      benchmark::Counter(static_cast<double>(members), benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void BM_ZipDirectory(benchmark::State& state) {

@@ -31,7 +31,8 @@ class HostFileSource : public pl::ByteSource {
   int64_t ReadAt(int64_t offset, uint8_t* buffer, size_t count) override {
     size_t total = 0;
     while (total < count) {
-      ssize_t got = pread(fd_, buffer + total, count - total, static_cast<off_t>(offset + static_cast<int64_t>(total)));
+      ssize_t got =
+          pread(fd_, buffer + total, count - total, static_cast<off_t>(offset + static_cast<int64_t>(total)));
       if (got < 0) return -1;
       if (got == 0) break;
       total += static_cast<size_t>(got);
@@ -108,8 +109,9 @@ int main(int argc, char** argv) {
       std::printf("%s: not an archive\n", path);
       continue;
     }
-    std::printf("%s: %s, %d members, %s packed, %s unpacked\n", path, pl::ArchiveKindName(*read.kind), read.count,
-                pl::FormatNumber(tables.PackedTotal(), 0).c_str(), pl::FormatNumber(tables.UnpackedTotal(), 0).c_str());
+    std::printf("%s: %s, %d members, %s packed, %s unpacked\n", path, pl::ArchiveKindName(*read.kind),
+                read.count, pl::FormatNumber(tables.PackedTotal(), 0).c_str(),
+                pl::FormatNumber(tables.UnpackedTotal(), 0).c_str());
     if (rows) {
       for (int i = 1; i <= read.count; ++i) {
         std::string row = pl::MemberRow(tables, i);

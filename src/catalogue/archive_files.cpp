@@ -21,7 +21,9 @@ std::unique_ptr<DosFileSource> DosFileSource::Open(Dos& dos, std::string_view pa
   return std::unique_ptr<DosFileSource>(new DosFileSource(dos, handle, size));
 }
 
-DosFileSource::~DosFileSource() { dos_.Close(handle_); }
+DosFileSource::~DosFileSource() {
+  dos_.Close(handle_);
+}
 
 int64_t DosFileSource::ReadAt(int64_t offset, uint8_t* buffer, size_t count) {
   if (offset < 0) return -1;
@@ -58,7 +60,8 @@ Result WithFile(Dos& dos, std::string_view path, Result otherwise, Read read) {
 
 int ReadZipDirectory(Session& session, std::string_view path) {
   session.archive.BeginLoad(ZipKind, true);
-  return WithFile(session.platform.dos, path, 0, [&](ByteSource& f) { return ReadZipDirectory(f, session.archive); });
+  return WithFile(session.platform.dos, path, 0,
+                  [&](ByteSource& f) { return ReadZipDirectory(f, session.archive); });
 }
 
 int ReadLzhDirectory(Session& session, std::string_view path) {
@@ -70,7 +73,8 @@ int ReadLzhDirectory(Session& session, std::string_view path) {
 
 int ReadArcDirectory(Session& session, std::string_view path) {
   session.archive.BeginLoad(ArcKind, false);
-  return WithFile(session.platform.dos, path, 0, [&](ByteSource& f) { return ReadArcDirectory(f, session.archive); });
+  return WithFile(session.platform.dos, path, 0,
+                  [&](ByteSource& f) { return ReadArcDirectory(f, session.archive); });
 }
 
 std::optional<int64_t> ZipSfxStart(Dos& dos, std::string_view path) {
@@ -99,8 +103,8 @@ ArchiveRead ReadArchiveOfEntry(Session& session, std::string_view path, std::str
   });
 }
 
-std::optional<ArchiveKind> ArchiveKindOfEntry(Session& session, std::string_view path, std::string_view extension,
-                                              bool selfExtracting) {
+std::optional<ArchiveKind> ArchiveKindOfEntry(Session& session, std::string_view path,
+                                              std::string_view extension, bool selfExtracting) {
   switch (ArchiveKindRule(extension, selfExtracting)) {
     case KindRule::Zip:
       return ZipKind;

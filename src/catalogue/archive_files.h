@@ -48,8 +48,8 @@ std::optional<int64_t> PakSfxStart(Dos& dos, std::string_view path);
 // The kind of a file window's entry at `path`, by its 3 extension characters: ZIP and ARC by the
 // extension alone; an LZH file or a program opened as self-extracting by the readers, LZH, ZIP,
 // ARC in turn (the archive is then loaded). Nothing: not an archive.
-std::optional<ArchiveKind> ArchiveKindOfEntry(Session& session, std::string_view path, std::string_view extension,
-                                              bool selfExtracting);
+std::optional<ArchiveKind> ArchiveKindOfEntry(Session& session, std::string_view path,
+                                              std::string_view extension, bool selfExtracting);
 
 // Reads the file at `path` by its kind rule into the session's archive tables.
 ArchiveRead ReadArchiveOfEntry(Session& session, std::string_view path, std::string_view extension,

@@ -27,8 +27,8 @@ KindRule ArchiveKindRule(std::string_view extension, bool selfExtracting) {
   return KindRule::None;
 }
 
-ArchiveRead ReadArchiveByKind(ByteSource& file, bool comProgram, std::string_view extension, bool selfExtracting,
-                              ArchiveTables& tables) {
+ArchiveRead ReadArchiveByKind(ByteSource& file, bool comProgram, std::string_view extension,
+                              bool selfExtracting, ArchiveTables& tables) {
   switch (ArchiveKindRule(extension, selfExtracting)) {
     case KindRule::Zip:
       return {ZipKind, ReadZipDirectory(file, tables)};

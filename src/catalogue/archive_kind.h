@@ -29,7 +29,7 @@ struct ArchiveRead {
 };
 
 // Reads the file into `tables` by its kind rule. `comProgram`: its path names a .COM.
-ArchiveRead ReadArchiveByKind(ByteSource& file, bool comProgram, std::string_view extension, bool selfExtracting,
-                              ArchiveTables& tables);
+ArchiveRead ReadArchiveByKind(ByteSource& file, bool comProgram, std::string_view extension,
+                              bool selfExtracting, ArchiveTables& tables);
 
 }  // namespace pl

@@ -43,7 +43,8 @@ size_t ArchiveTables::RecordSize() const {
 }
 
 void ArchiveTables::CheckIndex(int i) const {
-  if (i < 1 || i > limit_) throw std::out_of_range("archive member " + std::to_string(i) + " outside the tables");
+  if (i < 1 || i > limit_)
+    throw std::out_of_range("archive member " + std::to_string(i) + " outside the tables");
 }
 
 uint8_t* ArchiveTables::RecordAt(int i) {
@@ -56,7 +57,9 @@ const uint8_t* ArchiveTables::RecordAt(int i) const {
   return members_.data() + static_cast<size_t>(i - 1) * RecordSize();
 }
 
-std::span<const uint8_t> ArchiveTables::Record(int i) const { return {RecordAt(i), RecordSize()}; }
+std::span<const uint8_t> ArchiveTables::Record(int i) const {
+  return {RecordAt(i), RecordSize()};
+}
 
 void ArchiveTables::SetName(int i, std::string_view name) {
   uint8_t* e = names_.data() + static_cast<size_t>(i - 1) * kNameEntrySize;

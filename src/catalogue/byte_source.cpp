@@ -6,7 +6,8 @@
 namespace pl {
 
 bool ReadExact(ByteSource& source, int64_t offset, uint8_t* buffer, size_t count) {
-  if (offset < 0 || offset > source.Size() || static_cast<uint64_t>(source.Size() - offset) < count) return false;
+  if (offset < 0 || offset > source.Size() || static_cast<uint64_t>(source.Size() - offset) < count)
+    return false;
   return source.ReadAt(offset, buffer, count) == static_cast<int64_t>(count);
 }
 

@@ -24,7 +24,8 @@ int ReadLzhDirectory(ByteSource& file, bool comProgram, ArchiveTables& tables) {
     if (h[0] == 0 || h[2] != '-' || h[3] != 'l') break;
     const size_t n = h[21];
     std::string name(n, '\0');
-    if (!ReadExact(file, pos + static_cast<int64_t>(kHeaderSize), reinterpret_cast<uint8_t*>(name.data()), n)) break;
+    if (!ReadExact(file, pos + static_cast<int64_t>(kHeaderSize), reinterpret_cast<uint8_t*>(name.data()), n))
+      break;
     const int32_t packed = static_cast<int32_t>(Le32(h + 7));
     // A negative size would step back to an earlier header and list it again.
     if (packed < 0) break;

@@ -8,7 +8,9 @@ namespace pl {
 namespace {
 
 // A number in two positions, as a Pascal Str(n:2) writes it (never cut).
-std::string Two(int n) { return PadLeft(std::to_string(n), 2); }
+std::string Two(int n) {
+  return PadLeft(std::to_string(n), 2);
+}
 
 void ZeroBlanks(std::string& text, size_t count) {
   for (size_t i = 0; i < text.size() && i < count; ++i)
@@ -40,7 +42,9 @@ std::string FormatMemberTime(uint16_t dosTime) {
   return text + half;
 }
 
-std::string ZipMethodName(uint16_t method) { return method < kZipMethods.size() ? kZipMethods[method] : kZipOtherMethod; }
+std::string ZipMethodName(uint16_t method) {
+  return method < kZipMethods.size() ? kZipMethods[method] : kZipOtherMethod;
+}
 
 std::string ArcMethodName(uint8_t method) {
   switch (method) {

@@ -117,8 +117,9 @@ std::optional<ZipCentralDirectory> ZipCentralDirectory::Read(ByteSource& file, i
     dir.entries_.push_back(entry);
     p += kCentralSize + n + m + k;
   }
-  std::stable_sort(dir.entries_.begin(), dir.entries_.end(),
-                   [](const ZipCentralEntry& a, const ZipCentralEntry& b) { return a.localOffset < b.localOffset; });
+  std::stable_sort(
+      dir.entries_.begin(), dir.entries_.end(),
+      [](const ZipCentralEntry& a, const ZipCentralEntry& b) { return a.localOffset < b.localOffset; });
   return dir;
 }
 

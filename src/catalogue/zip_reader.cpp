@@ -19,7 +19,8 @@ constexpr size_t kLocalSize = 30;
 constexpr uint16_t kDescriptorFlag = 0x0008;
 
 int32_t Clamp32(uint64_t v) {
-  return static_cast<int32_t>(std::min<uint64_t>(v, static_cast<uint64_t>(std::numeric_limits<int32_t>::max())));
+  return static_cast<int32_t>(
+      std::min<uint64_t>(v, static_cast<uint64_t>(std::numeric_limits<int32_t>::max())));
 }
 
 // The ZIP64 extra field of a local header: both sizes, uncompressed first.

@@ -22,8 +22,16 @@ int ReadArc(const Bytes& bytes, ArchiveTables& t) {
 }
 
 const std::vector<ArcMember> kMembers = {
-    {.name = "README.TXT", .data = Text("read me first"), .method = 8, .time = DosTime(9, 5), .date = DosDate(1991, 1, 5)},
-    {.name = "MAIN.C", .data = Text("int main;"), .method = 2, .time = DosTime(23, 58), .date = DosDate(1999, 12, 31)},
+    {.name = "README.TXT",
+     .data = Text("read me first"),
+     .method = 8,
+     .time = DosTime(9, 5),
+     .date = DosDate(1991, 1, 5)},
+    {.name = "MAIN.C",
+     .data = Text("int main;"),
+     .method = 2,
+     .time = DosTime(23, 58),
+     .date = DosDate(1999, 12, 31)},
 };
 
 TEST(ArcReader, ArchiveWrittenByArcKeepsItsHeadersAsStored) {
@@ -96,7 +104,8 @@ TEST(ArcReader, APlainArchiveIsReadFromItsStartWhateverLiesAt8601) {
   Bytes data(9000, 0x55);
   data[8601 - 29] = 0x1A;
   data[8601 - 29 + 1] = 0x05;
-  Bytes file = BuildArc({{.name = "BIG.DAT", .data = data, .method = 8}, {.name = "SMALL.TXT", .data = Text("x")}});
+  Bytes file =
+      BuildArc({{.name = "BIG.DAT", .data = data, .method = 8}, {.name = "SMALL.TXT", .data = Text("x")}});
   MemorySource source(file);
   EXPECT_EQ(PakSfxStart(source), 0);
   ArchiveTables t = Tables();

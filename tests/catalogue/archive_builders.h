@@ -24,8 +24,12 @@ inline void Put32(Bytes& b, uint32_t v) {
   Put16(b, static_cast<uint16_t>(v));
   Put16(b, static_cast<uint16_t>(v >> 16));
 }
-inline void PutText(Bytes& b, std::string_view s) { b.insert(b.end(), s.begin(), s.end()); }
-inline void Append(Bytes& b, const Bytes& more) { b.insert(b.end(), more.begin(), more.end()); }
+inline void PutText(Bytes& b, std::string_view s) {
+  b.insert(b.end(), s.begin(), s.end());
+}
+inline void Append(Bytes& b, const Bytes& more) {
+  b.insert(b.end(), more.begin(), more.end());
+}
 
 inline uint16_t DosDate(int year, int month, int day) {
   return static_cast<uint16_t>(((year - 1980) << 9) | (month << 5) | day);
@@ -93,7 +97,8 @@ inline Bytes BuildZip(const std::vector<ZipMember>& members, uint32_t base = 0) 
   Bytes out, central;
   for (const auto& m : members) {
     uint32_t offset = static_cast<uint32_t>(out.size()) + base;
-    uint32_t packed = m.packedField >= 0 ? static_cast<uint32_t>(m.packedField) : static_cast<uint32_t>(m.data.size());
+    uint32_t packed =
+        m.packedField >= 0 ? static_cast<uint32_t>(m.packedField) : static_cast<uint32_t>(m.data.size());
     uint32_t unpacked = static_cast<uint32_t>(m.data.size());
     uint16_t flags = m.descriptor ? 0x0008 : 0;
     Put32(out, 0x04034b50);
@@ -213,7 +218,8 @@ inline Bytes ArcHeader(const ArcMember& m) {
   Bytes name(13, 0);
   for (size_t i = 0; i < m.name.size() && i < 13; ++i) name[i] = static_cast<uint8_t>(m.name[i]);
   Append(out, name);
-  Put32(out, m.packedField >= 0 ? static_cast<uint32_t>(m.packedField) : static_cast<uint32_t>(m.data.size()));
+  Put32(out,
+        m.packedField >= 0 ? static_cast<uint32_t>(m.packedField) : static_cast<uint32_t>(m.data.size()));
   Put16(out, m.date);
   Put16(out, m.time);
   Put16(out, 0xBEEF);
@@ -230,6 +236,8 @@ inline Bytes BuildArc(const std::vector<ArcMember>& members) {
   return out;
 }
 
-inline Bytes Text(std::string_view s) { return Bytes(s.begin(), s.end()); }
+inline Bytes Text(std::string_view s) {
+  return Bytes(s.begin(), s.end());
+}
 
 }  // namespace pl::test

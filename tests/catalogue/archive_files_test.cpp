@@ -1,8 +1,9 @@
 // The readers on files opened through Dos.
+#include "catalogue/archive_files.h"
+
 #include <gtest/gtest.h>
 
 #include "archive_builders.h"
-#include "catalogue/archive_files.h"
 #include "memory_dos.h"
 #include "support/fakes.h"
 
@@ -93,7 +94,8 @@ TEST(ArchiveFiles, AFileThatCannotBeOpenedOrReadGivesNoMembers) {
 TEST(ArchiveFiles, ALargeArchiveIsReadInBlocksNotHeaderByHeader) {
   DosSession s;
   std::vector<ZipMember> members;
-  for (int i = 0; i < 800; ++i) members.push_back({.name = "F" + std::to_string(i) + ".TXT", .data = Bytes(100, 'x')});
+  for (int i = 0; i < 800; ++i)
+    members.push_back({.name = "F" + std::to_string(i) + ".TXT", .data = Bytes(100, 'x')});
   s.dos.files["C:\\BIG.ZIP"] = BuildZip(members);
   s.session.archive.Allocate(800);
   ASSERT_EQ(ReadZipDirectory(s.session, "C:\\BIG.ZIP"), 800);

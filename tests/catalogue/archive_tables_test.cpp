@@ -1,10 +1,11 @@
+#include "catalogue/archive_tables.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
 #include "archive_builders.h"
 #include "catalogue/archive_kind.h"
-#include "catalogue/archive_tables.h"
 #include "catalogue/directory_readers.h"
 
 namespace pl::test {
@@ -15,8 +16,13 @@ TEST(ArchiveTables, RecordsInTheFormOfTheirKind) {
   t.Allocate(4);
   EXPECT_EQ(t.Limit(), 4);
   EXPECT_EQ(t.Tags().size(), 4u);
-  ArchiveEntry e{.name = "A VERY LONG NAME", .packed = 0x01020304, .unpacked = 0x05060708, .time = 0x1112,
-                 .date = 0x2122, .method = 0x3132, .headerPosition = 0x41424344};
+  ArchiveEntry e{.name = "A VERY LONG NAME",
+                 .packed = 0x01020304,
+                 .unpacked = 0x05060708,
+                 .time = 0x1112,
+                 .date = 0x2122,
+                 .method = 0x3132,
+                 .headerPosition = 0x41424344};
   t.BeginLoad(ZipKind, true);
   t.AppendZip(e);
   EXPECT_EQ(t.Record(1).size(), 14u);
@@ -34,11 +40,13 @@ TEST(ArchiveTables, RecordsInTheFormOfTheirKind) {
   EXPECT_EQ(t.Method(1), 0);
 
   t.BeginLoad(ArcKind, false);
-  Bytes header = ArcHeader({.name = "X.ARC", .data = Text("abc"), .method = 9, .time = 0x1112, .date = 0x2122});
+  Bytes header =
+      ArcHeader({.name = "X.ARC", .data = Text("abc"), .method = 9, .time = 0x1112, .date = 0x2122});
   t.AppendArc(std::span<const uint8_t, 29>(header.data(), 29));
   EXPECT_TRUE(std::equal(header.begin(), header.begin() + 29, t.Record(1).begin()));
-  EXPECT_EQ(t.Entry(1), (ArchiveEntry{.name = "X.ARC", .packed = 3, .unpacked = 3, .time = 0x1112, .date = 0x2122,
-                                      .method = 9}));
+  EXPECT_EQ(t.Entry(1),
+            (ArchiveEntry{
+                .name = "X.ARC", .packed = 3, .unpacked = 3, .time = 0x1112, .date = 0x2122, .method = 9}));
   EXPECT_THROW(t.Name(0), std::out_of_range);
   EXPECT_THROW(t.Name(5), std::out_of_range);
 }
@@ -75,15 +83,23 @@ TEST(ArchiveKindRule, ByTheThreeExtensionCharacters) {
     bool selfExtracting;
     KindRule rule;
   } cases[] = {
-      {"ZIP", false, KindRule::Zip},        {"ZIP", true, KindRule::Zip},
-      {"ARC", false, KindRule::Arc},        {"PAK", false, KindRule::Arc},
-      {"SDN", false, KindRule::Arc},        {"LZH", false, KindRule::TryReaders},
-      {"EXE", true, KindRule::TryReaders},  {"COM", true, KindRule::TryReaders},
-      {"EXE", false, KindRule::None},       {"TXT", false, KindRule::None},
-      {std::string_view("ZI\0", 3), false, KindRule::None}, {"", false, KindRule::None},
-      {"zip", false, KindRule::Zip},        {"ZIPPED", false, KindRule::Zip},
+      {"ZIP", false, KindRule::Zip},
+      {"ZIP", true, KindRule::Zip},
+      {"ARC", false, KindRule::Arc},
+      {"PAK", false, KindRule::Arc},
+      {"SDN", false, KindRule::Arc},
+      {"LZH", false, KindRule::TryReaders},
+      {"EXE", true, KindRule::TryReaders},
+      {"COM", true, KindRule::TryReaders},
+      {"EXE", false, KindRule::None},
+      {"TXT", false, KindRule::None},
+      {std::string_view("ZI\0", 3), false, KindRule::None},
+      {"", false, KindRule::None},
+      {"zip", false, KindRule::Zip},
+      {"ZIPPED", false, KindRule::Zip},
   };
-  for (const Case& c : cases) EXPECT_EQ(ArchiveKindRule(c.extension, c.selfExtracting), c.rule) << c.extension;
+  for (const Case& c : cases)
+    EXPECT_EQ(ArchiveKindRule(c.extension, c.selfExtracting), c.rule) << c.extension;
 }
 
 TEST(ArchiveKindRule, ReadersAreTriedLzhZipArc) {

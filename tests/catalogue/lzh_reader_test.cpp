@@ -21,7 +21,10 @@ int ReadLzh(const Bytes& bytes, ArchiveTables& t, bool com = false) {
 
 const std::vector<LzhMember> kMembers = {
     {.name = "README.TXT", .data = Text("read me first"), .time = DosTime(9, 5), .date = DosDate(1991, 1, 5)},
-    {.name = "SRC\\MAIN.C", .data = Text("int main;"), .time = DosTime(23, 58), .date = DosDate(1999, 12, 31)},
+    {.name = "SRC\\MAIN.C",
+     .data = Text("int main;"),
+     .time = DosTime(23, 58),
+     .date = DosDate(1999, 12, 31)},
 };
 
 // A .COM program's code before its archive: a jump, never a zero byte or "-l" at offset 2.
@@ -58,7 +61,9 @@ TEST(LzhReader, ArchiveBuiltHeaderByHeaderCheckedByLhasa) {
 
 TEST(LzhReader, NamesAreNotCutAtSeparatorsButTo12Characters) {
   ArchiveTables t = Tables();
-  ASSERT_EQ(ReadLzh(BuildLzh({{.name = "SRC\\UTIL\\MAIN.C"}, {.name = "A/B"}, {.name = "ABCDEFGHIJKLMNOP"}}), t), 3);
+  ASSERT_EQ(
+      ReadLzh(BuildLzh({{.name = "SRC\\UTIL\\MAIN.C"}, {.name = "A/B"}, {.name = "ABCDEFGHIJKLMNOP"}}), t),
+      3);
   EXPECT_EQ(t.Name(1), "SRC\\UTIL\\MAI");
   EXPECT_EQ(t.Name(2), "A/B");
   EXPECT_EQ(t.Name(3), "ABCDEFGHIJKL");
@@ -95,8 +100,9 @@ TEST(LzhReader, EachOffsetOfTheProgramLists) {
   for (int64_t o : kLzhExeSfxOffsets) cases.push_back({false, o});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.offset);
-    Bytes file = c.offset ? (c.com ? ComStub(static_cast<size_t>(c.offset)) : Stub(static_cast<size_t>(c.offset)))
-                          : Bytes{};
+    Bytes file = c.offset
+                     ? (c.com ? ComStub(static_cast<size_t>(c.offset)) : Stub(static_cast<size_t>(c.offset)))
+                     : Bytes{};
     Append(file, BuildLzh(kMembers));
     MemorySource source(file);
     EXPECT_EQ(LzhSfxStart(source, c.com), c.offset);

@@ -34,14 +34,17 @@ class MemoryDos : public Dos {
     ++reads;
     Handle& h = handles_.at(static_cast<size_t>(handle));
     size_t size = h.bytes->size();
-    got = h.position >= static_cast<int64_t>(size) ? 0 : std::min(count, size - static_cast<size_t>(h.position));
+    got = h.position >= static_cast<int64_t>(size) ? 0
+                                                   : std::min(count, size - static_cast<size_t>(h.position));
     if (got) std::memcpy(buffer, h.bytes->data() + h.position, got);
     h.position += static_cast<int64_t>(got);
     return doserr::kOk;
   }
   int Seek(FileHandle handle, int64_t offset, SeekFrom from, int64_t& position) override {
     Handle& h = handles_.at(static_cast<size_t>(handle));
-    int64_t base = from == SeekFrom::Start ? 0 : from == SeekFrom::Current ? h.position : static_cast<int64_t>(h.bytes->size());
+    int64_t base = from == SeekFrom::Start     ? 0
+                   : from == SeekFrom::Current ? h.position
+                                               : static_cast<int64_t>(h.bytes->size());
     if (base + offset < 0) return doserr::kAccessDenied;
     position = h.position = base + offset;
     return doserr::kOk;

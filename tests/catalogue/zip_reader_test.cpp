@@ -2,10 +2,10 @@
 
 #include <array>
 
+#include "archive_builders.h"
 #include "catalogue/directory_readers.h"
 #include "catalogue/le_bytes.h"
 #include "catalogue/sfx_start.h"
-#include "archive_builders.h"
 
 namespace pl::test {
 namespace {
@@ -106,7 +106,10 @@ TEST(ZipReader, Zip64SizesFromTheExtraField) {
 
 TEST(ZipReader, DescriptorFormsWithAndWithoutSignature) {
   ZipMember a{.name = "A.TXT", .data = Text("first member data"), .descriptor = true, .crc = 0x1111};
-  ZipMember b{.name = "B.TXT", .data = Text("second"), .descriptor = true, .descriptorSignature = false,
+  ZipMember b{.name = "B.TXT",
+              .data = Text("second"),
+              .descriptor = true,
+              .descriptorSignature = false,
               .crc = 0x2222};
   ZipMember c{.name = "C.TXT", .data = Text("third, plain"), .crc = 0x3333};
   ArchiveTables t = Tables();
@@ -119,8 +122,8 @@ TEST(ZipReader, DescriptorFormsWithAndWithoutSignature) {
 
 TEST(ZipReader, DescriptorMemberWithoutCentralDirectoryIsReadAsItsHeaderSays) {
   // A damaged archive without its end record: the local header's zero sizes are all there is.
-  Bytes zip = BuildZip({{.name = "A.TXT", .data = Text("data"), .descriptor = true},
-                        {.name = "B.TXT", .data = Text("more")}});
+  Bytes zip = BuildZip(
+      {{.name = "A.TXT", .data = Text("data"), .descriptor = true}, {.name = "B.TXT", .data = Text("more")}});
   zip.resize(zip.size() - 22);
   ArchiveTables t = Tables();
   ASSERT_EQ(ReadZip(zip, t), 1);
@@ -186,11 +189,14 @@ TEST(ZipReader, DamagedArchivesKeepTheMembersReadSoFar) {
   Bytes headerAtEnd = BuildZip({{.name = "A.TXT", .data = data}, {.name = "B.TXT", .data = data}});
   headerAtEnd.resize(30 + 5 + 10 + 29);  // the second header is one byte short
   Case cases[] = {
-      {"negative packed size", BuildZip({{.name = "A.TXT", .data = data}, {.name = "B", .packedField = 0x80000000}}), 1},
-      {"size past the end", BuildZip({{.name = "A.TXT", .data = data, .packedField = 1 << 20}, {.name = "B"}}), 1},
+      {"negative packed size",
+       BuildZip({{.name = "A.TXT", .data = data}, {.name = "B", .packedField = 0x80000000}}), 1},
+      {"size past the end",
+       BuildZip({{.name = "A.TXT", .data = data, .packedField = 1 << 20}, {.name = "B"}}), 1},
       {"name past the end", twoThenCut, 1},
       {"header at the very end", headerAtEnd, 1},
-      {"no signature where the size points", BuildZip({{.name = "A.TXT", .data = data, .packedField = 3}, {.name = "B"}}), 1},
+      {"no signature where the size points",
+       BuildZip({{.name = "A.TXT", .data = data, .packedField = 3}, {.name = "B"}}), 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
