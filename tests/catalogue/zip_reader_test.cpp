@@ -254,3 +254,83 @@ TEST(ZipReader, AReadClearsTheTablesOfTheArchiveBefore) {
 
 }  // namespace
 }  // namespace pl::test
+
+namespace pl::test {
+namespace {
+
+// One member with a ZIP64 descriptor and ZIP64 sizes in its central entry, a plain member after it,
+// and the ZIP64 end record with its locator before the end record.
+Bytes Zip64Archive(uint32_t base) {
+  Bytes out, central;
+  const Bytes data = Text("seven b");
+  // A ZIP64 extra field of a local header: both sizes, here zero (written before the data).
+  Bytes localExtra;
+  Put16(localExtra, 0x0001);
+  Put16(localExtra, 16);
+  Put32(localExtra, 0), Put32(localExtra, 0), Put32(localExtra, 0), Put32(localExtra, 0);
+  Put32(out, 0x04034b50);
+  Put16(out, 45), Put16(out, 0x0008), Put16(out, 0), Put16(out, 0), Put16(out, 0);
+  Put32(out, 0), Put32(out, 0xFFFFFFFF), Put32(out, 0xFFFFFFFF);
+  Put16(out, 1), Put16(out, static_cast<uint16_t>(localExtra.size()));
+  PutText(out, "-");
+  Append(out, localExtra);
+  Append(out, data);
+  Put32(out, 0x08074b50), Put32(out, 0xCAFE);
+  Put32(out, 7), Put32(out, 0), Put32(out, 7), Put32(out, 0);  // 64-bit sizes
+  const uint32_t second = static_cast<uint32_t>(out.size());
+  Append(out, BuildZip({{.name = "NEXT.TXT", .data = Text("after")}}));
+  out.resize(second + 30 + 8 + 5);  // keep its local header and data only
+
+  Bytes centralExtra;
+  Put16(centralExtra, 0x0001);
+  Put16(centralExtra, 24);
+  Put32(centralExtra, 7), Put32(centralExtra, 0), Put32(centralExtra, 7), Put32(centralExtra, 0);
+  Put32(centralExtra, base), Put32(centralExtra, 0);  // the local-header offset
+  Put32(central, 0x02014b50);
+  Put16(central, 45), Put16(central, 45), Put16(central, 0x0008), Put16(central, 0), Put16(central, 0),
+      Put16(central, 0);
+  Put32(central, 0xCAFE), Put32(central, 0xFFFFFFFF), Put32(central, 0xFFFFFFFF);
+  Put16(central, 1), Put16(central, static_cast<uint16_t>(centralExtra.size())), Put16(central, 0),
+      Put16(central, 0), Put16(central, 0);
+  Put32(central, 0), Put32(central, 0xFFFFFFFF);
+  PutText(central, "-");
+  Append(central, centralExtra);
+
+  const uint64_t cdOffset = out.size() + base;
+  Append(out, central);
+  const uint64_t zip64End = out.size() + base;
+  Put32(out, 0x06064b50);
+  Put32(out, 44), Put32(out, 0);
+  Put16(out, 45), Put16(out, 45), Put32(out, 0), Put32(out, 0);
+  Put32(out, 1), Put32(out, 0), Put32(out, 1), Put32(out, 0);
+  Put32(out, static_cast<uint32_t>(central.size())), Put32(out, 0);
+  Put32(out, static_cast<uint32_t>(cdOffset)), Put32(out, 0);
+  Put32(out, 0x07064b50), Put32(out, 0);
+  Put32(out, static_cast<uint32_t>(zip64End)), Put32(out, 0);
+  Put32(out, 1);
+  Put32(out, 0x06054b50);
+  Put16(out, 0), Put16(out, 0), Put16(out, 0xFFFF), Put16(out, 0xFFFF);
+  Put32(out, 0xFFFFFFFF), Put32(out, 0xFFFFFFFF);
+  Put16(out, 0);
+  return out;
+}
+
+TEST(ZipReader, Zip64DescriptorAndZip64CentralDirectory) {
+  for (uint32_t base : {0u, 2934u}) {
+    SCOPED_TRACE(base);
+    Bytes file = base ? Stub(base) : Bytes{};
+    Append(file, Zip64Archive(0));
+    ArchiveTables t;
+    t.Allocate(80);
+    MemorySource source(file);
+    ASSERT_EQ(ReadZipDirectory(source, t), 2);
+    EXPECT_EQ(t.Name(1), "-");
+    EXPECT_EQ(t.Packed(1), 7);
+    EXPECT_EQ(t.Unpacked(1), 7);
+    EXPECT_EQ(t.Name(2), "NEXT.TXT");
+    EXPECT_EQ(t.Unpacked(2), 5);
+  }
+}
+
+}  // namespace
+}  // namespace pl::test
