@@ -10,5 +10,6 @@ mkdir SRC
 for i in $(seq -w 1 800); do echo "member $i of the benchmark archive, $i $i $i" > "SRC/FILE$i.TXT"; done
 zip -q -D -r big800.zip SRC
 zip -q -D -r -fd big800-descriptors.zip SRC
-hyperfine -N --warmup 20 --runs "${RUNS:-300}" \
+# Extra arguments go to hyperfine (for example --export-json FILE, which holds the medians).
+hyperfine -N --warmup 20 --runs "${RUNS:-300}" "$@" \
   'unzip -l big800.zip' "$tool --rows --limit 800 big800.zip" "$tool --rows --limit 800 big800-descriptors.zip"
