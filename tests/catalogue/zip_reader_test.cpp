@@ -66,15 +66,24 @@ void ExpectFixtureMembers(const ArchiveTables& t, const ExpectedMembers& members
 }
 
 TEST(ZipReader, InfoZipArchivesListEveryMemberWithItsTrueSizes) {
-  // plain.zip has sizes in its local headers; the others leave them to data descriptors (zip -fd,
+  // plain.zip and extras.zip (with the extra fields zip adds by default) have the sizes in their
+  // local headers; the others leave them to data descriptors (zip -fd,
   // and zip writing to a pipe), one inside a program whose offsets zip -A adjusted to the file.
-  for (const char* name : {"plain.zip", "descriptor.zip", "streamed.zip", "sfx-adjusted.exe"}) {
-    SCOPED_TRACE(name);
-    StreamSource file(name);
+  struct Case {
+    const char* name;
+    const ExpectedMembers& members;
+  } cases[] = {{"plain.zip", kPlainMembers},
+               {"extras.zip", kPlainMembers},
+               {"descriptor.zip", kStreamedMembers},
+               {"streamed.zip", kStreamedMembers},
+               {"sfx-adjusted.exe", kStreamedMembers}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StreamSource file(c.name);
     ArchiveTables t = Tables();
     EXPECT_EQ(ReadZipDirectory(file, t), 4);
     EXPECT_EQ(t.Kind(), ZipKind);
-    ExpectFixtureMembers(t, std::string_view(name) == "plain.zip" ? kPlainMembers : kStreamedMembers);
+    ExpectFixtureMembers(t, c.members);
   }
 }
 
