@@ -190,7 +190,10 @@ inline Bytes LzhHeader(const LzhMember& m) {
   }
   uint8_t sum = 0;
   for (uint8_t c : body) sum = static_cast<uint8_t>(sum + c);
-  Bytes out{static_cast<uint8_t>(body.size()), sum};
+  Bytes out;
+  out.reserve(2 + body.size() + m.extension.size() + m.data.size());
+  out.push_back(static_cast<uint8_t>(body.size()));
+  out.push_back(sum);
   Append(out, body);
   if (m.level == 1) Append(out, m.extension);
   Append(out, m.data);
@@ -214,7 +217,10 @@ struct ArcMember {
 };
 
 inline Bytes ArcHeader(const ArcMember& m) {
-  Bytes out{0x1A, m.method};
+  Bytes out;
+  out.reserve(29 + m.data.size());
+  out.push_back(0x1A);
+  out.push_back(m.method);
   Bytes name(13, 0);
   for (size_t i = 0; i < m.name.size() && i < 13; ++i) name[i] = static_cast<uint8_t>(m.name[i]);
   Append(out, name);
