@@ -62,6 +62,18 @@ TEST(ArchiveTables, NoReaderStoresPastTheAllocatedLimit) {
   EXPECT_THROW(t.AppendZip({.name = "B"}), std::logic_error);
 }
 
+TEST(ArchiveTables, TotalsDoNotWrapAt32Bits) {
+  ArchiveTables t;
+  t.Allocate(3);
+  t.BeginLoad(LzhKind, true);
+  for (int i = 0; i < 3; ++i) t.AppendLzh({.name = "BIG", .packed = 0x7FFFFFFF, .unpacked = 0x7FFFFFFF});
+  EXPECT_EQ(t.PackedTotal(), 3 * int64_t{0x7FFFFFFF});
+  EXPECT_EQ(t.UnpackedTotal(), 3 * int64_t{0x7FFFFFFF});
+  t.BeginLoad(LzhKind, true);
+  EXPECT_EQ(t.Count(), 0);
+  EXPECT_EQ(t.PackedTotal(), 0);
+}
+
 TEST(ArchiveTables, SwapMovesRecordNameAndTag) {
   ArchiveTables t;
   t.Allocate(3);
