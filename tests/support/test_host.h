@@ -23,6 +23,7 @@ struct TestHostOptions {
   int rows = 25;
   DisplayInfo display{};
   bool mouse = false;
+  bool binOnPath = true;  // C:\BIN (with PL44.EXE) is the DOS PATH
 };
 
 class TestHost {
