@@ -9,10 +9,10 @@
 //
 // Every call returns a DOS error code (0 = success) unless it says otherwise:
 //   1 invalid function, 2 file not found, 3 path not found, 4 too many open files, 5 access denied,
-//   6 invalid handle, 12 invalid access code, 15 invalid drive, 16 cannot remove the current
-//   directory, 17 not the same device, 18 no more files, 19..31 a device fault (19 + the
-//   critical-error code: 19 write protect, 21 drive not ready, 29 write fault, 30 read fault),
-//   80 file exists, 150..162 a device fault during a search (150 + the critical-error code).
+//   6 invalid handle, 8 not enough memory (a program could not be started), 12 invalid access code, 15
+//   invalid drive, 16 cannot remove the current directory, 17 not the same device, 18 no more files, 19..31 a
+//   device fault (19 + the critical-error code: 19 write protect, 21 drive not ready, 29 write fault, 30 read
+//   fault), 80 file exists, 150..162 a device fault during a search (150 + the critical-error code).
 // A call that fails on a device fault (read-only file system, drive not ready, I/O error) also
 // records a critical error, which TakeCriticalError() returns once.
 // A path on a drive letter that is not mapped gives 3 (a search: 152, drive not ready); a name that
@@ -48,6 +48,7 @@ inline constexpr int kPathNotFound = 3;
 inline constexpr int kTooManyOpenFiles = 4;
 inline constexpr int kAccessDenied = 5;
 inline constexpr int kInvalidHandle = 6;
+inline constexpr int kNotEnoughMemory = 8;
 inline constexpr int kInvalidAccess = 12;
 inline constexpr int kInvalidDrive = 15;
 inline constexpr int kCurrentDirectory = 16;
