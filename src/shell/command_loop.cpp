@@ -30,7 +30,8 @@ void CommandLoop(Session& s, int initialLeftCursor, int /*rightCount*/) {
   ShowTitles(s);
   ShowTagTotals(s);
   ShowWindow(s, Side::Right, false);
-  if (initialLeftCursor > 0 && initialLeftCursor <= s.left.Count()) s.left.rememberedCursor = initialLeftCursor;
+  if (initialLeftCursor > 0 && initialLeftCursor <= s.left.Count())
+    s.left.rememberedCursor = initialLeftCursor;
   ShowWindow(s, Side::Left, false);
   ShowStatus(s, Side::Left);
   for (;;) {

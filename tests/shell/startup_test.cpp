@@ -1,9 +1,10 @@
+#include "shell/startup.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
 #include "core/messages.h"
-#include "shell/startup.h"
 #include "support/run_program.h"
 #include "windows/display.h"
 
@@ -76,11 +77,11 @@ TEST(StartUp, MonochromeWithMUsesTheMonochromeTable) {
     RunProgram(host, {arg});
     EXPECT_FALSE(host.session.colourFlag);
     EXPECT_TRUE(host.session.config.Get(cfg::kForceMono));
-    EXPECT_EQ(host.AttrAt(2, 2), 0x0F);     // colour 2, monochrome
-    EXPECT_EQ(host.AttrAt(3, 4), 0x07);     // LEFT frame and title
-    EXPECT_EQ(host.AttrAt(4, 6), 0x70);     // LEFT cursor bar
-    EXPECT_EQ(host.AttrAt(5, 6), 0x07);     // LEFT text
-    EXPECT_EQ(host.AttrAt(20, 3), 0x07);    // totals
+    EXPECT_EQ(host.AttrAt(2, 2), 0x0F);   // colour 2, monochrome
+    EXPECT_EQ(host.AttrAt(3, 4), 0x07);   // LEFT frame and title
+    EXPECT_EQ(host.AttrAt(4, 6), 0x70);   // LEFT cursor bar
+    EXPECT_EQ(host.AttrAt(5, 6), 0x07);   // LEFT text
+    EXPECT_EQ(host.AttrAt(20, 3), 0x07);  // totals
     EXPECT_EQ(host.session.config.Colour(33), 0x0F);
   }
 }
@@ -93,7 +94,7 @@ TEST(StartUp, OneDirectoryArgumentChangesOnlyTheRightWindow) {
   EXPECT_EQ(host.session.right.Path(), "C:\\WORK\\*.*");
   EXPECT_EQ(host.session.right.Drive(), "C:");
   EXPECT_EQ(host.session.left.Path(), "C:\\*.*");
-  EXPECT_EQ(host.TextAt(4, 44, 16), "  X        ZIP ");
+  EXPECT_EQ(host.TextAt(4, 44, 15), "  X        ZIP ");
 }
 
 TEST(StartUp, TwoArgumentsSetBothWindowsAndMoreAreIgnored) {
@@ -141,7 +142,10 @@ TEST(StartUp, EscAsksAndOnlyYesEnds) {
   host.Keys("Esc");
   auto r = RunProgram(host);
   ASSERT_FALSE(r.ended);
-  EXPECT_EQ(host.TextAt(8, 20, 41), "╒═══════════" " Exit Pelicrate " "════════════╕");
+  EXPECT_EQ(host.TextAt(8, 20, 41),
+            "╒═══════════"
+            " Exit Pelicrate "
+            "════════════╕");
   EXPECT_EQ(host.TextAt(10, 22, 34), "Do you really want to Quit (Y/N)? ");
   EXPECT_EQ(host.AttrAt(10, 22), 0x1F);
   EXPECT_EQ(host.AttrAt(8, 33), 0x1E);
@@ -151,7 +155,12 @@ TEST(StartUp, EscAsksAndOnlyYesEnds) {
   no.Keys("Esc", "x", "n");
   r = RunProgram(no);
   ASSERT_FALSE(r.ended);
-  EXPECT_EQ(no.TextAt(10, 22, 6), "  B   ");  // the dialog is gone, the LEFT row is back
+  // The dialog is gone and what was under it is back: the screen is the first screen again.
+  TestHost first;
+  MakeFixture(first);
+  RunProgram(first);
+  for (int row = 1; row <= 25; ++row)
+    if (row != 21) EXPECT_EQ(no.RowText(row), first.RowText(row)) << row;  // row 21 holds the free space
 
   TestHost yes;
   MakeFixture(yes);
@@ -190,14 +199,15 @@ TEST(StartUp, ARunTimeErrorWhileReadingADirectoryNamesFileAccess) {
   };
   auto r = RunProgram(host);
   ASSERT_FALSE(r.ended);
-  EXPECT_EQ(host.TextAt(5, 10, 60).find(" Runtime Error Report "), 19u);
-  EXPECT_EQ(host.TextAt(6, 12, 41), "A runtime ERROR has occurred at address: ");
-  EXPECT_EQ(host.TextAt(7, 12, 25), "Runtime error code is 217");
-  EXPECT_EQ(host.TextAt(8, 12, 16), "I/O errcode is 0");
-  EXPECT_EQ(host.TextAt(9, 12, 28), "Trigger event is FILE ACCESS");
-  EXPECT_EQ(host.TextAt(10, 12, 48), "Please report this data to Marrowby.  Thank you.");
-  EXPECT_EQ(host.TextAt(11, 12, 32), "Press any key to exit to DOS....");
-  EXPECT_EQ(host.AttrAt(9, 12), 0x4F);
+  EXPECT_EQ(host.TextAt(5, 29, 22), " Runtime Error Report ");
+  EXPECT_EQ(host.TextAt(7, 12, 41), "A runtime ERROR has occurred at address: ");
+  EXPECT_EQ(host.TextAt(8, 12, 25), "Runtime error code is 217");
+  EXPECT_EQ(host.TextAt(9, 12, 16), "I/O errcode is 0");
+  EXPECT_EQ(host.TextAt(10, 12, 28), "Trigger event is FILE ACCESS");
+  EXPECT_EQ(host.TextAt(11, 12, 48), "Please report this data to Marrowby.  Thank you.");
+  EXPECT_EQ(host.TextAt(12, 12, 32), "Press any key to exit to DOS....");
+  EXPECT_EQ(host.AttrAt(10, 12), 0x4F);
+  EXPECT_EQ(host.AttrAt(5, 10), 0x4F);
   host.fault = nullptr;
   host.Keys("x");
   // The key ends the program with exit code 0 and a cleared screen.

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "windows/display.h"
+
+#include <gtest/gtest.h>
 
 namespace pl {
 namespace {

@@ -1,10 +1,15 @@
 #include "platform/ui/frames.h"
 
+#include <exception>
+
 namespace pl {
 
 FramedWindow::FramedWindow(Screen& screen, FrameSpec spec) : screen_(screen), spec_(std::move(spec)) {}
 
-FramedWindow::~FramedWindow() { Close(); }
+FramedWindow::~FramedWindow() {
+  if (std::uncaught_exceptions() > exceptionsAtOpen_) return;
+  Close();
+}
 
 bool FramedWindow::Fits() const {
   const Rect& f = spec_.frame;
@@ -15,6 +20,7 @@ bool FramedWindow::Fits() const {
 bool FramedWindow::Open() {
   if (IsOpen()) return true;
   if (!Fits()) return false;
+  exceptionsAtOpen_ = std::uncaught_exceptions();
   prevWindow_ = screen_.Window();
   prevAttr_ = screen_.TextAttr();
   prevX_ = screen_.CursorCol();

@@ -33,6 +33,9 @@ struct FrameSpec {
 class FramedWindow {
  public:
   FramedWindow(Screen& screen, FrameSpec spec);
+  // Removes the window as Close does, except while an exception leaves the scope that opened it:
+  // then the screen stays as it is (the program is ending, or a test stops at a key wait and reads
+  // the screen where the program stopped).
   ~FramedWindow();
   FramedWindow(const FramedWindow&) = delete;
   FramedWindow& operator=(const FramedWindow&) = delete;
@@ -62,7 +65,9 @@ class FramedWindow {
   void WriteOnFrame(bool top, int col, std::string_view text, uint8_t attr);
 
   const FrameSpec& Spec() const { return spec_; }
-  Rect Inside() const { return {spec_.frame.x1 + 1, spec_.frame.y1 + 1, spec_.frame.x2 - 1, spec_.frame.y2 - 1}; }
+  Rect Inside() const {
+    return {spec_.frame.x1 + 1, spec_.frame.y1 + 1, spec_.frame.x2 - 1, spec_.frame.y2 - 1};
+  }
 
  private:
   bool Fits() const;
@@ -70,6 +75,7 @@ class FramedWindow {
   Screen& screen_;
   FrameSpec spec_;
   std::optional<SavedRect> saved_;
+  int exceptionsAtOpen_ = 0;
   Rect prevWindow_;
   uint8_t prevAttr_ = 0x07;
   int prevX_ = 1, prevY_ = 1;
