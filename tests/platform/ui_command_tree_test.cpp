@@ -310,6 +310,32 @@ TEST(CommandTree, EraseGivesBackTheScreenExactly) {
   EXPECT_EQ(ScreenDump(t.screen, true), before);
 }
 
+TEST(CommandTree, WhatTheCallerDrawsUnderAnOpenMenuStays) {
+  // Between two choices the file windows are read again and drawn while the menu stays open.
+  Tree t;
+  QueueKeys(t.keyboard, "o", "Enter");
+  EXPECT_EQ(t.menu.Choose(), (MenuChoice{23, ending::kEnter}));
+  std::string window(80, '#');
+  t.screen.FastWrite(window, 10, 1, 0x70);  // across the submenu and beside it
+  t.screen.FastWrite(window, 22, 1, 0x70);  // across the first level
+  t.options.hidden = true;
+  t.ShowWaiting();
+  EXPECT_EQ(TextAt(t.screen, 10, 23, 34), PadRight("C", 34));  // entry 6, whose callback text is its name
+  EXPECT_EQ(TextAt(t.screen, 5, 23, 34), " Include Hidden Files           ON");
+  EXPECT_EQ(TextAt(t.screen, 10, 22, 1), "│");
+  EXPECT_EQ(TextAt(t.screen, 10, 21, 1), "#");
+  EXPECT_EQ(TextAt(t.screen, 22, 3, 9), " Archive ");
+  t.menu.Erase();
+  EXPECT_EQ(RowText(t.screen, 10), window);
+  EXPECT_EQ(RowText(t.screen, 22), window);
+  EXPECT_EQ(AttrAt(t.screen, 10, 40), 0x70);
+  // Everywhere else the picture from before the menu.
+  for (int r : {1, 2, 4, 5, 9, 11, 18, 21, 23, 24}) {
+    for (int c = 1; c <= 80; ++c)
+      ASSERT_EQ(t.screen.At(r, c), (Cell{static_cast<uint8_t>('a' + (r + c) % 26), 0x17})) << r << "," << c;
+  }
+}
+
 TEST(CommandTree, MenuDisposedWhileShownPutsTheScreenBack) {
   Screen screen(25);
   screen.FastWrite("under the menu", 21, 3, 0x1F);

@@ -160,8 +160,21 @@ void Menu::DrawLevel(const Level& level) {
 }
 
 void Menu::Erase() {
+  // A cell that no longer holds what the menu drew there was drawn by the caller over the menu
+  // (a file window read again while the menu stays open): that is what lies under the menu now.
+  for (size_t i = 0; i < saved_.size() && i < drawn_.size(); ++i) {
+    const Rect& r = saved_[i].rect;
+    size_t j = 0;
+    for (int row = r.y1; row <= r.y2; ++row) {
+      for (int col = r.x1; col <= r.x2; ++col, ++j) {
+        Cell now = screen_.At(row, col);
+        if (j < drawn_[i].cells.size() && now != drawn_[i].cells[j]) saved_[i].cells[j] = now;
+      }
+    }
+  }
   for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) screen_.RestoreRect(*it);
   saved_.clear();
+  drawn_.clear();
   shown_ = false;
 }
 
@@ -175,6 +188,7 @@ void Menu::Redraw() {
   Erase();
   if (!root_) return;
   for (Level* l : open_) DrawLevel(*l);
+  for (const SavedRect& r : saved_) drawn_.push_back(screen_.SaveRect(r.rect));
   shown_ = true;
 }
 

@@ -41,9 +41,9 @@
 //
 // The menu stays on the screen when Choose returns, with the same levels open and the same entry
 // highlighted; calling Choose again continues from there, redrawn, so that entries whose callback
-// text changed show their new text. Erase puts back exactly what was under every level. Anything
-// the caller draws where the menu lies must be drawn after Erase (Choose draws the menu again over
-// it); drawing over a shown menu would be put back to the old picture when it is erased.
+// text changed show their new text. Erase puts back exactly what was under every level. What the
+// caller draws over a shown menu (a file window read again between two choices) counts as under
+// the menu from then on: the next Choose draws the menu over it and Erase leaves it on the screen.
 #pragma once
 
 #include <array>
@@ -181,6 +181,7 @@ class Menu {
   std::vector<Level*> building_;  // the levels being built, innermost last
   std::vector<Level*> open_;      // the open levels, first level first
   std::vector<SavedRect> saved_;  // what is under the drawn levels, in drawing order
+  std::vector<SavedRect> drawn_;  // what the menu left in those rectangles
   bool shown_ = false;
   bool pulledDown_ = false;  // Left/Right on the first level open the submenus they reach
 };
