@@ -225,8 +225,12 @@ TEST(Menu, BuildingMistakesAreRefused) {
   m.Submenu(1, 1, 0, MenuOrientation::Vertical, kSingleFrame, kColours, "");
   EXPECT_THROW(m.Submenu(1, 1, 0, MenuOrientation::Vertical, kSingleFrame, kColours, ""), std::logic_error);
   // A level without entries still waits and reports code 0.
-  QueueKeys(f.keyboard, "Enter", "Down", "a", "Esc");
+  QueueKeys(f.keyboard, "Enter", "Down", "Home", "a", "Esc");
   EXPECT_EQ(m.Choose(), (MenuChoice{0, ending::kEsc}));
+  Menu h(f.screen, f.keyboard, f.ui);
+  h.Submenu(1, 1, 0, MenuOrientation::Horizontal, kSingleFrame, kColours, "");
+  QueueKeys(f.keyboard, "Left", "Right", "Down", "Esc");
+  EXPECT_EQ(h.Choose(), (MenuChoice{0, ending::kEsc}));
 }
 
 }  // namespace

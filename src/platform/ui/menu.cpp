@@ -343,6 +343,7 @@ MenuChoice Menu::Choose() {
       // also after passing entries that have none.
       bool pull = underHorizontal || wasPulled;
       Level& along = vertical ? *parent : level;
+      if (along.entries.empty()) continue;
       if (vertical) open_.pop_back();
       Move(along, key == key::kLeft ? -1 : 1);
       Entry& e = along.entries[static_cast<size_t>(along.highlighted)];
