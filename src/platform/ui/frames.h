@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/term/screen.h"
 
@@ -20,6 +21,11 @@ inline constexpr FrameChars kSingleFrame{0xDA, 0xC0, 0xBF, 0xD9, 0xC4, 0xB3};
 inline constexpr FrameChars kDoubleFrame{0xC9, 0xC8, 0xBB, 0xBC, 0xCD, 0xBA};
 // Double horizontal lines, single vertical lines.
 inline constexpr FrameChars kMixedFrame{0xD5, 0xD4, 0xB8, 0xBE, 0xCD, 0xB3};
+
+// Draws a frame with its header centred on the top line straight onto the screen; nothing is saved.
+// Menus and other widgets that keep their own save areas draw with it.
+void DrawFrameOn(Screen& screen, const Rect& frame, const FrameChars& chars, uint8_t frameAttr,
+                 std::string_view header = {}, uint8_t headerAttr = 0x07);
 
 struct FrameSpec {
   Rect frame;  // the frame's own cells, screen coordinates
