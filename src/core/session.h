@@ -2,11 +2,24 @@
 // operations share. Operations are free functions that take a Session&.
 #pragma once
 
+#include <array>
+#include <string>
+#include <vector>
+
 #include "catalogue/archive_tables.h"
 #include "core/config_record.h"
+#include "core/dir_window.h"
+#include "core/trigger_event.h"
 #include "platform/platform.h"
 
 namespace pl {
+
+// What start-up found and gives back at the end.
+struct StartState {
+  int videoMode = 3;
+  bool tallFontAtStart = false;
+  CursorShape cursor = CursorShape::Normal;
+};
 
 struct Session {
   explicit Session(Platform& p) : platform(p) {}
@@ -15,6 +28,39 @@ struct Session {
 
   Platform& platform;
   ConfigRecord config;
+
+  // --- start-up values ---
+  StartState startState;
+  uint8_t triggerEvent = kUndetermined;
+  int rowsPerWindow = 15;
+  uint8_t dosScreenAttr = 0x07;
+  bool colourFlag = true;
+  bool tallModeSwitched = false;  // start-up switched to 43/50 lines
+  bool dosVersionFlag = true;     // DOS later than 3.00
+  bool mousePresent = false;
+  std::string startDir;
+  std::string programFilePath;
+  std::string responseFile;
+  std::vector<std::string> args;  // upper-cased
+  // The list limits allocated at start-up; a later change of the settings acts at the next start.
+  int fileLimit = 350;
+  int archiveLimit = 80;
+  // The key table of the password scrambling (a setting of the environment; see ScrambleText).
+  std::vector<uint8_t> scrambleKey;
+  // Set when the settings were read back from PLCONFIG.BIN, for the caller of the save dialog.
+  bool configReadBack = false;
+
+  // --- the file windows ---
+  DirWindow left{config, Side::Left};
+  DirWindow right{config, Side::Right};
+  WindowState win;
+
+  DirWindow& Window(Side s) { return s == Side::Left ? left : right; }
+  DirWindow& Current() { return Window(win.active); }
+  std::vector<FileEntry>& CurrentList() { return Current().list; }
+  int CurrentCount() { return Current().Count(); }
+  uint8_t Colour(int index) const { return config.Colour(index); }
+
   // The loaded archive (member, name and tag tables, totals), allocated at start-up.
   ArchiveTables archive;
 };

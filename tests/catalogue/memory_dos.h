@@ -78,6 +78,7 @@ class MemoryDos : public Dos {
   int Write(FileHandle, const void*, size_t, size_t&) override { return doserr::kAccessDenied; }
   int GetFileTime(FileHandle, uint16_t&, uint16_t&) override { return doserr::kAccessDenied; }
   int SetFileTime(FileHandle, uint16_t, uint16_t) override { return doserr::kAccessDenied; }
+  int ReplaceFile(std::string_view, std::string_view, bool) override { return doserr::kAccessDenied; }
   uint8_t TakeCriticalError() override { return 0; }
   std::string GetEnv(std::string_view) override { return {}; }
   std::string ProgramDirectory() override { return "C:\\BIN"; }

@@ -1,8 +1,8 @@
 #include "support/test_host.h"
 
 #include <fcntl.h>
-#include <unistd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <ctime>
@@ -21,7 +21,7 @@ std::filesystem::path MakeTempRoot() {
 
 }  // namespace
 
-static std::unique_ptr<Dos> MakeTestDos(const std::filesystem::path& root,
+static std::unique_ptr<Dos> MakeTestDos(const std::filesystem::path& root, bool binOnPath,
                                         std::function<int(std::string_view, std::string_view)>* fault) {
   std::filesystem::create_directories(root / "BIN");
   // The program's own file, carrying the settings frame as the real one does.
@@ -35,7 +35,7 @@ static std::unique_ptr<Dos> MakeTestDos(const std::filesystem::path& root,
   std::filesystem::current_path(root);
   PosixDosOptions o;
   o.drives = {{'C', root.string()}};
-  o.hostPath = (root / "BIN").string();
+  o.hostPath = binOnPath ? (root / "BIN").string() : std::string("/nonexistent-pl44-path");
   o.programPath = (root / "BIN" / "PL44.EXE").string();
   o.faultHook = [fault](std::string_view call, std::string_view path) {
     return (fault && *fault) ? (*fault)(call, path) : 0;
@@ -47,7 +47,7 @@ TestHost::TestHost(const TestHostOptions& options)
     : root(MakeTempRoot()),
       screen(options.rows),
       originalCwd_(std::filesystem::current_path()),
-      dosOwner_(MakeTestDos(root, &fault)),
+      dosOwner_(MakeTestDos(root, options.binOnPath, &fault)),
       dos(dosOwner_.get()),
       platform{screen, keyboard, *dosOwner_, exec, dosScreen, printer, sound, clock, options.display},
       session(platform) {
@@ -67,9 +67,12 @@ void TestHost::WriteFile(std::string_view relative, std::string_view content) {
   f.write(content.data(), static_cast<std::streamsize>(content.size()));
 }
 
-void TestHost::MakeDir(std::string_view relative) { std::filesystem::create_directories(Host(relative)); }
+void TestHost::MakeDir(std::string_view relative) {
+  std::filesystem::create_directories(Host(relative));
+}
 
-void TestHost::SetTime(std::string_view relative, int year, int month, int day, int hour, int minute, int second) {
+void TestHost::SetTime(std::string_view relative, int year, int month, int day, int hour, int minute,
+                       int second) {
   std::tm tm{};
   tm.tm_year = year - 1900;
   tm.tm_mon = month - 1;
@@ -80,7 +83,8 @@ void TestHost::SetTime(std::string_view relative, int year, int month, int day, 
   tm.tm_isdst = -1;
   std::time_t t = std::mktime(&tm);
   timespec times[2] = {{t, 0}, {t, 0}};
-  if (utimensat(AT_FDCWD, Host(relative).c_str(), times, 0) != 0) throw std::runtime_error("utimensat failed");
+  if (utimensat(AT_FDCWD, Host(relative).c_str(), times, 0) != 0)
+    throw std::runtime_error("utimensat failed");
 }
 
 std::string TestHost::ReadFile(std::string_view relative) const {

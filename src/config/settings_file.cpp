@@ -1,0 +1,232 @@
+#include "config/settings_file.h"
+
+#include <cctype>
+#include <cstring>
+
+#include "core/colours.h"
+#include "core/messages.h"
+#include "platform/ui/frames.h"
+
+namespace pl {
+namespace {
+
+// The built-in key table of the password scrambling (any N above 8 serves; key[N] is never used).
+constexpr uint8_t kDefaultScrambleKey[] = {0x5A, 0x13, 0x7C, 0x29, 0x4E, 0x61, 0x38, 0x0F, 0x72, 0x1D, 0x46,
+                                           0x6B, 0x24, 0x59, 0x33, 0x0E, 0x77, 0x52, 0x2F, 0x68, 0x15, 0x40};
+
+constexpr std::string_view kAnyKeyContinues = "Any key continues....";
+constexpr std::string_view kNotSaved = "The settings were not saved.";
+constexpr std::string_view kNotRestored = "Settings file damaged: not restored.";
+
+// Reports a failed write: the critical-error text when a device failed, else our own line.
+void ReportWriteFailure(Session& s) {
+  uint16_t critical = CriticalErrorResult(s);
+  if (critical >> 8) {
+    ShowMessage(s, critical);
+  } else {
+    ShowMessageText(s, kNotSaved);
+  }
+}
+
+bool ReadWholeFile(Dos& dos, const std::string& path, std::string& content, int& error) {
+  FileHandle h;
+  error = dos.Open(path, openmode::kRead | openmode::kDenyNone, h);
+  if (error != 0) return false;
+  content.clear();
+  char buf[65536];
+  size_t got = 0;
+  while ((error = dos.Read(h, buf, sizeof buf, got)) == 0 && got > 0) content.append(buf, got);
+  dos.Close(h);
+  return error == 0;
+}
+
+std::vector<std::string> SplitList(std::string_view list) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  while (start <= list.size()) {
+    size_t end = list.find(';', start);
+    if (end == std::string_view::npos) end = list.size();
+    if (end > start) out.emplace_back(list.substr(start, end - start));
+    start = end + 1;
+  }
+  return out;
+}
+
+bool FileExists(Dos& dos, const std::string& path) {
+  uint8_t a = 0;
+  return dos.GetAttr(path, a) == 0 && !(a & attr::kDirectory);
+}
+
+}  // namespace
+
+std::vector<uint8_t> ScrambleKey(Session& s) {
+  std::string hex = s.platform.dos.GetEnv("PL44_SCRAMBLE_KEY");
+  std::vector<uint8_t> key;
+  for (size_t i = 0; i + 1 < hex.size(); i += 2) {
+    if (!std::isxdigit(static_cast<unsigned char>(hex[i])) ||
+        !std::isxdigit(static_cast<unsigned char>(hex[i + 1]))) {
+      key.clear();
+      break;
+    }
+    key.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+  }
+  if (key.size() < 9) key.assign(std::begin(kDefaultScrambleKey), std::end(kDefaultScrambleKey));
+  return key;
+}
+
+std::string ScrambleText(const std::vector<uint8_t>& key, std::string_view text) {
+  std::string out(text);
+  size_t n = key.size();
+  size_t k = 1;  // key positions count from 1: key[k] is key.at(k - 1)
+  for (char& c : out) {
+    c = static_cast<char>(static_cast<uint8_t>(c) ^ key[k - 1]);
+    k = (k + 1) % n;
+    if (k == 0) k = 8;
+  }
+  return out;
+}
+
+std::optional<std::string> LocateProgramFile(Session& s) {
+  Dos& dos = s.platform.dos;
+  std::string name = s.config.Get(cfg::kProgramName) + ".EXE";
+  std::string current;
+  dos.GetCurrentDir(-1, current);
+  for (const char* variable : {"PATH", "PL40LOC"}) {
+    std::vector<std::string> dirs{current};
+    for (auto& d : SplitList(dos.GetEnv(variable))) dirs.push_back(d);
+    for (const auto& dir : dirs) {
+      std::string candidate = WithBackslash(dir) + name;
+      if (candidate.size() <= 79 && FileExists(dos, candidate)) return candidate;
+    }
+  }
+  return std::nullopt;
+}
+
+std::string ConfigFilePath(const Session& s) {
+  std::string path = WithBackslash(s.left.Directory()) + "PLCONFIG.BIN";
+  if (path.size() > 80) path.resize(80);
+  return path;
+}
+
+SettingsResult SaveToProgramFile(Session& s) {
+  Dos& dos = s.platform.dos;
+  std::string content;
+  int error = 0;
+  if (!ReadWholeFile(dos, s.programFilePath, content, error)) {
+    ShowMessage(s, msg::kProgramFileNotFound);
+    return SettingsResult::Refused;
+  }
+  // The block is found by its frame, taken from this program's own copy of it, exactly once.
+  const EmbeddedConfigFrame& frame = ProgramConfigFrame();
+  const char* head = reinterpret_cast<const char*>(&frame);
+  const size_t headLen = frame.marker.size() + frame.head.size();
+  const size_t blockAt = headLen, tailAt = headLen + ConfigRecord::kSize;
+  size_t found = std::string::npos;
+  int matches = 0;
+  for (size_t p = content.find(head, 0, headLen); p != std::string::npos;
+       p = content.find(head, p + 1, headLen)) {
+    if (p + tailAt + 2 <= content.size() && std::memcmp(&content[p + tailAt], frame.tail.data(), 2) == 0) {
+      ++matches;
+      found = p;
+    }
+  }
+  if (matches != 1) {
+    ShowMessage(s, msg::kProgramFileNotFound);
+    return SettingsResult::Refused;
+  }
+  s.config.Set(cfg::kSavedInProgram, true);
+  std::memcpy(&content[found + blockAt], s.config.Raw().data(), ConfigRecord::kSize);
+  if (dos.ReplaceFile(s.programFilePath, content, false) != 0) {
+    ReportWriteFailure(s);
+    return SettingsResult::Failed;
+  }
+  return SettingsResult::Done;
+}
+
+SettingsResult SaveToConfigFile(Session& s, const std::string& path) {
+  // A block that holds a password is written readable by its owner only.
+  bool holdsPassword = !s.config.Get(cfg::kPassword).empty();
+  std::string_view bytes(reinterpret_cast<const char*>(s.config.Raw().data()), ConfigRecord::kSize);
+  if (s.platform.dos.ReplaceFile(path, bytes, holdsPassword) != 0) {
+    ReportWriteFailure(s);
+    return SettingsResult::Failed;
+  }
+  return SettingsResult::Done;
+}
+
+SettingsResult ReadConfigFile(Session& s, const std::string& path) {
+  Dos& dos = s.platform.dos;
+  // Refused whole unless it is exactly one block: nothing is half loaded.
+  std::string content;
+  int error = 0;
+  if (!ReadWholeFile(dos, path, content, error) || content.size() != ConfigRecord::kSize) {
+    uint16_t critical = CriticalErrorResult(s);
+    if (critical >> 8) {
+      ShowMessage(s, critical);
+    } else {
+      ShowMessageText(s, kNotRestored);
+    }
+    return SettingsResult::Refused;
+  }
+  std::memcpy(s.config.Raw().data(), content.data(), ConfigRecord::kSize);
+  for (DirWindow* w : {&s.left, &s.right}) {
+    if (!w->frame) continue;
+    w->frame->SetFrameAttr(s.Colour(w->FrameColour()));
+    w->frame->SetHeaderAttr(s.Colour(w->FrameColour()));
+    w->frame->SetTextAttr(s.Colour(w->TextColour()));
+  }
+  s.configReadBack = true;
+  return SettingsResult::Done;
+}
+
+void SaveDefaults(Session& s) {
+  Screen& screen = s.platform.screen;
+  Keyboard& keys = s.platform.keyboard;
+  std::string path = ConfigFilePath(s);
+  uint8_t text = s.Colour(colour::kDialogText);
+  FramedWindow w(screen, {{10, 8, 70, 18},
+                          kMixedFrame,
+                          text,
+                          s.Colour(colour::kDialogFrame),
+                          s.Colour(colour::kDialogTitle),
+                          " Save Defaults "});
+  if (!w.Open()) return;
+  for (;;) {
+    w.Activate();
+    w.Clear();
+    screen.FastWriteWindow("Select one (ESC to abort):", 2, 2, text);
+    screen.FastWriteWindow("[A]  Save TO " + s.programFilePath, 4, 4, text);
+    screen.FastWriteWindow("[B]  Save TO " + path, 5, 4, text);
+    SearchRec rec;
+    bool exists = s.platform.dos.FindFirst(path, attr::kAnyFile, rec) == 0;
+    if (exists) screen.FastWriteWindow("[C]  Read FROM " + path, 6, 4, text);
+    char choice;
+    for (;;) {
+      KeyCode k = keys.ReadKey();
+      if (k == key::kEsc) return;
+      choice = static_cast<char>(std::toupper(CharOf(k)));
+      if (choice == 'A' || choice == 'B' || (exists && choice == 'C')) break;
+    }
+    SettingsResult result;
+    std::string done;
+    if (choice == 'A') {
+      result = SaveToProgramFile(s);
+      done = "SAVED to " + s.programFilePath;
+    } else if (choice == 'B') {
+      result = SaveToConfigFile(s, path);
+      done = "SAVED to " + path;
+    } else {
+      result = ReadConfigFile(s, path);
+      done = "RESTORED from " + path;
+    }
+    if (result == SettingsResult::Done) {
+      w.Activate();
+      w.Clear();
+      screen.FastWriteWindow(done, 2, 2, text);
+      screen.FastWriteWindow(kAnyKeyContinues, 4, 2, text);
+    }
+    keys.ReadKey();
+  }
+}
+
+}  // namespace pl

@@ -1,0 +1,346 @@
+#include "shell/startup.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <new>
+#include <stdexcept>
+#include <typeinfo>
+
+#include "config/settings_file.h"
+#include "core/colours.h"
+#include "core/messages.h"
+#include "core/program_exit.h"
+#include "core/runtime_error.h"
+#include "shell/command_loop.h"
+#include "windows/display.h"
+#include "windows/file_lists.h"
+
+namespace pl {
+namespace {
+
+constexpr std::string_view kOverlayErrors[] = {
+    "Error in overlay manager.",
+    "Unable to locate overlay file ",
+    "Insuffienct memory to load overlay.",
+    "Problem opening overlay file ",
+};
+
+std::string Upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// Writes a line on the plain DOS screen (the screen of the shell the program was started from).
+void PlainLine(Session& s, std::string_view text) {
+  DosScreen& d = s.platform.dosScreen;
+  d.Enter();
+  d.Write(text);
+  d.Write("\r\n");
+}
+
+// The program's code store is its own file: ProgramName + ".EXE", in the current directory or in
+// the program's directory. It must exist and be readable.
+void CheckCodeStore(Session& s) {
+  Dos& dos = s.platform.dos;
+  std::string name = s.config.Get(cfg::kProgramName) + ".EXE";
+  std::string current;
+  dos.GetCurrentDir(-1, current);
+  int failure = -2;
+  std::string tried = name;
+  for (const std::string& dir : {current, dos.ProgramDirectory()}) {
+    std::string path = WithBackslash(dir) + name;
+    FileHandle h;
+    int rc = dos.Open(path, openmode::kRead | openmode::kDenyNone, h);
+    if (rc == 0) {
+      char first[2];
+      size_t got = 0;
+      int read = dos.Read(h, first, sizeof first, got);
+      dos.Close(h);
+      if (read == 0) return;
+      failure = -1;
+      tried = path;
+      break;
+    }
+    if (rc != doserr::kFileNotFound && rc != doserr::kPathNotFound) {
+      failure = -4;
+      tried = path;
+      break;
+    }
+  }
+  std::string text(kOverlayErrors[-failure - 1]);
+  if (failure == -2 || failure == -4) text += tried;
+  s.platform.screen.SetCursor(CursorShape::Normal);
+  PlainLine(s, text + "\a");
+  throw ProgramExit{0};
+}
+
+// A start path must be searchable (found, or nothing found in it).
+bool PathUsable(Session& s, const std::string& path) {
+  SearchRec rec;
+  int rc = s.platform.dos.FindFirst(path, attr::kAnyFile, rec);
+  return rc == 0 || rc == doserr::kNoMoreFiles;
+}
+
+std::string CurrentDirectory(Session& s) {
+  std::string dir;
+  s.platform.dos.GetCurrentDir(-1, dir);
+  return dir;
+}
+
+void SetStartPaths(Session& s) {
+  std::string leftStart = s.config.Get(cfg::kStartPathLeft);
+  std::string rightStart = s.config.Get(cfg::kStartPathRight);
+  s.left.SetPath(WithBackslash(leftStart.empty() ? s.startDir : leftStart) + s.left.Mask());
+  s.right.SetPath(WithBackslash(rightStart.empty() ? s.startDir : rightStart) + s.right.Mask());
+  if (!PathUsable(s, s.left.Path())) {
+    s.left.SetPath(WithBackslash(CurrentDirectory(s)) + s.left.Mask());
+    s.left.SetDrive(s.left.Path().substr(0, 2));
+  }
+  if (!PathUsable(s, s.right.Path())) {
+    std::string drive = s.left.Path().substr(0, 2);
+    s.right.SetDrive(drive);
+    s.right.SetPath(drive + "\\" + s.right.Mask());
+  }
+}
+
+void ApplyCommandLine(Session& s) {
+  const auto& args = s.args;
+  if (args.empty()) return;
+  if (args[0] == "M") {
+    s.colourFlag = false;
+    s.config.Set(cfg::kForceMono, true);
+  } else if (args.size() == 1) {
+    ApplyPathArgument(s, args[0], Side::Right);
+  } else {
+    ApplyPathArgument(s, args[0], Side::Left);
+    ApplyPathArgument(s, args[1], Side::Right);
+  }
+}
+
+// The LEFT cursor starts on a file named by a single argument.
+int LookUpArgument(Session& s) {
+  if (s.args.size() != 1) return 0;
+  const std::string& a = s.args[0];
+  if (a == "M" || (a.size() > 1 && a[1] == ':') || (!a.empty() && a[0] == '-')) return 0;
+  for (int i = 1; i <= s.left.Count(); ++i)
+    if (EntryName(s.left.list[static_cast<size_t>(i - 1)]) == a) return i;
+  return 0;
+}
+
+void ShowTitleLines(Session& s) {
+  Screen& screen = s.platform.screen;
+  auto centred = [&](std::string_view text, int row) {
+    screen.FastWrite(text, row, static_cast<int>(screen.Cols() - text.size()) / 2 + 1, 0x0E);
+  };
+  centred(kTitleLine1, 1);
+  centred(kTitleLine2, 2);
+  screen.FastWrite("F1 for help", 2, 2, s.Colour(colour::kHints));
+  screen.FastWrite("Alt-X to quit", 2, 65, s.Colour(colour::kHints));
+}
+
+void CreateFileWindows(Session& s) {
+  int bottom = s.rowsPerWindow + 4;
+  struct Spec {
+    DirWindow* w;
+    Rect frame;
+  } specs[] = {{&s.left, {3, 3, 38, bottom}}, {&s.right, {42, 3, 78, bottom}}};
+  for (auto& sp : specs) {
+    uint8_t frame = s.Colour(sp.w->FrameColour());
+    sp.w->frame = std::make_unique<FramedWindow>(
+        s.platform.screen, FrameSpec{sp.frame, kMixedFrame, s.Colour(sp.w->TextColour()), frame, frame, ""});
+    if (!sp.w->frame->Open()) Alarm(s);
+  }
+}
+
+void StartUp(Session& s, const std::vector<std::string>& args) {
+  Platform& p = s.platform;
+  Screen& screen = p.screen;
+  // The state to give back at the end.
+  s.startState = {p.display.videoMode, false, screen.Cursor()};
+  screen.FullWindow();
+  screen.ClrScr();
+  screen.SetCursor(CursorShape::Hidden);
+  CheckCodeStore(s);
+  s.mousePresent = p.keyboard.MousePresent();
+  s.dosScreenAttr = screen.TextAttr();
+  s.colourFlag = p.display.videoMode != 7;
+  s.dosVersionFlag = p.dos.Version() > 0x0300;
+  if (p.display.inColorCard) s.colourFlag = true;
+  screen.ClrScr();
+  // 43/50 lines: only on EGA or VGA, with the option on and a terminal that has the lines.
+  int lines = 25;
+  if (s.config.Get(cfg::kTallScreen) && p.display.type >= 3) {
+    int want = p.display.type == 4 ? 50 : 43;
+    if (p.display.terminalLines >= want) lines = want;
+  }
+  if (lines != screen.Rows()) {
+    screen.SetRows(lines);
+    s.tallModeSwitched = lines > 25;
+  }
+  s.rowsPerWindow = screen.Rows() - 10;
+  screen.ClrScr();
+  s.scrambleKey = ScrambleKey(s);
+
+  auto found = LocateProgramFile(s);
+  if (!found) {
+    PlainLine(s, "Cannot locate " + s.config.Get(cfg::kProgramName) + ".EXE" +
+                     " in this directory or in the environment");
+    Alarm(s);
+    p.keyboard.ReadKey();
+    throw ProgramExit{1};
+  }
+  s.programFilePath = *found;
+
+  s.startDir = CurrentDirectory(s);
+  s.responseFile = WithBackslash(s.startDir) + "PL44RESP.$!$";
+  SetStartPaths(s);
+
+  screen.SetTextAttr(0x07);
+  s.config.Set(cfg::kFileLimitInUse, s.config.Get(cfg::kFileLimit));
+  s.config.Set(cfg::kArchiveLimitInUse, s.config.Get(cfg::kArchiveLimit));
+  s.args.clear();
+  for (const auto& a : args) s.args.push_back(Upper(a));
+  AllocateLists(s);
+  ApplyCommandLine(s);
+  if (s.config.Get(cfg::kForceMono)) s.colourFlag = false;
+  if (!s.colourFlag)
+    for (int i = 0; i < 36; ++i) s.config.SetColour(i, s.config.MonoColour(i));
+
+  screen.SetCursor(CursorShape::Hidden);
+  ShowTitleLines(s);
+  CreateFileWindows(s);
+  ReadDirectory(s, Side::Left, true);
+  ReadDirectory(s, Side::Right, true);
+  int initialLeft = LookUpArgument(s);
+  s.win.active = Side::Right;
+  if (s.right.frame) s.right.frame->Activate();
+  CommandLoop(s, initialLeft, s.right.Count());
+}
+
+// A code and an address for the report: our own run-time errors carry their code; other
+// exceptions get one by their kind, and an address from their type.
+void DescribeError(const std::exception& error, int& code, int& io, unsigned& segment, unsigned& offset) {
+  io = 0;
+  if (auto* own = dynamic_cast<const RuntimeError*>(&error)) {
+    code = own->code;
+    io = own->ioResult;
+  } else if (dynamic_cast<const std::bad_alloc*>(&error)) {
+    code = 203;  // heap overflow
+  } else if (dynamic_cast<const std::out_of_range*>(&error) ||
+             dynamic_cast<const std::length_error*>(&error)) {
+    code = 201;  // range check
+  } else if (dynamic_cast<const std::overflow_error*>(&error)) {
+    code = 215;  // arithmetic overflow
+  } else {
+    code = 217;  // unhandled exception
+  }
+  unsigned hash = 2166136261u;
+  for (const char* c = typeid(error).name(); *c; ++c)
+    hash = (hash ^ static_cast<unsigned char>(*c)) * 16777619u;
+  segment = hash >> 16;
+  offset = hash & 0xFFFF;
+}
+
+}  // namespace
+
+void ApplyPathArgument(Session& s, std::string arg, Side side) {
+  Dos& dos = s.platform.dos;
+  if (!arg.empty() && arg[0] == '\\')
+    arg = std::string(1, static_cast<char>('A' + dos.CurrentDrive())) + ":" + arg;
+  if (!arg.empty() && arg.back() == ':') arg += '\\';
+  std::string remembered = CurrentDirectory(s);
+  bool entered = dos.ChangeDir(arg) == 0;
+  std::string full;
+  if (entered) {
+    // The directory in full, so that a relative argument still gives the window a drive.
+    int drive =
+        arg.size() >= 2 && arg[1] == ':' ? std::toupper(static_cast<unsigned char>(arg[0])) - 'A' : -1;
+    if (dos.GetCurrentDir(drive, full) != 0) full = arg;
+  }
+  dos.ChangeDir(remembered);
+  if (!entered) return;
+  DirWindow& w = s.Window(side);
+  w.SetPath(WithBackslash(full) + w.Mask());
+  w.SetDrive(w.Path().substr(0, 2));
+}
+
+void ExitProgram(Session& s) {
+  Screen& screen = s.platform.screen;
+  for (DirWindow* w : {&s.left, &s.right}) w->frame.reset();
+  screen.FullWindow();
+  screen.SetTextAttr(s.dosScreenAttr);
+  screen.ClrScr();
+  screen.GotoXY(1, screen.Rows());
+  DosScreen& d = s.platform.dosScreen;
+  d.Enter();
+  d.Write(std::string(kFarewellLine1) + "\r\n");
+  d.Write(std::string(kFarewellLine2) + "\r\n");
+  s.platform.keyboard.ReadKey();
+  screen.SetCursor(s.startState.cursor);
+  if (s.tallModeSwitched) screen.SetRows(25);
+  throw ProgramExit{0};
+}
+
+void RuntimeErrorReport(Session& s, const std::exception& error) {
+  Screen& screen = s.platform.screen;
+  DosScreen& d = s.platform.dosScreen;
+  if (d.Active()) d.Leave();
+  int code, io;
+  unsigned segment, offset;
+  DescribeError(error, code, io, segment, offset);
+  uint8_t a = s.Colour(colour::kMessageBox);
+  {
+    FramedWindow w(screen, {{10, 5, 69, 14}, kMixedFrame, a, a, a, " Runtime Error Report "});
+    w.Open();
+    char address[16];
+    std::snprintf(address, sizeof address, "%04X:%04X", segment & 0xFFFF, offset & 0xFFFF);
+    screen.FastWriteWindow(std::string("A runtime ERROR has occurred at address: ") + address, 2, 2, a);
+    screen.FastWriteWindow("Runtime error code is " + std::to_string(code), 3, 2, a);
+    screen.FastWriteWindow("I/O errcode is " + std::to_string(io), 4, 2, a);
+    screen.FastWriteWindow("Trigger event is " + std::string(TriggerEventName(s.triggerEvent)), 5, 2, a);
+    screen.FastWriteWindow("Please report this data to Marrowby.  Thank you.", 6, 2, a);
+    screen.FastWriteWindow("Press any key to exit to DOS....", 7, 2, a);
+    s.platform.keyboard.ReadKey();
+  }
+  screen.FullWindow();
+  screen.SetCursor(CursorShape::Normal);
+  screen.SetTextAttr(s.dosScreenAttr);
+  screen.ClrScr();
+  throw ProgramExit{0};
+}
+
+bool ConfirmQuit(Session& s) {
+  Screen& screen = s.platform.screen;
+  uint8_t text = s.Colour(colour::kDialogText);
+  FramedWindow w(screen, {{20, 8, 60, 12},
+                          kMixedFrame,
+                          text,
+                          s.Colour(colour::kDialogFrame),
+                          s.Colour(colour::kDialogTitle),
+                          " Exit Pelicrate "});
+  w.Open();
+  screen.FastWriteWindow("Do you really want to Quit (Y/N)? ", 2, 2, text);
+  for (;;) {
+    KeyCode k = s.platform.keyboard.ReadKey();
+    if (k == key::kEsc) return false;
+    char c = static_cast<char>(std::toupper(CharOf(k)));
+    if (c == 'Y') return true;
+    if (c == 'N') return false;
+  }
+}
+
+void RunPelicrate(Session& s, const std::vector<std::string>& args) {
+  try {
+    StartUp(s, args);
+    ExitProgram(s);
+  } catch (const ProgramExit&) {
+    throw;
+  } catch (const KeysExhausted&) {
+    throw;
+  } catch (const std::exception& e) {
+    RuntimeErrorReport(s, e);
+  }
+}
+
+}  // namespace pl

@@ -1,0 +1,37 @@
+// Start-up and shut-down: everything before the first key is read and after the user leaves.
+#pragma once
+
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "core/session.h"
+
+namespace pl {
+
+// Runs the program: start-up, the command loop, the orderly exit. Ends by throwing ProgramExit (and,
+// in tests, lets KeysExhausted through); any other exception of an operation ends in the run-time
+// error report.
+[[noreturn]] void RunPelicrate(Session& s, const std::vector<std::string>& args);
+
+// Every way out: the file windows removed, the farewell lines on the plain screen, one key, the
+// screen given back. Never returns.
+[[noreturn]] void ExitProgram(Session& s);
+
+// The " Runtime Error Report " window for an exception that escaped an operation. Never returns.
+[[noreturn]] void RuntimeErrorReport(Session& s, const std::exception& error);
+
+// " Exit Pelicrate ": true only for Y.
+bool ConfirmQuit(Session& s);
+
+// Tries `arg` as a directory for a window; only when it can be entered does the window's path become
+// that directory (in full) with the window's mask, and its drive string the path's drive.
+void ApplyPathArgument(Session& s, std::string arg, Side side);
+
+// The texts of the title lines and the farewell lines.
+inline constexpr std::string_view kTitleLine1 = "Pelicrate 4.4  Archive Manager";
+inline constexpr std::string_view kTitleLine2 = "LEFT = source    RIGHT = destination";
+inline constexpr std::string_view kFarewellLine1 = "Thank you for using Pelicrate.";
+inline constexpr std::string_view kFarewellLine2 = "Press any key to return to your shell.";
+
+}  // namespace pl
