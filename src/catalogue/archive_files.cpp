@@ -118,4 +118,10 @@ std::optional<ArchiveKind> ArchiveKindOfEntry(Session& session, std::string_view
   return std::nullopt;
 }
 
+std::optional<ArchiveKind> ArchiveKindOfEntry(Session& session, std::string_view path, const FileEntry& entry,
+                                              bool selfExtracting) {
+  return ArchiveKindOfEntry(session, path, std::string_view(entry.ext.data(), entry.ext.size()),
+                            selfExtracting);
+}
+
 }  // namespace pl

@@ -10,6 +10,7 @@
 
 #include "catalogue/archive_kind.h"
 #include "catalogue/byte_source.h"
+#include "core/file_entry.h"
 #include "core/session.h"
 #include "platform/dos/dos.h"
 
@@ -50,6 +51,10 @@ std::optional<int64_t> PakSfxStart(Dos& dos, std::string_view path);
 // ARC in turn (the archive is then loaded). Nothing: not an archive.
 std::optional<ArchiveKind> ArchiveKindOfEntry(Session& session, std::string_view path,
                                               std::string_view extension, bool selfExtracting);
+
+// The same for a file window's entry (its extension characters).
+std::optional<ArchiveKind> ArchiveKindOfEntry(Session& session, std::string_view path, const FileEntry& entry,
+                                              bool selfExtracting);
 
 // Reads the file at `path` by its kind rule into the session's archive tables.
 ArchiveRead ReadArchiveOfEntry(Session& session, std::string_view path, std::string_view extension,

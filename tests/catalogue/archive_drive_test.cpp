@@ -2,25 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <filesystem>
 
 #include "archive_builders.h"
 #include "catalogue/archive_files.h"
+#include "core/file_entry.h"
 #include "support/test_host.h"
 
 namespace pl::test {
 namespace {
-
-// Until the POSIX Dos is in the build, MakePosixDos throws: these tests are then skipped.
-bool PosixDosBuilt() {
-  try {
-    PosixDosOptions o;
-    o.drives = {{'C', std::filesystem::temp_directory_path().string()}};
-    return MakePosixDos(o) != nullptr;
-  } catch (const std::exception&) {
-    return false;
-  }
-}
 
 std::string AsText(const Bytes& b) {
   return std::string(b.begin(), b.end());
@@ -29,7 +18,6 @@ std::string AsText(const Bytes& b) {
 class ArchiveOnDrive : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!PosixDosBuilt()) GTEST_SKIP() << "the POSIX Dos is not in this build yet";
     host = std::make_unique<TestHost>();
     Session& s = host->session;
     s.archive.Allocate(s.config.Get(cfg::kArchiveLimitInUse));
@@ -57,6 +45,17 @@ TEST_F(ArchiveOnDrive, FixturesCopiedIntoTheDriveAreReadByPath) {
   EXPECT_EQ(ReadZipDirectory(s, "C:\\ARC\\ABSENT.ZIP"), 0);
 }
 
+TEST_F(ArchiveOnDrive, AHostFileWithALongNameIsReadByTheNameItIsListedUnder) {
+  host->WriteFile("Old Sources 1991.zip", AsText(Fixture("plain.zip")));
+  SearchRec rec;
+  ASSERT_EQ(host->dos->FindFirst("C:\\*.ZIP", attr::kAnyFile, rec), doserr::kOk);
+  const std::string path = "C:\\" + rec.name;
+  EXPECT_EQ(ReadZipDirectory(host->session, path), 4) << path;
+  FileEntry entry;
+  SetEntryName(entry, rec.name);
+  EXPECT_EQ(ArchiveKindOfEntry(host->session, path, entry, false), ZipKind);
+}
+
 TEST_F(ArchiveOnDrive, SelfExtractingProgramsInTheDrive) {
   Bytes com(1263, 0x90);
   com[0] = 0xE9;
@@ -71,7 +70,9 @@ TEST_F(ArchiveOnDrive, SelfExtractingProgramsInTheDrive) {
   EXPECT_EQ(ArchiveKindOfEntry(s, "C:\\SFX\\LZHSFX.COM", "COM", true), LzhKind);
   EXPECT_EQ(ArchiveKindOfEntry(s, "C:\\SFX\\LZHSFX.EXE", "EXE", true), std::nullopt);
   EXPECT_EQ(ZipSfxStart(*host->dos, "C:\\SFX\\ZIPSFX.EXE"), 12784);
-  EXPECT_EQ(ArchiveKindOfEntry(s, "C:\\SFX\\ZIPSFX.EXE", "EXE", true), ZipKind);
+  FileEntry zipSfx;
+  SetEntryName(zipSfx, "ZIPSFX.EXE");
+  EXPECT_EQ(ArchiveKindOfEntry(s, "C:\\SFX\\ZIPSFX.EXE", zipSfx, true), ZipKind);
   EXPECT_EQ(s.archive.Count(), 4);
 }
 
