@@ -1,49 +1,25 @@
 // read_archive_dir [--rows] [--limit N] FILE...
 // Reads each archive's directory by the kind rule of its name (ZIP; ARC, PAK, SDN; LZH, and .EXE
 // or .COM as self-extracting programs) and prints its kind, member count and totals; with --rows
-// also every member row as the archive window shows it. A developer tool: it takes host paths and
-// reads them with pread, not through the program's drives.
-#include <fcntl.h>
-#include <unistd.h>
-
+// also every member row as the archive window shows it. Files are read as the program reads them:
+// through Dos (the whole host tree as drive Z:), by their DOS names.
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "catalogue/archive_files.h"
 #include "catalogue/archive_kind.h"
 #include "catalogue/member_text.h"
 #include "core/config_record.h"
 #include "core/text_format.h"
+#include "platform/dos/dos.h"
 
 namespace {
-
-class HostFileSource : public pl::ByteSource {
- public:
-  explicit HostFileSource(int fd) : fd_(fd) {
-    off_t end = lseek(fd_, 0, SEEK_END);
-    size_ = end < 0 ? 0 : end;
-  }
-  ~HostFileSource() override { close(fd_); }
-  int64_t Size() const override { return size_; }
-  int64_t ReadAt(int64_t offset, uint8_t* buffer, size_t count) override {
-    size_t total = 0;
-    while (total < count) {
-      ssize_t got =
-          pread(fd_, buffer + total, count - total, static_cast<off_t>(offset + static_cast<int64_t>(total)));
-      if (got < 0) return -1;
-      if (got == 0) break;
-      total += static_cast<size_t>(got);
-    }
-    return static_cast<int64_t>(total);
-  }
-
- private:
-  int fd_;
-  int64_t size_ = 0;
-};
 
 std::string Upper(std::string_view s) {
   std::string u(s);
@@ -51,10 +27,10 @@ std::string Upper(std::string_view s) {
   return u;
 }
 
-// The 3 extension characters a DOS name of this file would have.
-std::string Extension(std::string_view path) {
-  std::string_view base = path.substr(path.find_last_of('/') + 1);
-  size_t dot = base.find_last_of('.');
+// The 3 extension characters of a DOS path's name.
+std::string Extension(std::string_view dosPath) {
+  std::string_view base = dosPath.substr(dosPath.find_last_of('\\') + 1);
+  size_t dot = base.find('.');
   return dot == std::string_view::npos ? std::string() : Upper(base.substr(dot + 1, 3));
 }
 
@@ -88,22 +64,28 @@ int main(int argc, char** argv) {
 
   static char outBuffer[1 << 16];
   std::setvbuf(stdout, outBuffer, _IOFBF, sizeof outBuffer);
+  pl::PosixDosOptions options;
+  options.drives = {{'Z', "/"}};
+  std::unique_ptr<pl::Dos> dos = pl::MakePosixDos(options);
   pl::ArchiveTables tables;
   tables.Allocate(static_cast<uint16_t>(limit));
   int status = 0;
   for (int k = first; k < argc; ++k) {
     const char* path = argv[k];
-    int fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-      std::fprintf(stderr, "%s: cannot open: %s\n", path, std::strerror(errno));
+    std::error_code ec;
+    std::optional<std::string> dosPath =
+        dos->DosPathOfHost(std::filesystem::absolute(path, ec).lexically_normal().string());
+    std::unique_ptr<pl::DosFileSource> raw;
+    if (dosPath) raw = pl::DosFileSource::Open(*dos, *dosPath);
+    if (!raw) {
+      std::fprintf(stderr, "%s: cannot open\n", path);
       status = 1;
       continue;
     }
-    HostFileSource raw(fd);
-    pl::BufferedSource file(raw);
-    const std::string ext = Extension(path);
+    pl::BufferedSource file(*raw);
+    const std::string ext = Extension(*dosPath);
     const bool program = ext == "EXE" || ext == "COM";
-    const bool com = Upper(path).find(".COM") != std::string::npos;
+    const bool com = pl::IsComPath(*dosPath);
     pl::ArchiveRead read = pl::ReadArchiveByKind(file, com, ext, program, tables);
     if (!read.kind) {
       std::printf("%s: not an archive\n", path);
