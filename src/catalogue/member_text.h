@@ -18,7 +18,8 @@ std::string ZipMethodName(uint16_t method);
 std::string ArcMethodName(uint8_t method);
 
 // The row of member i of the loaded archive: number, name, date, time, unpacked size, packed size
-// in angle brackets and the method name; sizes in width 7 (ZIP, LZH) or 9 (ARC).
+// in angle brackets and the method name; sizes in width 7 (ZIP, LZH) or 9 (ARC). For example
+// "  1  README.TXT    01/05/91  09:05 a.m.    12,345  <  6,789> - IM ".
 std::string MemberRow(const ArchiveTables& tables, int i);
 
 }  // namespace pl
