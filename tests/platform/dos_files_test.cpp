@@ -289,5 +289,40 @@ TEST(DosFiles, FilesOfFourGigabytesShowTheLargest32BitSize) {
   host.dos->Close(h);
 }
 
+TEST(DosFiles, ReplaceFilePutsANewCopyInPlace) {
+  test::TestHost host;
+  host.WriteFile("Settings.Config.bin", "old");
+  chmod(host.Host("Settings.Config.bin").c_str(), 0640);
+  host.WriteFile("BIN/pl44-real", "program");
+  ASSERT_EQ(symlink("pl44-real", host.Host("BIN/pl44").c_str()), 0);
+  Dos& dos = *host.dos;
+  FileHandle h;
+  size_t written;
+  ASSERT_EQ(dos.Create("C:\\PL44TMP.$$$", {}, h), 0);
+  dos.Write(h, "new", 3, written);
+  dos.Close(h);
+  // Rename refuses an existing name, as DOS does; ReplaceFile is for our own files.
+  EXPECT_EQ(dos.Rename("C:\\PL44TMP.$$$", "C:\\SETTIN~1.BIN"), doserr::kAccessDenied);
+  ASSERT_EQ(dos.ReplaceFile("C:\\PL44TMP.$$$", "C:\\SETTIN~1.BIN"), 0);
+  EXPECT_EQ(host.ReadFile("Settings.Config.bin"), "new");
+  EXPECT_FALSE(fs::exists(host.Host("pl44tmp.$$$")));
+  struct stat st;
+  ASSERT_EQ(stat(host.Host("Settings.Config.bin").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  // A symbolic link is followed: the real file is replaced and the link stays.
+  ASSERT_EQ(dos.Create("C:\\BIN\\NEW.TMP", {}, h), 0);
+  dos.Write(h, "program 2", 9, written);
+  dos.Close(h);
+  ASSERT_EQ(dos.ReplaceFile("C:\\BIN\\NEW.TMP", "C:\\BIN\\PL44"), 0);
+  EXPECT_EQ(host.ReadFile("BIN/pl44-real"), "program 2");
+  EXPECT_TRUE(fs::is_symlink(host.Host("BIN/pl44")));
+  // A missing target is made; a missing new file is not found.
+  ASSERT_EQ(dos.Create("C:\\X.TMP", {}, h), 0);
+  dos.Close(h);
+  EXPECT_EQ(dos.ReplaceFile("C:\\X.TMP", "C:\\PLCONFIG.BIN"), 0);
+  EXPECT_TRUE(fs::exists(host.Host("plconfig.bin")));
+  EXPECT_EQ(dos.ReplaceFile("C:\\X.TMP", "C:\\PLCONFIG.BIN"), doserr::kFileNotFound);
+}
+
 }  // namespace
 }  // namespace pl

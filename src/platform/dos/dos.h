@@ -138,7 +138,14 @@ class Dos {
   virtual int FindNext(SearchRec& rec) = 0;
 
   // --- files and names ---
+  // As DOS: a file or directory (in its place only); fails with 5 when the new name exists, 17 on
+  // another drive. A move under the same DOS name keeps the long host name.
   virtual int Rename(std::string_view from, std::string_view to) = 0;
+  // For files we write ourselves (settings, the program file): `newFile`, complete and closed, takes
+  // the place of `target` in one step, so that a crash leaves the old or the new file, never half of
+  // one. The target's real file (a symbolic link is followed) keeps its host name and mode; a missing
+  // target is fine. `newFile` must be in the real target's directory (17 otherwise).
+  virtual int ReplaceFile(std::string_view newFile, std::string_view target) = 0;
   virtual int Erase(std::string_view path) = 0;
   virtual int GetAttr(std::string_view path, uint8_t& attr) = 0;
   virtual int SetAttr(std::string_view path, uint8_t attr) = 0;
