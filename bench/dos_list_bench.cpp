@@ -62,4 +62,22 @@ void ListAll(benchmark::State& state) {
 }
 BENCHMARK(ListAll)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
+// Creating 100 new files in a directory that already holds the count: each creation reads the
+// changed directory again (a name is looked up among all others), so this one grows with the count.
+void CreateInto(benchmark::State& state) {
+  ListingDir dir(static_cast<int>(state.range(0)));
+  int round = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < 100; ++i) {
+      pl::FileHandle h;
+      std::string name = "C:\\N" + std::to_string(round) + "_" + std::to_string(i) + ".DAT";
+      if (dir.dos().Create(name, {}, h) != 0) state.SkipWithError("create failed");
+      dir.dos().Close(h);
+    }
+    ++round;
+  }
+  state.SetItemsProcessed(state.iterations() * 100);
+}
+BENCHMARK(CreateInto)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 }  // namespace
