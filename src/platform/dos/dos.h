@@ -183,9 +183,11 @@ class Dos {
   virtual std::optional<std::string> FindOnPath(std::string_view name) = 0;
 
   // --- bridges to the host, for running programs only ---
-  // The host path behind a DOS path (which need not exist yet), or nothing for a bad drive.
+  // The host path behind a DOS path (which need not exist yet: names past the existing part are
+  // written as they would be created), or nothing for a bad drive or a name DOS cannot hold.
   virtual std::optional<std::string> HostPath(std::string_view dosPath) = 0;
-  // The DOS path of a host path, or nothing when it lies under no drive.
+  // The DOS path of a host path, or nothing when it lies under no drive (or a part of it that does
+  // not exist is no valid DOS name).
   virtual std::optional<std::string> DosPathOfHost(std::string_view hostPath) = 0;
 };
 
@@ -203,9 +205,11 @@ struct PosixDosOptions {
   // The host path of the running program; unset: /proc/self/exe.
   std::optional<std::string> programPath;
   // For tests: asked before each host call with the call's name ("open", "create", "read",
-  // "write", "findfirst", "rename", "erase", "mkdir", "rmdir", "chdir", "setattr", ...) and the DOS
-  // path (empty for calls on a handle); a non-zero errno makes the call fail as if the host had
-  // returned it, with the same error codes and critical-error record.
+  // "write", "seek", "filesize", "gettime", "settime", "close", "findfirst", "findnext", "rename"
+  // (also for ReplaceFile), "erase", "mkdir", "rmdir", "chdir", "getattr", "setattr", "diskfree")
+  // and the DOS path (empty for calls on a handle, "C:" for diskfree); a non-zero errno makes the
+  // call fail as if the host had returned it, with the same error codes and critical-error record.
+  // ENOSPC, EDQUOT or EFBIG on "write" is a full disk: nothing written, result 0.
   std::function<int(std::string_view call, std::string_view dosPath)> faultHook;
 };
 
