@@ -58,8 +58,12 @@ std::string PosixDos::Resolved::HostPathOf() const {
 }
 
 PosixDos::PosixDos(const PosixDosOptions& options) : faultHook_(options.faultHook) {
-  table_ = !options.drives.empty() ? options.drives
-                                   : ParseDriveTable(std::getenv("PL44_DRIVES"), std::getenv("HOME"));
+  for (auto m : options.drives) {
+    if (m.letter >= 'a' && m.letter <= 'z') m.letter = static_cast<char>(m.letter - 'a' + 'A');
+    if (m.letter < 'A' || m.letter > 'Z' || m.hostRoot.empty()) continue;
+    table_.push_back(m);
+  }
+  if (table_.empty()) table_ = ParseDriveTable(std::getenv("PL44_DRIVES"), std::getenv("HOME"));
   for (auto& m : table_) {
     m.hostRoot = NormalHostPath(m.hostRoot, "/");
     Drive& d = drives_[m.letter - 'A'];
