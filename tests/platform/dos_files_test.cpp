@@ -289,6 +289,26 @@ TEST(DosFiles, FilesOfFourGigabytesShowTheLargest32BitSize) {
   host.dos->Close(h);
 }
 
+// The windows name a file without extension with a trailing dot ("README."), as DOS takes it.
+TEST(DosFiles, NamesWithATrailingDotAreTheNameWithoutExtension) {
+  test::TestHost host;
+  host.WriteFile("SRC/Makefile", "all:");
+  host.MakeDir("DST");
+  Dos& dos = *host.dos;
+  FileHandle h;
+  ASSERT_EQ(dos.Open("C:\\SRC\\MAKEFILE.", openmode::kRead, h), 0);
+  EXPECT_EQ(ReadAll(dos, h), "all:");
+  dos.Close(h);
+  SearchRec rec;
+  ASSERT_EQ(dos.FindFirst("C:\\SRC\\MAKEFILE.", 0, rec), 0);
+  EXPECT_EQ(rec.name, "MAKEFILE");
+  ASSERT_EQ(CopyThroughDos(dos, "C:\\SRC\\MAKEFILE.", "C:\\DST\\MAKEFILE.", true), 0);
+  EXPECT_EQ(host.ReadFile("DST/Makefile"), "all:");
+  ASSERT_EQ(dos.Create("C:\\DST\\NOTES.", {}, h), 0);
+  dos.Close(h);
+  EXPECT_TRUE(fs::exists(host.Host("DST/notes")));
+}
+
 TEST(DosFiles, ReplaceFilePutsANewCopyInPlace) {
   test::TestHost host;
   host.WriteFile("Settings.Config.bin", "old");
