@@ -323,7 +323,7 @@ TEST(DosFiles, ReplaceFilePutsANewCopyInPlace) {
   dos.Close(h);
   // Rename refuses an existing name, as DOS does; ReplaceFile is for our own files.
   EXPECT_EQ(dos.Rename("C:\\PL44TMP.$$$", "C:\\SETTIN~1.BIN"), doserr::kAccessDenied);
-  ASSERT_EQ(dos.ReplaceFile("C:\\PL44TMP.$$$", "C:\\SETTIN~1.BIN"), 0);
+  ASSERT_EQ(dos.ReplaceFile("C:\\PL44TMP.$$$", "C:\\SETTIN~1.BIN", false), 0);
   EXPECT_EQ(host.ReadFile("Settings.Config.bin"), "new");
   EXPECT_FALSE(fs::exists(host.Host("pl44tmp.$$$")));
   struct stat st;
@@ -333,15 +333,26 @@ TEST(DosFiles, ReplaceFilePutsANewCopyInPlace) {
   ASSERT_EQ(dos.Create("C:\\BIN\\NEW.TMP", {}, h), 0);
   dos.Write(h, "program 2", 9, written);
   dos.Close(h);
-  ASSERT_EQ(dos.ReplaceFile("C:\\BIN\\NEW.TMP", "C:\\BIN\\PL44"), 0);
+  ASSERT_EQ(dos.ReplaceFile("C:\\BIN\\NEW.TMP", "C:\\BIN\\PL44", true), 0);
   EXPECT_EQ(host.ReadFile("BIN/pl44-real"), "program 2");
   EXPECT_TRUE(fs::is_symlink(host.Host("BIN/pl44")));
+  // Not asked to follow: a link planted in the place of a settings file is replaced, not its target.
+  host.WriteFile("precious.txt", "mine");
+  ASSERT_EQ(symlink("precious.txt", host.Host("plconfig.bin").c_str()), 0);
+  ASSERT_EQ(dos.Create("C:\\CFG.TMP", {}, h), 0);
+  dos.Write(h, "settings", 8, written);
+  dos.Close(h);
+  ASSERT_EQ(dos.ReplaceFile("C:\\CFG.TMP", "C:\\PLCONFIG.BIN", false), 0);
+  EXPECT_EQ(host.ReadFile("precious.txt"), "mine");
+  EXPECT_FALSE(fs::is_symlink(host.Host("plconfig.bin")));
+  EXPECT_EQ(host.ReadFile("plconfig.bin"), "settings");
+  ASSERT_EQ(dos.Erase("C:\\PLCONFIG.BIN"), 0);
   // A missing target is made; a missing new file is not found.
   ASSERT_EQ(dos.Create("C:\\X.TMP", {}, h), 0);
   dos.Close(h);
-  EXPECT_EQ(dos.ReplaceFile("C:\\X.TMP", "C:\\PLCONFIG.BIN"), 0);
+  EXPECT_EQ(dos.ReplaceFile("C:\\X.TMP", "C:\\PLCONFIG.BIN", false), 0);
   EXPECT_TRUE(fs::exists(host.Host("plconfig.bin")));
-  EXPECT_EQ(dos.ReplaceFile("C:\\X.TMP", "C:\\PLCONFIG.BIN"), doserr::kFileNotFound);
+  EXPECT_EQ(dos.ReplaceFile("C:\\X.TMP", "C:\\PLCONFIG.BIN", false), doserr::kFileNotFound);
 }
 
 }  // namespace

@@ -143,9 +143,11 @@ class Dos {
   virtual int Rename(std::string_view from, std::string_view to) = 0;
   // For files we write ourselves (settings, the program file): `newFile`, complete and closed, takes
   // the place of `target` in one step, so that a crash leaves the old or the new file, never half of
-  // one. The target's real file (a symbolic link is followed) keeps its host name and mode; a missing
-  // target is fine. `newFile` must be in the real target's directory (17 otherwise).
-  virtual int ReplaceFile(std::string_view newFile, std::string_view target) = 0;
+  // one. The target keeps its host name and mode; a missing target is fine. A symbolic link in the
+  // target's place is replaced itself (a planted link cannot redirect the write), unless
+  // `followLink`: then the file it leads to is replaced (the program file may be reached by a link).
+  // Fails with 17 when the two are on different host file systems.
+  virtual int ReplaceFile(std::string_view newFile, std::string_view target, bool followLink) = 0;
   virtual int Erase(std::string_view path) = 0;
   virtual int GetAttr(std::string_view path, uint8_t& attr) = 0;
   virtual int SetAttr(std::string_view path, uint8_t attr) = 0;

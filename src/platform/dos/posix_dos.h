@@ -40,7 +40,7 @@ class PosixDos final : public Dos {
   int FindNext(SearchRec& rec) override;
 
   int Rename(std::string_view from, std::string_view to) override;
-  int ReplaceFile(std::string_view newFile, std::string_view target) override;
+  int ReplaceFile(std::string_view newFile, std::string_view target, bool followLink) override;
   int Erase(std::string_view path) override;
   int GetAttr(std::string_view path, uint8_t& attr) override;
   int SetAttr(std::string_view path, uint8_t attr) override;

@@ -138,7 +138,7 @@ int PosixDos::Rename(std::string_view from, std::string_view to) {
   return doserr::kOk;
 }
 
-int PosixDos::ReplaceFile(std::string_view newFile, std::string_view target) {
+int PosixDos::ReplaceFile(std::string_view newFile, std::string_view target, bool followLink) {
   if (int err = Fault("rename", newFile)) return FailErrno(err, HostAccess::Write);
   Resolved src;
   if (DosFailure f = Resolve(newFile, Want::Existing, src); f.code) return Fail(f);
@@ -153,10 +153,13 @@ int PosixDos::ReplaceFile(std::string_view newFile, std::string_view target) {
   if (dst.entry) {
     if (dst.entry->directory) return doserr::kAccessDenied;
     if (!StillListed(dst)) return doserr::kAccessDenied;
-    char* real = realpath(dst.HostPathOf().c_str(), nullptr);
-    if (!real) return FailErrno(errno, HostAccess::Read);
-    toHost = real;
-    std::free(real);
+    toHost = dst.HostPathOf();
+    if (followLink) {
+      char* real = realpath(toHost.c_str(), nullptr);
+      if (!real) return FailErrno(errno, HostAccess::Read);
+      toHost = real;
+      std::free(real);
+    }
     struct stat st;
     if (stat(toHost.c_str(), &st) != 0) return FailErrno(errno, HostAccess::Read);
     if (!(st.st_mode & S_IWUSR)) return doserr::kAccessDenied;
