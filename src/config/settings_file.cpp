@@ -40,6 +40,32 @@ bool ReadWholeFile(Dos& dos, const std::string& path, std::string& content, int&
   return error == 0;
 }
 
+// Writes `content` to a new file beside `target` and lets it take the target's place in one step,
+// so that the old settings stay whole if anything fails. Returns a DOS error, or -1 when the disk
+// was full.
+int WriteThroughTemporary(Dos& dos, const std::string& target, std::string_view content, bool privateFile,
+                          bool followLink) {
+  std::string dir = DirectoryPart(target);
+  std::string temp;
+  FileHandle h = -1;
+  int rc = doserr::kFileExists;
+  CreateOptions options;
+  options.privateFile = privateFile;
+  for (int n = 0; n < 1000 && rc == doserr::kFileExists; ++n) {
+    temp = dir + "PL44$" + std::to_string(n) + ".TMP";
+    rc = dos.Create(temp, options, h);
+  }
+  if (rc != 0) return rc;
+  size_t written = 0;
+  rc = dos.Write(h, content.data(), content.size(), written);
+  int closed = dos.Close(h);
+  if (rc == 0 && written < content.size()) rc = -1;
+  if (rc == 0) rc = closed;
+  if (rc == 0) rc = dos.ReplaceFile(temp, target, followLink);
+  if (rc != 0) dos.Erase(temp);
+  return rc;
+}
+
 std::vector<std::string> SplitList(std::string_view list) {
   std::vector<std::string> out;
   size_t start = 0;
@@ -136,7 +162,8 @@ SettingsResult SaveToProgramFile(Session& s) {
   }
   s.config.Set(cfg::kSavedInProgram, true);
   std::memcpy(&content[found + blockAt], s.config.Raw().data(), ConfigRecord::kSize);
-  if (dos.ReplaceFile(s.programFilePath, content, false) != 0) {
+  // The program file may be reached through a link: the file it leads to gets the new copy.
+  if (WriteThroughTemporary(dos, s.programFilePath, content, false, true) != 0) {
     ReportWriteFailure(s);
     return SettingsResult::Failed;
   }
@@ -147,7 +174,7 @@ SettingsResult SaveToConfigFile(Session& s, const std::string& path) {
   // A block that holds a password is written readable by its owner only.
   bool holdsPassword = !s.config.Get(cfg::kPassword).empty();
   std::string_view bytes(reinterpret_cast<const char*>(s.config.Raw().data()), ConfigRecord::kSize);
-  if (s.platform.dos.ReplaceFile(path, bytes, holdsPassword) != 0) {
+  if (WriteThroughTemporary(s.platform.dos, path, bytes, holdsPassword, false) != 0) {
     ReportWriteFailure(s);
     return SettingsResult::Failed;
   }

@@ -167,12 +167,6 @@ class Dos {
   // Sets the file's date and time; it holds after Close, as in DOS.
   virtual int SetFileTime(FileHandle handle, uint16_t time, uint16_t date) = 0;
   virtual int Close(FileHandle handle) = 0;
-  // Replaces a file's whole content safely: the path's real target (a symbolic link is followed) gets
-  // a complete new copy written beside it under a temporary name (created exclusively, with the
-  // target's mode, or 0600 for a private file, 0644 for a new one), synced, then renamed over it.
-  // Either the old or the new content is there afterwards, never a half-written file. The file may
-  // not exist yet (a new host file gets the DOS name in lower case).
-  virtual int ReplaceFile(std::string_view path, std::string_view content, bool privateFile) = 0;
 
   // --- critical errors ---
   // The critical-error code recorded since the last call (write protect reported as 13), or 0

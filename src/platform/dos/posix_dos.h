@@ -55,7 +55,6 @@ class PosixDos final : public Dos {
   int GetFileTime(FileHandle handle, uint16_t& time, uint16_t& date) override;
   int SetFileTime(FileHandle handle, uint16_t time, uint16_t date) override;
   int Close(FileHandle handle) override;
-  int ReplaceFile(std::string_view path, std::string_view content, bool privateFile) override;
 
   uint8_t TakeCriticalError() override;
 
