@@ -78,9 +78,13 @@ std::vector<std::string> SplitList(std::string_view list) {
   return out;
 }
 
-bool FileExists(Dos& dos, const std::string& path) {
+// The file a program name stands for in its directory (a host executable without extension answers
+// to NAME.EXE), when it is a file.
+std::optional<std::string> ProgramIn(Dos& dos, const std::string& path) {
+  auto found = dos.FindOnPath(path);
   uint8_t a = 0;
-  return dos.GetAttr(path, a) == 0 && !(a & attr::kDirectory);
+  if (!found || dos.GetAttr(*found, a) != 0 || (a & attr::kDirectory)) return std::nullopt;
+  return found;
 }
 
 }  // namespace
@@ -121,8 +125,8 @@ std::optional<std::string> LocateProgramFile(Session& s) {
     std::vector<std::string> dirs{current};
     for (auto& d : SplitList(dos.GetEnv(variable))) dirs.push_back(d);
     for (const auto& dir : dirs) {
-      std::string candidate = WithBackslash(dir) + name;
-      if (candidate.size() <= 79 && FileExists(dos, candidate)) return candidate;
+      auto found = ProgramIn(dos, WithBackslash(dir) + name);
+      if (found && found->size() <= 79) return found;
     }
   }
   return std::nullopt;
