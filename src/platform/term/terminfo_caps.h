@@ -1,0 +1,12 @@
+// Capabilities of the terminal that curses has loaded, by their terminfo names. Kept apart because
+// the terminfo header defines a macro for every capability name.
+#pragma once
+
+#include <string>
+
+namespace pl {
+
+// The string capability `name` ("smkx", "rmcup", "kmous", ...); empty when the terminal has none.
+std::string TerminfoString(const char* name);
+
+}  // namespace pl
