@@ -22,7 +22,9 @@ TEST(Cp437, PlainTerminalsGetAsciiAndLineShapes) {
   for (int b = 0; b < 256; ++b) {
     char c = Cp437ToAscii(static_cast<uint8_t>(b));
     EXPECT_TRUE(c >= 0x20 && c < 0x7F) << b;
-    if (b >= 0x20 && b < 0x7F) EXPECT_EQ(c, b);
+    if (b >= 0x20 && b < 0x7F) {
+      EXPECT_EQ(c, b);
+    }
   }
   EXPECT_EQ(Cp437ToAscii(0x82), 'e');
   EXPECT_EQ(Cp437ToAscii(0xC9), '+');

@@ -51,7 +51,8 @@ TEST(TerminalInTmux, KeysArriveAsTheirBiosCodes) {
     else
       tmux.SendKey(k.key);
     // The next key goes only once this one is shown, which also paces the keys past the Esc delay.
-    std::string expected = "#" + std::to_string(++n) + " " + k.shown;
+    std::string expected = "#";
+    expected += std::to_string(++n) + " " + k.shown;
     EXPECT_TRUE(tmux.WaitForText(expected, std::chrono::seconds(15), &screen)) << expected << "\n" << screen;
   }
 

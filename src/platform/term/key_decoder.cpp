@@ -201,7 +201,9 @@ char ShiftedUs(char ch) {
 // A key reported by its character code and modifiers (modifyOtherKeys, CSI u).
 KeyCode OtherKey(long k, int mods) {
   if (k < 0) return 0;
-  if (const KeyRow* row = FindRow("u" + std::to_string(k))) return Pick(row, mods);
+  std::string form = "u";
+  form += std::to_string(k);
+  if (const KeyRow* row = FindRow(form)) return Pick(row, mods);
   if (k >= 0x20 && k < 0x7F) {
     char ch = static_cast<char>(k);
     if (mods & kShift) ch = ShiftedUs(ch);

@@ -500,6 +500,13 @@ void Terminal::Present() {
   impl_->Present();
 }
 
+void Terminal::Redraw() {
+  if (impl_->dosActive) return;
+  clearok(curscr, TRUE);
+  impl_->painter.Invalidate();
+  impl_->Present();
+}
+
 void Terminal::CheckSize() {
   impl_->resizePending = true;
   impl_->Present();

@@ -71,6 +71,8 @@ class Terminal final : public Keyboard, public DosScreen, public Sound {
   bool Monochrome() const;
   // Draws the grid now (what Screen::Flush does through the presenter).
   void Present();
+  // Sends every cell again, for when the terminal's content was disturbed from outside.
+  void Redraw();
   // Takes the terminal's size again (SIGWINCH does this; a test on a pseudo-terminal that is not
   // its controlling terminal calls it).
   void CheckSize();
