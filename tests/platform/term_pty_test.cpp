@@ -204,6 +204,74 @@ TEST(TerminalOnPty, MonochromeByChoiceOrByNoColor) {
   }
 }
 
+TEST(TerminalOnPty, FewerColoursPlainLocalesAndTheCursor) {
+  {
+    // Eight colours: bright foregrounds are bold.
+    PtyPair pty;
+    Screen screen;
+    TerminalOptions o = On(pty);
+    o.term = "xterm";
+    Terminal term(screen, o);
+    screen.FastWrite("bright", 1, 1, 0x1F);
+    term.Present();
+    ASSERT_TRUE(pty.WaitForOutput("bright"));
+    pty.WaitQuiet();
+    std::string out = pty.Output();
+    std::string before = out.substr(0, out.find("bright"));
+    EXPECT_NE(before.find("\x1b[44m"), std::string::npos);
+    EXPECT_NE(before.find("1m"), std::string::npos) << "bold";
+    EXPECT_EQ(out.find("\x1b[97m"), std::string::npos) << "no bright colour where there are eight";
+    EXPECT_EQ(term.Display().type, 4);
+  }
+  {
+    // No colours at all: a monochrome display.
+    PtyPair pty;
+    Screen screen;
+    TerminalOptions o = On(pty);
+    o.term = "vt100";
+    Terminal term(screen, o);
+    EXPECT_TRUE(term.Monochrome());
+    EXPECT_EQ(term.Display().type, 0);
+    EXPECT_FALSE(term.MousePresent()) << "no mouse where the terminal reports none";
+  }
+  {
+    // A plain locale: the terminal's line-drawing set for frames, ASCII for the rest.
+    ScopedEnv lang("LC_ALL", "C");
+    PtyPair pty;
+    Screen screen;
+    Terminal term(screen, On(pty));
+    screen.FastWrite("\xC9\xCD\xBB caf\x82", 1, 1, 0x07);
+    term.Present();
+    ASSERT_TRUE(pty.WaitForOutput("cafe"));
+    pty.WaitQuiet();
+    std::string out = pty.Output();
+    EXPECT_NE(out.find("\x1b(0"), std::string::npos) << "the line-drawing set";
+    EXPECT_NE(out.find("lqk"), std::string::npos) << "corner, line, corner";
+    EXPECT_EQ(out.find("\u2554"), std::string::npos) << "no UTF-8";
+  }
+  {
+    // The cursor where the screen has it, in the shape it says; the bell once per sound.
+    PtyPair pty;
+    Screen screen;
+    Terminal term(screen, On(pty));
+    screen.GotoXY(10, 5);
+    screen.SetCursor(CursorShape::Block);
+    size_t from = pty.OutputSize();
+    term.Present();
+    ASSERT_TRUE(pty.WaitForOutput("\x1b[?12;25h", from)) << "very visible";
+    ASSERT_TRUE(pty.WaitForOutput("\x1b[5;10H", from));
+    screen.SetCursor(CursorShape::Hidden);
+    from = pty.OutputSize();
+    term.Present();
+    ASSERT_TRUE(pty.WaitForOutput("\x1b[?25l", from));
+    from = pty.OutputSize();
+    term.Play({{800, 50}, {400, 50}});
+    ASSERT_TRUE(pty.WaitForOutput("\a", from));
+    pty.WaitQuiet();
+    EXPECT_EQ(pty.OutputSize() - from, 1u);
+  }
+}
+
 TEST(TerminalOnPty, DosScreenIsTheNormalScreenInNormalMode) {
   PtyPair pty;
   termios before = SettingsOf(pty.Slave());
@@ -282,15 +350,42 @@ TEST(TerminalOnPty, SmallTerminalAsksForRoomAndDropsBlindKeys) {
   EXPECT_EQ(term.ReadKey(), 0x1E61);
 }
 
-// Runs `body` in a child that owns a Terminal on the pty (with the process guard), and returns the
-// child's wait status once it has ended.
-int RunChild(PtyPair& pty, const std::function<void(Terminal&)>& body) {
+// A child process that is killed, if it still runs, when the test leaves (also on a failed ASSERT).
+class Child {
+ public:
+  explicit Child(pid_t pid) : pid_(pid) {}
+  ~Child() {
+    if (pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+  pid_t Pid() const { return pid_; }
+  int Wait(int options = 0) {
+    int status = 0;
+    waitpid(pid_, &status, options);
+    return status;
+  }
+
+ private:
+  pid_t pid_;
+};
+
+// Runs `body` in a child that owns a Terminal on the pty (with the process guard); returns its pid
+// once the terminal is set up and the grid drawn.
+int RunChild(PtyPair& pty, const std::function<void(Terminal&)>& body, bool ownGroup = false) {
   int ready[2];
   if (pipe(ready) != 0) return -1;
   pid_t pid = fork();
   if (pid == 0) {
     close(ready[0]);
+    // A process group of its own, with the test as its parent: a stop signal stops it (the stop
+    // of an orphaned group would be dropped).
+    if (ownGroup) setpgid(0, 0);
     Screen screen;
+    screen.FastWrite("child grid", 1, 1, 0x07);
     TerminalOptions o = On(pty);
     o.guardProcess = true;
     Terminal term(screen, o);
@@ -310,13 +405,12 @@ TEST(TerminalOnPty, GivenBackOnSignalsAndUncaughtExceptions) {
   for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
     PtyPair pty(80, 25, false);
     termios before = SettingsOf(pty.Slave());
-    pid_t pid = RunChild(pty, [](Terminal&) {
+    Child child(RunChild(pty, [](Terminal&) {
       for (;;) pause();
-    });
+    }));
     pty.ReadAvailable(100ms);
-    kill(pid, sig);
-    int status = 0;
-    waitpid(pid, &status, 0);
+    kill(child.Pid(), sig);
+    int status = child.Wait();
     pty.ReadAvailable(100ms);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << "dies of the signal " << sig;
     EXPECT_NE(pty.Output().find("\x1b[?1049l"), std::string::npos) << sig;
@@ -328,12 +422,11 @@ TEST(TerminalOnPty, GivenBackOnSignalsAndUncaughtExceptions) {
   {
     PtyPair pty(80, 25, false);
     termios before = SettingsOf(pty.Slave());
-    pid_t pid = RunChild(pty, [](Terminal&) {
+    Child child(RunChild(pty, [](Terminal&) {
       // Nobody catches an exception that leaves a thread's function: std::terminate, as out of main.
       std::thread([] { throw std::runtime_error("nobody catches this"); }).join();
-    });
-    int status = 0;
-    waitpid(pid, &status, 0);
+    }));
+    int status = child.Wait();
     pty.ReadAvailable(100ms);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT);
     EXPECT_NE(pty.Output().find("\x1b[?1049l"), std::string::npos);
@@ -343,14 +436,58 @@ TEST(TerminalOnPty, GivenBackOnSignalsAndUncaughtExceptions) {
     // std::exit skips the destructors; the terminal is given back all the same.
     PtyPair pty(80, 25, false);
     termios before = SettingsOf(pty.Slave());
-    pid_t pid = RunChild(pty, [](Terminal&) { std::exit(4); });
-    int status = 0;
-    waitpid(pid, &status, 0);
+    Child child(RunChild(pty, [](Terminal&) { std::exit(4); }));
+    int status = child.Wait();
     pty.ReadAvailable(100ms);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 4);
     EXPECT_NE(pty.Output().find("\x1b[?1049l"), std::string::npos);
     EXPECT_EQ(SettingsOf(pty.Slave()).c_lflag, before.c_lflag);
   }
+}
+
+TEST(TerminalOnPty, ResizeAndStopSignalsAreFollowed) {
+  PtyPair pty(80, 25, false);
+  Child child(RunChild(
+      pty,
+      [](Terminal& term) {
+        for (;;) term.ReadKey();
+      },
+      true));
+  pty.ReadAvailable(200ms);
+  ASSERT_NE(pty.Output().find("child grid"), std::string::npos);
+
+  // SIGWINCH (which the kernel sends to the terminal's foreground group): too small, the notice;
+  // large again, the grid.
+  size_t from = pty.Output().size();
+  pty.Resize(60, 20);
+  kill(child.Pid(), SIGWINCH);
+  pty.ReadAvailable(500ms);
+  EXPECT_NE(pty.Output().find("Please make the terminal at least 80 x 25", from), std::string::npos);
+  from = pty.Output().size();
+  pty.Resize(80, 25);
+  kill(child.Pid(), SIGWINCH);
+  pty.ReadAvailable(500ms);
+  EXPECT_NE(pty.Output().find("child grid", from), std::string::npos);
+
+  // SIGTSTP: the terminal given back while stopped, taken again on SIGCONT.
+  from = pty.Output().size();
+  kill(child.Pid(), SIGTSTP);
+  int status = child.Wait(WUNTRACED);
+  EXPECT_TRUE(WIFSTOPPED(status));
+  pty.ReadAvailable(200ms);
+  EXPECT_NE(pty.Output().find("\x1b[?1049l", from), std::string::npos);
+  EXPECT_TRUE(Cooked(SettingsOf(pty.Slave())));
+  from = pty.Output().size();
+  kill(child.Pid(), SIGCONT);
+  pty.ReadAvailable(500ms);
+  std::string back = pty.Output().substr(from);
+  EXPECT_NE(back.find("\x1b[?1049h"), std::string::npos);
+  EXPECT_NE(back.find("child grid"), std::string::npos) << "drawn again";
+  EXPECT_FALSE(SettingsOf(pty.Slave()).c_lflag & ICANON);
+
+  kill(child.Pid(), SIGTERM);
+  status = child.Wait();
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
 }
 
 }  // namespace
