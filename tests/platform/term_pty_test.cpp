@@ -95,6 +95,22 @@ TEST(TerminalOnPty, RawModeAndTerminalModesOnThenAllGivenBack) {
   EXPECT_EQ(after.c_oflag, before.c_oflag);
 }
 
+TEST(TerminalOnPty, UnknownTerminalTypeIsRefusedAndNothingChanged) {
+  PtyPair pty;
+  termios before = SettingsOf(pty.Slave());
+  Screen screen;
+  TerminalOptions o = On(pty);
+  o.term = "no-such-terminal";
+  o.guardProcess = true;
+  EXPECT_THROW(Terminal(screen, o), std::runtime_error);
+  pty.WaitQuiet();
+  EXPECT_EQ(pty.OutputSize(), 0u);
+  EXPECT_EQ(SettingsOf(pty.Slave()).c_lflag, before.c_lflag);
+  struct sigaction sa {};
+  sigaction(SIGTERM, nullptr, &sa);
+  EXPECT_EQ(sa.sa_handler, SIG_DFL) << "the signal handlers went with it";
+}
+
 TEST(TerminalOnPty, MouseStaysOffWhenSwitchedOff) {
   ScopedEnv mouse("PL44_MOUSE", "0");
   PtyPair pty;

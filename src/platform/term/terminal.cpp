@@ -110,7 +110,7 @@ struct Terminal::Impl {
   bool inputClosed = false;
   bool resizePending = false;
   bool cookedTypeahead = false;  // reading what was typed on the plain screen
-  int shownCursor = -1;  // curses cursor visibility last set; -1 unknown
+  int shownCursor = -1;          // curses cursor visibility last set; -1 unknown
   int64_t lastPresentMs = 0;
 
   void Open();
@@ -170,6 +170,11 @@ void Terminal::Impl::Open() {
   // The guard goes in before curses starts, so that curses keeps its own signal handlers out.
   if (opt.guardProcess) InstallTerminalGuard({opt.inFd, opt.outFd, haveTermios, original, {}, wake[1]});
 
+  if (!TerminalTypeKnown(termName, opt.outFd)) {
+    std::string name = termName;
+    Close();
+    throw std::runtime_error("the terminal type \"" + name + "\" is not known here");
+  }
   int outDup = dup(opt.outFd), inDup = dup(opt.inFd);
   outFile = outDup >= 0 ? fdopen(outDup, "w") : nullptr;
   inFile = inDup >= 0 ? fdopen(inDup, "r") : nullptr;

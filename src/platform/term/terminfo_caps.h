@@ -6,6 +6,10 @@
 
 namespace pl {
 
+// Whether the terminfo database describes the terminal type `name` (asked before curses starts,
+// so that an unknown type is refused cleanly).
+bool TerminalTypeKnown(const std::string& name, int fd);
+
 // The string capability `name` ("smkx", "rmcup", "kmous", ...); empty when the terminal has none.
 std::string TerminfoString(const char* name);
 
