@@ -329,13 +329,6 @@ std::optional<int64_t> KeyDecoder::Deadline() const {
   return since_ + kStalledSequenceMs;
 }
 
-void KeyDecoder::Reset() {
-  buf_.clear();
-  inPaste_ = false;
-  pasteAfterCr_ = false;
-  leftDown_ = rightDown_ = false;
-}
-
 void KeyDecoder::Parse(std::vector<DecodedKey>& out, bool expired) {
   size_t at = 0;
   while (at < buf_.size()) {

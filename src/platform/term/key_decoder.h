@@ -49,8 +49,6 @@ class KeyDecoder {
   std::vector<DecodedKey> Expire(int64_t nowMs);
   // When Expire() has something to decide: the moment in ms, or nothing when no byte waits.
   std::optional<int64_t> Deadline() const;
-  // Forgets bytes that wait and the paste and mouse-button state (the terminal was reset).
-  void Reset();
 
   bool InPaste() const { return inPaste_; }
 

@@ -57,8 +57,8 @@ bool SpeaksXtermModes(const std::string& term) {
                                               "ghostty", "putty", "mintty", "iterm", "linux"});
 }
 
-// Terminals where CSI > 4;2 m (modifyOtherKeys) is understood or harmlessly ignored; the Linux
-// console and rxvt would take it for something else.
+// Terminals that understand CSI > 4;2 m (modifyOtherKeys) or ignore it; the others (the Linux
+// console, rxvt) are not sent it.
 bool SpeaksModifyOtherKeys(const std::string& term) {
   return StartsWithAny(term, {"xterm", "tmux", "screen", "vte", "gnome", "konsole", "alacritty", "kitty",
                               "foot", "wezterm", "contour", "ghostty"});

@@ -54,7 +54,7 @@ class Terminal final : public Keyboard, public DosScreen, public Sound {
   bool MousePresent() const override;
   MousePosition LastMousePosition() const override;
 
-  // --- DosScreen ---
+  // --- DosScreen --- (Write and Clear act only on the plain screen, between Enter and Leave)
   void Enter() override;
   void Leave() override;
   bool Active() const override;
