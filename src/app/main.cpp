@@ -1,28 +1,44 @@
-// The pl44 program. Until start-up and the command loop arrive it shows that the terminal works:
-// one framed window with a line of text, Alt-X to leave, the terminal given back as it was.
+// The pl44 program: builds the real platform (the terminal, DOS over POSIX, program execution, the
+// printer, the clock) and runs Pelicrate on it. The terminal is given back before the process ends.
 #include <cstdio>
 #include <exception>
+#include <memory>
+#include <string>
+#include <vector>
 
+#include "core/program_exit.h"
+#include "core/session.h"
+#include "platform/dos/posix_exec.h"
+#include "platform/dos/posix_printer.h"
+#include "platform/term/real_clock.h"
 #include "platform/term/terminal.h"
-#include "platform/ui/frames.h"
+#include "shell/startup.h"
 
-int main() {
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  pl::Screen screen;
+  std::unique_ptr<pl::Terminal> terminal;
+  std::unique_ptr<pl::Dos> dos;
   try {
-    pl::Screen screen;
-    pl::Terminal terminal(screen);
-    screen.SetCursor(pl::CursorShape::Hidden);
-    screen.ClrScr();
-    pl::FramedWindow window(screen, {{20, 9, 60, 15}, pl::kDoubleFrame, 0x1F, 0x1E, 0x1E, " Pelicrate "});
-    window.Open();
-    screen.FastWriteWindow("The terminal is ready.", 2, 3, 0x1E);
-    screen.FastWriteWindow("Alt-X to quit", 4, 3, 0x1B);
-    while (terminal.ReadKey() != pl::key::kAltX) {
-    }
-  } catch (const pl::TerminalClosed&) {
-    return 0;
+    dos = pl::MakePosixDos();
+    terminal = std::make_unique<pl::Terminal>(screen);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "pl44: %s\n", e.what());
     return 1;
   }
-  return 0;
+  auto exec = pl::MakePosixExec(*dos);
+  auto printer = pl::MakePosixPrinter();
+  pl::RealClock clock;
+  pl::Platform platform{screen, *terminal, *dos, *exec, *terminal, *printer, *terminal, clock, terminal->Display()};
+  pl::Session session(platform);
+  int code = 0;
+  try {
+    pl::RunPelicrate(session, args);
+  } catch (const pl::ProgramExit& e) {
+    code = e.code;
+  } catch (const pl::InputClosed&) {
+    code = 0;
+  }
+  terminal.reset();
+  return code;
 }

@@ -337,7 +337,7 @@ void RunPelicrate(Session& s, const std::vector<std::string>& args) {
     ExitProgram(s);
   } catch (const ProgramExit&) {
     throw;
-  } catch (const KeysExhausted&) {
+  } catch (const InputClosed&) {
     throw;
   } catch (const std::exception& e) {
     RuntimeErrorReport(s, e);

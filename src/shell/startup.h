@@ -9,9 +9,9 @@
 
 namespace pl {
 
-// Runs the program: start-up, the command loop, the orderly exit. Ends by throwing ProgramExit (and,
-// in tests, lets KeysExhausted through); any other exception of an operation ends in the run-time
-// error report.
+// Runs the program: start-up, the command loop, the orderly exit. Ends by throwing ProgramExit, or
+// lets InputClosed through when no key can come any more (a closed terminal, a test's empty key
+// queue); any other exception of an operation ends in the run-time error report.
 [[noreturn]] void RunPelicrate(Session& s, const std::vector<std::string>& args);
 
 // Every way out: the file windows removed, the farewell lines on the plain screen, one key, the

@@ -63,32 +63,36 @@ TEST(TerminalInTmux, KeysArriveAsTheirBiosCodes) {
   EXPECT_EQ(tmux.Capture().find("Key echo"), std::string::npos) << tmux.Capture();
 }
 
-TEST(TerminalInTmux, Pl44ShowsItsFrameAndGivesTheScreenBack) {
+TEST(TerminalInTmux, Pl44ShowsBothWindowsAndGivesTheScreenBack) {
   if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
-  TmuxSession tmux({"env", "PS1=pl-test$ ", "/bin/sh"});
+  TmuxSession tmux({"env", "PS1=pl-test$ ", "PATH=" PL_BIN_DIR ":/usr/bin:/bin", "/bin/sh"});
   std::string screen;
   ASSERT_TRUE(tmux.WaitForText("pl-test$", std::chrono::seconds(15), &screen)) << screen;
-  tmux.SendText("echo before-pl44; " PL_BIN_DIR "/pl44");
+  tmux.SendText("echo before-pl44; pl44");
   tmux.SendKey("Enter");
   ASSERT_TRUE(tmux.WaitFor(
       [](const std::string& s) {
-        return s.find("\u2554") != std::string::npos && s.find("Alt-X to quit") != std::string::npos;
+        return s.find("\u2552") != std::string::npos && s.find("Alt-X to quit") != std::string::npos &&
+               s.find("Total Files") != std::string::npos;
       },
       std::chrono::seconds(15), &screen))
       << screen;
-  EXPECT_NE(screen.find("\u2550\u2550 Pelicrate \u2550\u2550"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("F1 for help"), std::string::npos) << screen;
   EXPECT_EQ(screen.find("before-pl44"), std::string::npos) << "the shell's screen is kept apart\n" << screen;
 
+  // Alt-X: the farewell lines on the shell's own screen, one key, then the shell again.
   tmux.SendKey("M-x");
-  // The shell's screen comes back as it was, with a new prompt under it and no trace of the frame.
+  ASSERT_TRUE(tmux.WaitForText("Press any key to return to your shell.", std::chrono::seconds(15), &screen))
+      << screen;
+  tmux.SendKey("Enter");
   ASSERT_TRUE(tmux.WaitFor(
       [](const std::string& s) {
-        size_t before = s.find("\nbefore-pl44\npl-test$");
-        return before != std::string::npos;
+        return s.find("\nbefore-pl44\nThank you for using Pelicrate.\nPress any key to return to your shell.\n"
+                      "pl-test$") != std::string::npos;
       },
       std::chrono::seconds(15), &screen))
       << screen;
-  EXPECT_EQ(screen.find("\u2550"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("\u2552"), std::string::npos) << screen;
   EXPECT_EQ(screen.find("Alt-X to quit"), std::string::npos) << screen;
 }
 

@@ -159,8 +159,10 @@ TEST(StartUp, EscAsksAndOnlyYesEnds) {
   TestHost first;
   MakeFixture(first);
   RunProgram(first);
-  for (int row = 1; row <= 25; ++row)
-    if (row != 21) EXPECT_EQ(no.RowText(row), first.RowText(row)) << row;  // row 21 holds the free space
+  for (int row = 1; row <= 25; ++row) {
+    if (row == 21) continue;  // row 21 holds the free space, which moves between the runs
+    EXPECT_EQ(no.RowText(row), first.RowText(row)) << row;
+  }
 
   TestHost yes;
   MakeFixture(yes);

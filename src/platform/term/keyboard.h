@@ -32,10 +32,16 @@ class Keyboard {
 
 namespace pl {
 
+// No key can ever come again (the terminal was closed, or a test's queue ran out): the program
+// ends where it stands, without a run-time error report.
+struct InputClosed : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
 // Thrown by the test keyboard when the program waits for a key and none is queued: a scenario test
 // queues its keys, runs the program, and reads the screen where the program stopped.
-struct KeysExhausted : std::runtime_error {
-  KeysExhausted() : std::runtime_error("the program waits for a key and none is queued") {}
+struct KeysExhausted : InputClosed {
+  KeysExhausted() : InputClosed("the program waits for a key and none is queued") {}
 };
 
 }  // namespace pl

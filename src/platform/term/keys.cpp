@@ -149,11 +149,16 @@ std::string KeyName(KeyCode k) {
   for (const auto& n : kNamedKeys)
     if (n.code == k) return std::string(n.name);
   uint8_t scan = ScanOf(k), ch = CharOf(k);
+  auto named = [](std::string_view prefix, int n) {
+    std::string out(prefix);
+    out += std::to_string(n);
+    return out;
+  };
   if (ch == 0) {
-    if (scan >= 0x3B && scan <= 0x44) return "F" + std::to_string(scan - 0x3A);
-    if (scan >= 0x54 && scan <= 0x5D) return "Shift-F" + std::to_string(scan - 0x53);
-    if (scan >= 0x5E && scan <= 0x67) return "Ctrl-F" + std::to_string(scan - 0x5D);
-    if (scan >= 0x68 && scan <= 0x71) return "Alt-F" + std::to_string(scan - 0x67);
+    if (scan >= 0x3B && scan <= 0x44) return named("F", scan - 0x3A);
+    if (scan >= 0x54 && scan <= 0x5D) return named("Shift-F", scan - 0x53);
+    if (scan >= 0x5E && scan <= 0x67) return named("Ctrl-F", scan - 0x5D);
+    if (scan >= 0x68 && scan <= 0x71) return named("Alt-F", scan - 0x67);
     for (char c = 'A'; c <= 'Z'; ++c)
       if (AltKeyFor(c) == k) return std::string("Alt-") + c;
     for (char c = '0'; c <= '9'; ++c)

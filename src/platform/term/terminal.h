@@ -35,8 +35,8 @@ struct TerminalOptions {
 };
 
 // The key input ended (the terminal was closed): nothing more can be read.
-struct TerminalClosed : std::runtime_error {
-  TerminalClosed() : std::runtime_error("the terminal input was closed") {}
+struct TerminalClosed : InputClosed {
+  TerminalClosed() : InputClosed("the terminal input was closed") {}
 };
 
 class Terminal final : public Keyboard, public DosScreen, public Sound {
