@@ -8,6 +8,7 @@
 
 #include "core/config_record.h"
 #include "core/dir_window.h"
+#include "core/loop_state.h"
 #include "core/trigger_event.h"
 #include "platform/platform.h"
 
@@ -53,6 +54,7 @@ struct Session {
   DirWindow left{config, Side::Left};
   DirWindow right{config, Side::Right};
   WindowState win;
+  LoopState loop;
 
   DirWindow& Window(Side s) { return s == Side::Left ? left : right; }
   DirWindow& Current() { return Window(win.active); }
