@@ -51,9 +51,27 @@ TEST(StartUp, FirstScreenRowByRowInColour) {
   EXPECT_EQ(host.TextAt(5, 5, 34), "  B        PAS 01-05-91        24 ");
   EXPECT_EQ(s.At(5, 6).attr, 0x70);
   EXPECT_EQ(host.TextAt(6, 5, 34), "  A        TXT 01-05-91 1,234,567 ");
-  EXPECT_EQ(host.TextAt(4, 44, 34), "  README       01-05-91     1,000 ");
-  EXPECT_EQ(s.At(4, 45).attr, 0x70);
+  // The RIGHT window's cursor row carries the mark of the window that is not current.
+  EXPECT_EQ(host.TextAt(4, 44, 35), "█ README       01-05-91     1,000█│");
+  EXPECT_EQ(s.At(4, 45).attr, 0x74);
+  EXPECT_EQ(host.TextAt(5, 44, 35), "  B        PAS 01-05-91        24 │");
+  EXPECT_EQ(s.At(5, 45).attr, 0x70);
   EXPECT_EQ(host.TextAt(7, 5, 33), std::string(33, ' '));
+  // The page indicators on the bottom frame lines (the LEFT one after the speed-search line), the
+  // cursor index, no scroll arrows.
+  EXPECT_EQ(host.TextAt(19, 3, 36), "╘═════════════Page 1 ══════════════╛");
+  EXPECT_EQ(host.TextAt(19, 42, 37), "╘═════════════ Page 1 ══════════════╛");
+  EXPECT_EQ(s.At(19, 16).attr, 0x70);
+  EXPECT_EQ(s.At(19, 56).attr, 0x70);
+  EXPECT_EQ(host.TextAt(20, 36, 3), "  1");
+  EXPECT_EQ(s.At(20, 38).attr, 0x07);
+  EXPECT_EQ(host.TextAt(3, 1, 1), " ");
+  EXPECT_EQ(host.TextAt(19, 1, 1), " ");
+  // The cursor file's time and the clock (Sunday 20 December 2026, 14:05).
+  EXPECT_EQ(host.TextAt(24, 3, 25), "File Time    =     09:05a");
+  EXPECT_EQ(host.TextAt(25, 3, 25), "02:05p Sunday 12-20-26   ");
+  EXPECT_EQ(s.At(24, 3).attr, 0x07);
+  EXPECT_EQ(s.At(25, 3).attr, 0x07);
   // Totals and status.
   EXPECT_EQ(host.TextAt(20, 3, 25), "Total Files  =          3");
   EXPECT_EQ(host.TextAt(21, 3, 25), "Total Bytes  =  1,235,591");
@@ -93,7 +111,7 @@ TEST(StartUp, OneDirectoryArgumentChangesOnlyTheRightWindow) {
   EXPECT_EQ(host.session.right.Path(), "C:\\WORK\\*.*");
   EXPECT_EQ(host.session.right.Drive(), "C:");
   EXPECT_EQ(host.session.left.Path(), "C:\\*.*");
-  EXPECT_EQ(host.TextAt(4, 44, 16), "  X        ZIP ");
+  EXPECT_EQ(host.TextAt(4, 44, 15), "█ X        ZIP ");
 }
 
 TEST(StartUp, TwoArgumentsSetBothWindowsAndMoreAreIgnored) {
@@ -151,7 +169,9 @@ TEST(StartUp, EscAsksAndOnlyYesEnds) {
   no.Keys("Esc", "x", "n");
   r = RunProgram(no);
   ASSERT_FALSE(r.ended);
-  EXPECT_EQ(no.TextAt(10, 22, 6), "  B   ");  // the dialog is gone, the LEFT row is back
+  // The dialog is gone: the windows are back under it.
+  EXPECT_EQ(no.TextAt(8, 20, 41), std::string(18, ' ') + "│   │" + std::string(18, ' '));
+  EXPECT_EQ(no.TextAt(5, 5, 14), "  B        PAS");
 
   TestHost yes;
   MakeFixture(yes);
@@ -190,14 +210,15 @@ TEST(StartUp, ARunTimeErrorWhileReadingADirectoryNamesFileAccess) {
   };
   auto r = RunProgram(host);
   ASSERT_FALSE(r.ended);
-  EXPECT_EQ(host.TextAt(5, 10, 60).find(" Runtime Error Report "), 19u);
-  EXPECT_EQ(host.TextAt(6, 12, 41), "A runtime ERROR has occurred at address: ");
-  EXPECT_EQ(host.TextAt(7, 12, 25), "Runtime error code is 217");
-  EXPECT_EQ(host.TextAt(8, 12, 16), "I/O errcode is 0");
-  EXPECT_EQ(host.TextAt(9, 12, 28), "Trigger event is FILE ACCESS");
-  EXPECT_EQ(host.TextAt(10, 12, 48), "Please report this data to Marrowby.  Thank you.");
-  EXPECT_EQ(host.TextAt(11, 12, 32), "Press any key to exit to DOS....");
-  EXPECT_EQ(host.AttrAt(9, 12), 0x4F);
+  // The header centred on the top frame line; the lines from window row 2 (screen row 7) on.
+  EXPECT_EQ(host.TextAt(5, 29, 22), " Runtime Error Report ");
+  EXPECT_EQ(host.TextAt(7, 12, 41), "A runtime ERROR has occurred at address: ");
+  EXPECT_EQ(host.TextAt(8, 12, 25), "Runtime error code is 217");
+  EXPECT_EQ(host.TextAt(9, 12, 16), "I/O errcode is 0");
+  EXPECT_EQ(host.TextAt(10, 12, 28), "Trigger event is FILE ACCESS");
+  EXPECT_EQ(host.TextAt(11, 12, 48), "Please report this data to Marrowby.  Thank you.");
+  EXPECT_EQ(host.TextAt(12, 12, 32), "Press any key to exit to DOS....");
+  EXPECT_EQ(host.AttrAt(10, 12), 0x4F);
   host.fault = nullptr;
   host.Keys("x");
   // The key ends the program with exit code 0 and a cleared screen.

@@ -3,7 +3,10 @@
 namespace pl::test {
 
 KeyCode FakeKeyboard::ReadKey() {
-  if (queue.empty()) throw KeysExhausted();
+  if (queue.empty()) {
+    if (screen) screenAtStop = screen->SaveAll();
+    throw KeysExhausted();
+  }
   Queued q = queue.front();
   queue.pop_front();
   ++reads;
