@@ -63,7 +63,8 @@ std::vector<uint8_t> ScrambleKey(Session& s) {
   std::string hex = s.platform.dos.GetEnv("PL44_SCRAMBLE_KEY");
   std::vector<uint8_t> key;
   for (size_t i = 0; i + 1 < hex.size(); i += 2) {
-    if (!std::isxdigit(static_cast<unsigned char>(hex[i])) || !std::isxdigit(static_cast<unsigned char>(hex[i + 1]))) {
+    if (!std::isxdigit(static_cast<unsigned char>(hex[i])) ||
+        !std::isxdigit(static_cast<unsigned char>(hex[i + 1]))) {
       key.clear();
       break;
     }
@@ -122,7 +123,8 @@ SettingsResult SaveToProgramFile(Session& s) {
   const size_t blockAt = headLen, tailAt = headLen + ConfigRecord::kSize;
   size_t found = std::string::npos;
   int matches = 0;
-  for (size_t p = content.find(head, 0, headLen); p != std::string::npos; p = content.find(head, p + 1, headLen)) {
+  for (size_t p = content.find(head, 0, headLen); p != std::string::npos;
+       p = content.find(head, p + 1, headLen)) {
     if (p + tailAt + 2 <= content.size() && std::memcmp(&content[p + tailAt], frame.tail.data(), 2) == 0) {
       ++matches;
       found = p;

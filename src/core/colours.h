@@ -7,12 +7,12 @@
 
 namespace pl::colour {
 
-inline constexpr int kTagChar = 0;           // tag character in the LEFT window
-inline constexpr int kMemberTagChar = 1;     // tag character of archive members
-inline constexpr int kHints = 2;             // "F1 for help", "Alt-X to quit", the menu hint
+inline constexpr int kTagChar = 0;        // tag character in the LEFT window
+inline constexpr int kMemberTagChar = 1;  // tag character of archive members
+inline constexpr int kHints = 2;          // "F1 for help", "Alt-X to quit", the menu hint
 inline constexpr int kLeftText = 3;
-inline constexpr int kCurrentText = 4;       // working copy of the current window's text colour
-inline constexpr int kLeftFrame = 6;         // frame, title and page indicator
+inline constexpr int kCurrentText = 4;  // working copy of the current window's text colour
+inline constexpr int kLeftFrame = 6;    // frame, title and page indicator
 inline constexpr int kLeftCursor = 7;
 inline constexpr int kLeftInactiveMark = 8;
 inline constexpr int kRightText = 9;

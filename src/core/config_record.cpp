@@ -92,9 +92,13 @@ EmbeddedConfigFrame g_programConfigFrame = {
     {0x88, 0x88},
 };
 
-const EmbeddedConfigFrame& ProgramConfigFrame() { return g_programConfigFrame; }
+const EmbeddedConfigFrame& ProgramConfigFrame() {
+  return g_programConfigFrame;
+}
 
-ConfigRecord::Bytes DefaultConfigBytes() { return MakeDefaults(); }
+ConfigRecord::Bytes DefaultConfigBytes() {
+  return MakeDefaults();
+}
 
 ConfigRecord::ConfigRecord() : bytes_(g_programConfigFrame.block) {}
 

@@ -18,7 +18,9 @@ std::string WithBackslash(std::string_view dir) {
   return s;
 }
 
-std::string DirWindow::Directory() const { return DirectoryPart(Path()); }
+std::string DirWindow::Directory() const {
+  return DirectoryPart(Path());
+}
 
 std::string DirWindow::DirectoryName() const {
   std::string d = Directory();

@@ -13,7 +13,9 @@ namespace pl {
 
 enum class Side { Left, Right };
 
-inline Side Other(Side s) { return s == Side::Left ? Side::Right : Side::Left; }
+inline Side Other(Side s) {
+  return s == Side::Left ? Side::Right : Side::Left;
+}
 
 // One file window. Its path (directory and mask, e.g. C:\WORK\*.*), drive string, mask and mask table
 // are the window's live state inside the settings block, so a save keeps them; the list, the
@@ -27,7 +29,9 @@ class DirWindow {
   std::string Path() const { return config_.Get(PathField()); }
   void SetPath(std::string_view p) { config_.Set(PathField(), p); }
   std::string Drive() const { return config_.Get(side_ == Side::Left ? cfg::kLeftDrive : cfg::kRightDrive); }
-  void SetDrive(std::string_view d) { config_.Set(side_ == Side::Left ? cfg::kLeftDrive : cfg::kRightDrive, d); }
+  void SetDrive(std::string_view d) {
+    config_.Set(side_ == Side::Left ? cfg::kLeftDrive : cfg::kRightDrive, d);
+  }
   std::string Mask() const { return config_.Get(side_ == Side::Left ? cfg::kLeftMask : cfg::kRightMask); }
   void SetMask(std::string_view m) { config_.Set(side_ == Side::Left ? cfg::kLeftMask : cfg::kRightMask, m); }
   MaskTableField Masks() const { return side_ == Side::Left ? cfg::kLeftMasks : cfg::kRightMasks; }

@@ -74,11 +74,17 @@ void ShowMessageText(Session& s, std::string_view text) {
   box.Close();
 }
 
-void ShowMessage(Session& s, uint16_t code) { ShowMessageText(s, MessageText(code)); }
+void ShowMessage(Session& s, uint16_t code) {
+  ShowMessageText(s, MessageText(code));
+}
 
-void Beep(Session& s) { s.platform.sound.Play({{800, 50}, {1200, 50}}); }
+void Beep(Session& s) {
+  s.platform.sound.Play({{800, 50}, {1200, 50}});
+}
 
-void Alarm(Session& s) { s.platform.sound.Play({{400, 300}, {800, 300}}); }
+void Alarm(Session& s) {
+  s.platform.sound.Play({{400, 300}, {800, 300}});
+}
 
 void WaitKey(Session& s, bool alarm) {
   if (alarm) Alarm(s);

@@ -184,7 +184,8 @@ void StartUp(Session& s, const std::vector<std::string>& args) {
 
   auto found = LocateProgramFile(s);
   if (!found) {
-    PlainLine(s, "Cannot locate " + s.config.Get(cfg::kProgramName) + ".EXE" + " in this directory or in the environment");
+    PlainLine(s, "Cannot locate " + s.config.Get(cfg::kProgramName) + ".EXE" +
+                     " in this directory or in the environment");
     Alarm(s);
     p.keyboard.ReadKey();
     throw ProgramExit{1};
@@ -226,7 +227,8 @@ void DescribeError(const std::exception& error, int& code, int& io, unsigned& se
     io = own->ioResult;
   } else if (dynamic_cast<const std::bad_alloc*>(&error)) {
     code = 203;  // heap overflow
-  } else if (dynamic_cast<const std::out_of_range*>(&error) || dynamic_cast<const std::length_error*>(&error)) {
+  } else if (dynamic_cast<const std::out_of_range*>(&error) ||
+             dynamic_cast<const std::length_error*>(&error)) {
     code = 201;  // range check
   } else if (dynamic_cast<const std::overflow_error*>(&error)) {
     code = 215;  // arithmetic overflow
@@ -234,7 +236,8 @@ void DescribeError(const std::exception& error, int& code, int& io, unsigned& se
     code = 217;  // unhandled exception
   }
   unsigned hash = 2166136261u;
-  for (const char* c = typeid(error).name(); *c; ++c) hash = (hash ^ static_cast<unsigned char>(*c)) * 16777619u;
+  for (const char* c = typeid(error).name(); *c; ++c)
+    hash = (hash ^ static_cast<unsigned char>(*c)) * 16777619u;
   segment = hash >> 16;
   offset = hash & 0xFFFF;
 }
@@ -243,14 +246,16 @@ void DescribeError(const std::exception& error, int& code, int& io, unsigned& se
 
 void ApplyPathArgument(Session& s, std::string arg, Side side) {
   Dos& dos = s.platform.dos;
-  if (!arg.empty() && arg[0] == '\\') arg = std::string(1, static_cast<char>('A' + dos.CurrentDrive())) + ":" + arg;
+  if (!arg.empty() && arg[0] == '\\')
+    arg = std::string(1, static_cast<char>('A' + dos.CurrentDrive())) + ":" + arg;
   if (!arg.empty() && arg.back() == ':') arg += '\\';
   std::string remembered = CurrentDirectory(s);
   bool entered = dos.ChangeDir(arg) == 0;
   std::string full;
   if (entered) {
     // The directory in full, so that a relative argument still gives the window a drive.
-    int drive = arg.size() >= 2 && arg[1] == ':' ? std::toupper(static_cast<unsigned char>(arg[0])) - 'A' : -1;
+    int drive =
+        arg.size() >= 2 && arg[1] == ':' ? std::toupper(static_cast<unsigned char>(arg[0])) - 'A' : -1;
     if (dos.GetCurrentDir(drive, full) != 0) full = arg;
   }
   dos.ChangeDir(remembered);
@@ -308,9 +313,12 @@ void RuntimeErrorReport(Session& s, const std::exception& error) {
 bool ConfirmQuit(Session& s) {
   Screen& screen = s.platform.screen;
   uint8_t text = s.Colour(colour::kDialogText);
-  FramedWindow w(screen,
-                 {{20, 8, 60, 12}, kMixedFrame, text, s.Colour(colour::kDialogFrame), s.Colour(colour::kDialogTitle),
-                  " Exit Pelicrate "});
+  FramedWindow w(screen, {{20, 8, 60, 12},
+                          kMixedFrame,
+                          text,
+                          s.Colour(colour::kDialogFrame),
+                          s.Colour(colour::kDialogTitle),
+                          " Exit Pelicrate "});
   w.Open();
   screen.FastWriteWindow("Do you really want to Quit (Y/N)? ", 2, 2, text);
   for (;;) {

@@ -39,12 +39,15 @@ int PageCount(const Session& s, int count) {
   return count / r + (count % r ? 1 : 0);
 }
 
-bool SameDirectory(const Session& s) { return s.left.Directory() == s.right.Directory(); }
+bool SameDirectory(const Session& s) {
+  return s.left.Directory() == s.right.Directory();
+}
 
 std::string ShortenPath(std::string_view path) {
   if (path.size() <= 32) return std::string(path);
   size_t last = path.rfind('\\');
-  size_t secondLast = (last == std::string_view::npos || last == 0) ? std::string_view::npos : path.rfind('\\', last - 1);
+  size_t secondLast =
+      (last == std::string_view::npos || last == 0) ? std::string_view::npos : path.rfind('\\', last - 1);
   if (secondLast == std::string_view::npos) return std::string(path.substr(0, 32));
   return std::string(path.substr(0, 3)) + ".." + std::string(path.substr(secondLast));
 }
@@ -67,7 +70,8 @@ void DrawTagMark(Session& s, int row, int index) {
   Screen& screen = s.platform.screen;
   int screenRow = 3 + row;
   if (index < 1 || index > s.left.Count()) return;
-  bool tagged = s.win.tagArray[static_cast<size_t>(index - 1)] || s.left.list[static_cast<size_t>(index - 1)].tagMark;
+  bool tagged =
+      s.win.tagArray[static_cast<size_t>(index - 1)] || s.left.list[static_cast<size_t>(index - 1)].tagMark;
   if (tagged) {
     screen.Put(screenRow, 4, {s.config.Get(cfg::kTagChar), s.Colour(colour::kTagChar)});
   } else {

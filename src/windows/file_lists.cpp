@@ -83,7 +83,8 @@ int ReadDirectory(Session& s, Side side, bool sort, int* error) {
   return w.Count();
 }
 
-int ReadDirectoryPath(Session& s, std::string_view path, std::vector<FileEntry>& list, bool sort, int* error) {
+int ReadDirectoryPath(Session& s, std::string_view path, std::vector<FileEntry>& list, bool sort,
+                      int* error) {
   s.triggerEvent = kFileAccess;
   list.clear();
   int err = 0;

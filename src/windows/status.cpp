@@ -33,9 +33,11 @@ void ShowStatus(Session& s, Side side) {
   }
   screen.FastWrite("Total Files  = " + FormatNumber(s.right.Count(), 10), r + 5, 43, totals);
   std::string path = s.right.Path();
-  int drive = path.size() >= 2 && path[1] == ':' ? std::toupper(static_cast<unsigned char>(path[0])) - 'A' : -1;
+  int drive =
+      path.size() >= 2 && path[1] == ':' ? std::toupper(static_cast<unsigned char>(path[0])) - 'A' : -1;
   int64_t free = s.platform.dos.DiskFree(drive);
-  screen.FastWrite("Bytes free = " + FormatNumber(free < 0 ? 0 : free, 12, Align::Left) + "  ", r + 6, 43, 0x07);
+  screen.FastWrite("Bytes free = " + FormatNumber(free < 0 ? 0 : free, 12, Align::Left) + "  ", r + 6, 43,
+                   0x07);
   screen.FastWrite("Slash (/ or \\) key for menu", r + 7, 43, s.Colour(colour::kHints));
   uint8_t hot = s.config.Get(cfg::kHotSystem);
   std::string_view name = SystemStatusName(hot);
@@ -46,10 +48,12 @@ void ShowStatus(Session& s, Side side) {
     target = 1;
     s.config.Set(cfg::kConversionTarget, target);
   }
-  screen.FastWrite("Convert " + std::string(ConversionTargetText(target)) + std::string(16, ' '), r + 9, 43, 0x07);
+  screen.FastWrite("Convert " + std::string(ConversionTargetText(target)) + std::string(16, ' '), r + 9, 43,
+                   0x07);
   if (s.config.Get(cfg::kHotArchiveOn)) {
     std::string hotPath = s.config.Get(cfg::kHotArchivePath);
-    std::string fileName = hotPath.substr(hotPath.rfind('\\') == std::string::npos ? 0 : hotPath.rfind('\\') + 1);
+    std::string fileName =
+        hotPath.substr(hotPath.rfind('\\') == std::string::npos ? 0 : hotPath.rfind('\\') + 1);
     // Padded to the width of the blank line, so that a shorter name leaves nothing of a longer one.
     screen.FastWrite(PadRight("Hot ARC is " + fileName, 24), r + 10, 43, 0x07);
   } else {

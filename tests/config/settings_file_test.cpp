@@ -1,9 +1,10 @@
+#include "config/settings_file.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstring>
 
-#include "config/settings_file.h"
 #include "core/program_exit.h"
 #include "support/test_host.h"
 
@@ -123,7 +124,8 @@ TEST_F(SettingsFixture, APasswordMakesTheConfigFilePrivate) {
   s.config.Set(cfg::kPassword, ScrambleText(ScrambleKey(s), "pw"));
   ASSERT_EQ(SaveToConfigFile(s, "C:\\WORK\\PLCONFIG.BIN"), SettingsResult::Done);
   auto perms = std::filesystem::status(host.Host("WORK/plconfig.bin")).permissions();
-  EXPECT_EQ(perms & std::filesystem::perms::all, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  EXPECT_EQ(perms & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
 TEST_F(SettingsFixture, TheDialogOffersReadBackOnlyOnceTheFileExists) {
@@ -134,7 +136,7 @@ TEST_F(SettingsFixture, TheDialogOffersReadBackOnlyOnceTheFileExists) {
   }
   EXPECT_EQ(host.TextAt(8, 33, 15), " Save Defaults ");
   EXPECT_EQ(host.TextAt(10, 12, 26), "Select one (ESC to abort):");
-  EXPECT_EQ(host.TextAt(12, 14, 29), "[A]  Save TO C:\\BIN\\PL44.EXE");
+  EXPECT_EQ(host.TextAt(12, 14, 28), "[A]  Save TO C:\\BIN\\PL44.EXE");
   EXPECT_EQ(host.TextAt(13, 14, 33), "[B]  Save TO C:\\WORK\\PLCONFIG.BIN");
   EXPECT_EQ(host.TextAt(14, 14, 15), std::string(15, ' '));
   EXPECT_EQ(host.AttrAt(10, 12), 0x1F);
@@ -155,10 +157,15 @@ TEST_F(SettingsFixture, TheDialogOffersReadBackOnlyOnceTheFileExists) {
     SaveDefaults(s2);
   } catch (const KeysExhausted&) {
   }
-  EXPECT_EQ(second.TextAt(14, 14, 31), "[C]  Read FROM C:\\PLCONFIG.BIN");
-  second.Keys("Esc");
-  SaveDefaults(s2);
-  EXPECT_EQ(second.TextAt(10, 12, 6), "      ");  // the dialog is gone
+  EXPECT_EQ(second.TextAt(14, 14, 30), "[C]  Read FROM C:\\PLCONFIG.BIN");
+
+  TestHost third;
+  third.session.left.SetPath("C:\\*.*");
+  third.screen.FastWrite("under the dialog", 10, 12, 0x07);
+  const auto before = third.screen.SaveAll();
+  third.Keys("Esc");
+  SaveDefaults(third.session);
+  EXPECT_EQ(third.screen.SaveAll().cells, before.cells);  // Esc removes it, the screen comes back
 }
 
 }  // namespace

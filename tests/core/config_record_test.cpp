@@ -1,8 +1,8 @@
+#include "core/config_record.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
-
-#include "core/config_record.h"
 
 namespace pl {
 namespace {

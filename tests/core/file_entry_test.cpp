@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "core/file_entry.h"
+
+#include <gtest/gtest.h>
 
 namespace pl {
 namespace {
@@ -12,8 +12,9 @@ TEST(EntryName, NamesWithAndWithoutExtension) {
     bool archive;
   } cases[] = {
       {"README", "README.", false},  // no extension: the name ends in a dot
-      {"A.TXT", "A.TXT", false},     {"LONGNAME.ZIP", "LONGNAME.ZIP", true}, {"X.SDN", "X.SDN", true},
-      {"X.LZH", "X.LZH", true},      {"X.ZI", "X.ZI", false},               {"ARC", "ARC.", false},
+      {"A.TXT", "A.TXT", false},    {"LONGNAME.ZIP", "LONGNAME.ZIP", true},
+      {"X.SDN", "X.SDN", true},     {"X.LZH", "X.LZH", true},
+      {"X.ZI", "X.ZI", false},      {"ARC", "ARC.", false},
   };
   for (const auto& c : cases) {
     FileEntry e;

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "core/messages.h"
+
+#include <gtest/gtest.h>
 
 namespace pl {
 namespace {

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "platform/term/keys.h"
+
+#include <gtest/gtest.h>
 
 namespace pl {
 namespace {
@@ -10,11 +10,11 @@ TEST(Keys, NamesGiveTheBiosCodes) {
     const char* name;
     KeyCode code;
   } cases[] = {
-      {"Enter", 0x1C0D},     {"Esc", 0x011B},       {"F1", 0x3B00},        {"F10", 0x4400},
-      {"Shift-F1", 0x5400},  {"Ctrl-F9", 0x6600},   {"Alt-F10", 0x7100},   {"Alt-X", 0x2D00},
-      {"Alt-1", 0x7800},     {"Alt-0", 0x8100},     {"Ctrl-A", 0x1E01},    {"Ctrl-M", 0x320D},
-      {"Ctrl-Home", 0x7700}, {"Ctrl-End", 0x7500},  {"Grey+", 0x4E2B},     {"GreyEnter", 0xE00D},
-      {"Shift-Tab", 0x0F00}, {"Ctrl-Enter", 0x1C0A}, {"Keypad7", 0x4737},  {"MouseLeft", 0xEF00},
+      {"Enter", 0x1C0D},     {"Esc", 0x011B},        {"F1", 0x3B00},      {"F10", 0x4400},
+      {"Shift-F1", 0x5400},  {"Ctrl-F9", 0x6600},    {"Alt-F10", 0x7100}, {"Alt-X", 0x2D00},
+      {"Alt-1", 0x7800},     {"Alt-0", 0x8100},      {"Ctrl-A", 0x1E01},  {"Ctrl-M", 0x320D},
+      {"Ctrl-Home", 0x7700}, {"Ctrl-End", 0x7500},   {"Grey+", 0x4E2B},   {"GreyEnter", 0xE00D},
+      {"Shift-Tab", 0x0F00}, {"Ctrl-Enter", 0x1C0A}, {"Keypad7", 0x4737}, {"MouseLeft", 0xEF00},
   };
   for (const auto& c : cases) {
     auto k = KeyFromName(c.name);

@@ -1,6 +1,7 @@
+#include "platform/term/screen.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/term/screen.h"
 #include "platform/ui/frames.h"
 #include "support/screen_text.h"
 
@@ -52,13 +53,14 @@ TEST(Screen, ClrEolAndGotoXYStayInsideTheWindow) {
   s.GotoXY(5, 1);
   s.ClrEol();
   EXPECT_EQ(TextAt(s, 2, 9, 14), "#####       ##");  // columns 14..20 cleared
-  s.GotoXY(12, 1);  // outside: ignored
+  s.GotoXY(12, 1);                                   // outside: ignored
   EXPECT_EQ(s.WhereX(), 5);
 }
 
 TEST(Frames, StackedWindowsRemovedInReverseOrderRestoreTheScreen) {
   Screen s(25);
-  for (int r = 1; r <= 25; ++r) s.FastWrite(std::string(80, static_cast<char>('A' + r % 26)), r, 1, static_cast<uint8_t>(r));
+  for (int r = 1; r <= 25; ++r)
+    s.FastWrite(std::string(80, static_cast<char>('A' + r % 26)), r, 1, static_cast<uint8_t>(r));
   s.SetWindow(5, 5, 30, 10);
   s.SetTextAttr(0x3C);
   const ScreenSnapshot before = s.SaveAll();

@@ -84,9 +84,7 @@ TEST(DirectoryChanges, ATypedDirectoryIsTakenInFullAndUntagsTheLeftWindow) {
   ApplyTypedDirectory(s, "c:\\one");
   EXPECT_EQ(s.left.Path(), "C:\\ONE\\*.*");
   // Both windows on ONE now: Alt-C refuses.
-  EXPECT_THROW(Dispatch(s, cmd::kAltC), KeysExhausted);
-  ASSERT_TRUE(host.keyboard.screenAtStop);
-  host.screen.RestoreAll(*host.keyboard.screenAtStop);
+  EXPECT_THROW(Dispatch(s, cmd::kAltC), KeysExhausted);  // the box waits for its key
   EXPECT_EQ(host.TextAt(8, 22, 35), "No copy/move within same directory.");
 }
 

@@ -1,9 +1,10 @@
+#include "shell/startup.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
 #include "core/messages.h"
-#include "shell/startup.h"
 #include "support/run_program.h"
 #include "windows/display.h"
 
@@ -94,11 +95,11 @@ TEST(StartUp, MonochromeWithMUsesTheMonochromeTable) {
     RunProgram(host, {arg});
     EXPECT_FALSE(host.session.colourFlag);
     EXPECT_TRUE(host.session.config.Get(cfg::kForceMono));
-    EXPECT_EQ(host.AttrAt(2, 2), 0x0F);     // colour 2, monochrome
-    EXPECT_EQ(host.AttrAt(3, 4), 0x07);     // LEFT frame and title
-    EXPECT_EQ(host.AttrAt(4, 6), 0x70);     // LEFT cursor bar
-    EXPECT_EQ(host.AttrAt(5, 6), 0x07);     // LEFT text
-    EXPECT_EQ(host.AttrAt(20, 3), 0x07);    // totals
+    EXPECT_EQ(host.AttrAt(2, 2), 0x0F);   // colour 2, monochrome
+    EXPECT_EQ(host.AttrAt(3, 4), 0x07);   // LEFT frame and title
+    EXPECT_EQ(host.AttrAt(4, 6), 0x70);   // LEFT cursor bar
+    EXPECT_EQ(host.AttrAt(5, 6), 0x07);   // LEFT text
+    EXPECT_EQ(host.AttrAt(20, 3), 0x07);  // totals
     EXPECT_EQ(host.session.config.Colour(33), 0x0F);
   }
 }
@@ -159,7 +160,10 @@ TEST(StartUp, EscAsksAndOnlyYesEnds) {
   host.Keys("Esc");
   auto r = RunProgram(host);
   ASSERT_FALSE(r.ended);
-  EXPECT_EQ(host.TextAt(8, 20, 41), "╒═══════════" " Exit Pelicrate " "════════════╕");
+  EXPECT_EQ(host.TextAt(8, 20, 41),
+            "╒═══════════"
+            " Exit Pelicrate "
+            "════════════╕");
   EXPECT_EQ(host.TextAt(10, 22, 34), "Do you really want to Quit (Y/N)? ");
   EXPECT_EQ(host.AttrAt(10, 22), 0x1F);
   EXPECT_EQ(host.AttrAt(8, 33), 0x1E);
@@ -169,9 +173,12 @@ TEST(StartUp, EscAsksAndOnlyYesEnds) {
   no.Keys("Esc", "x", "n");
   r = RunProgram(no);
   ASSERT_FALSE(r.ended);
-  // The dialog is gone: the windows are back under it.
-  EXPECT_EQ(no.TextAt(8, 20, 41), std::string(18, ' ') + "│   │" + std::string(18, ' '));
-  EXPECT_EQ(no.TextAt(5, 5, 14), "  B        PAS");
+  // The dialog is gone and what was under it is back: the screen is the first screen again.
+  TestHost first;
+  MakeFixture(first);
+  RunProgram(first);
+  for (int row = 1; row <= 25; ++row)
+    if (row != 21) EXPECT_EQ(no.RowText(row), first.RowText(row)) << row;  // row 21 holds the free space
 
   TestHost yes;
   MakeFixture(yes);
@@ -210,7 +217,6 @@ TEST(StartUp, ARunTimeErrorWhileReadingADirectoryNamesFileAccess) {
   };
   auto r = RunProgram(host);
   ASSERT_FALSE(r.ended);
-  // The header centred on the top frame line; the lines from window row 2 (screen row 7) on.
   EXPECT_EQ(host.TextAt(5, 29, 22), " Runtime Error Report ");
   EXPECT_EQ(host.TextAt(7, 12, 41), "A runtime ERROR has occurred at address: ");
   EXPECT_EQ(host.TextAt(8, 12, 25), "Runtime error code is 217");
@@ -219,6 +225,7 @@ TEST(StartUp, ARunTimeErrorWhileReadingADirectoryNamesFileAccess) {
   EXPECT_EQ(host.TextAt(11, 12, 48), "Please report this data to Marrowby.  Thank you.");
   EXPECT_EQ(host.TextAt(12, 12, 32), "Press any key to exit to DOS....");
   EXPECT_EQ(host.AttrAt(10, 12), 0x4F);
+  EXPECT_EQ(host.AttrAt(5, 10), 0x4F);
   host.fault = nullptr;
   host.Keys("x");
   // The key ends the program with exit code 0 and a cleared screen.

@@ -3,10 +3,7 @@
 namespace pl::test {
 
 KeyCode FakeKeyboard::ReadKey() {
-  if (queue.empty()) {
-    if (screen) screenAtStop = screen->SaveAll();
-    throw KeysExhausted();
-  }
+  if (queue.empty()) throw KeysExhausted();
   Queued q = queue.front();
   queue.pop_front();
   ++reads;

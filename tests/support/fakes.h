@@ -4,7 +4,6 @@
 
 #include <deque>
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,10 +29,6 @@ class FakeKeyboard : public Keyboard {
   MousePosition lastMouse;
   bool mouse = false;
   int reads = 0;  // keys taken so far
-  // When set, the screen as it was at the wait for a key that was not queued: the throw unwinds
-  // the dialogs open at that moment (each puts back what was under it), so the test host keeps this.
-  Screen* screen = nullptr;
-  std::optional<ScreenSnapshot> screenAtStop;
 };
 
 class FakeSound : public Sound {

@@ -11,8 +11,6 @@ RunResult RunProgram(TestHost& host, const std::vector<std::string>& args) {
   } catch (const ProgramExit& e) {
     return {true, e.code};
   } catch (const KeysExhausted&) {
-    // The screen where the program waits, with its dialogs.
-    if (host.keyboard.screenAtStop) host.screen.RestoreAll(*host.keyboard.screenAtStop);
     return {false, 0};
   }
 }

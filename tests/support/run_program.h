@@ -14,7 +14,6 @@ struct RunResult {
   int exitCode = 0;
 };
 
-// When the keys run out, the screen is left as it was at the wait for the next key.
 RunResult RunProgram(TestHost& host, const std::vector<std::string>& args = {});
 
 }  // namespace pl::test

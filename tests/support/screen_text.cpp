@@ -8,13 +8,18 @@ namespace pl::test {
 
 std::string TextAt(const Screen& screen, int row, int col, int len) {
   std::string out;
-  for (int c = col; c < col + len && c <= screen.Cols(); ++c) out += Utf8Of(Cp437ToUnicode(screen.At(row, c).ch));
+  for (int c = col; c < col + len && c <= screen.Cols(); ++c)
+    out += Utf8Of(Cp437ToUnicode(screen.At(row, c).ch));
   return out;
 }
 
-std::string RowText(const Screen& screen, int row) { return TextAt(screen, row, 1, screen.Cols()); }
+std::string RowText(const Screen& screen, int row) {
+  return TextAt(screen, row, 1, screen.Cols());
+}
 
-uint8_t AttrAt(const Screen& screen, int row, int col) { return screen.At(row, col).attr; }
+uint8_t AttrAt(const Screen& screen, int row, int col) {
+  return screen.At(row, col).attr;
+}
 
 std::string ScreenDump(const Screen& screen, bool withAttributes) {
   std::string out;

@@ -1,8 +1,8 @@
 #include "support/test_host.h"
 
 #include <fcntl.h>
-#include <unistd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <ctime>
@@ -52,7 +52,6 @@ TestHost::TestHost(const TestHostOptions& options)
       platform{screen, keyboard, *dosOwner_, exec, dosScreen, printer, sound, clock, options.display},
       session(platform) {
   keyboard.mouse = options.mouse;
-  keyboard.screen = &screen;
 }
 
 TestHost::~TestHost() {
@@ -68,9 +67,12 @@ void TestHost::WriteFile(std::string_view relative, std::string_view content) {
   f.write(content.data(), static_cast<std::streamsize>(content.size()));
 }
 
-void TestHost::MakeDir(std::string_view relative) { std::filesystem::create_directories(Host(relative)); }
+void TestHost::MakeDir(std::string_view relative) {
+  std::filesystem::create_directories(Host(relative));
+}
 
-void TestHost::SetTime(std::string_view relative, int year, int month, int day, int hour, int minute, int second) {
+void TestHost::SetTime(std::string_view relative, int year, int month, int day, int hour, int minute,
+                       int second) {
   std::tm tm{};
   tm.tm_year = year - 1900;
   tm.tm_mon = month - 1;
@@ -81,7 +83,8 @@ void TestHost::SetTime(std::string_view relative, int year, int month, int day, 
   tm.tm_isdst = -1;
   std::time_t t = std::mktime(&tm);
   timespec times[2] = {{t, 0}, {t, 0}};
-  if (utimensat(AT_FDCWD, Host(relative).c_str(), times, 0) != 0) throw std::runtime_error("utimensat failed");
+  if (utimensat(AT_FDCWD, Host(relative).c_str(), times, 0) != 0)
+    throw std::runtime_error("utimensat failed");
 }
 
 std::string TestHost::ReadFile(std::string_view relative) const {

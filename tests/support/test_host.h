@@ -58,7 +58,9 @@ class TestHost {
   std::string RowText(int row) const { return test::RowText(screen, row); }
   std::string TextAt(int row, int col, int len) const { return test::TextAt(screen, row, col, len); }
   uint8_t AttrAt(int row, int col) const { return test::AttrAt(screen, row, col); }
-  std::string ScreenDump(bool withAttributes = false) const { return test::ScreenDump(screen, withAttributes); }
+  std::string ScreenDump(bool withAttributes = false) const {
+    return test::ScreenDump(screen, withAttributes);
+  }
 
   // --- devices and the session ---
   Screen screen;

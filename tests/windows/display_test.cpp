@@ -1,8 +1,9 @@
+#include "windows/display.h"
+
 #include <gtest/gtest.h>
 
 #include "support/run_program.h"
 #include "windows/decorations.h"
-#include "windows/display.h"
 
 namespace pl {
 namespace {

@@ -1,10 +1,11 @@
+#include "windows/file_lists.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
 
 #include "support/test_host.h"
 #include "windows/display.h"
-#include "windows/file_lists.h"
 
 namespace pl {
 namespace {
@@ -45,7 +46,7 @@ TEST_F(ListedFixture, AFileUnderTwoActiveMasksIsListedTwiceAndThePathKeepsTheLas
 
 TEST_F(ListedFixture, HiddenFilesOnlyWithTheOptionExceptHiddenReadOnly) {
   host.WriteFile("WORK/PLAIN.TXT");
-  host.WriteFile("WORK/.secret");    // hidden by its leading dot
+  host.WriteFile("WORK/.secret");  // hidden by its leading dot
   host.WriteFile("WORK/.ro");
   ASSERT_EQ(host.dos->SetAttr("C:\\WORK\\RO", attr::kHidden | attr::kReadOnly), 0);
   s.config.Set(cfg::kSortType, 0);
@@ -88,7 +89,9 @@ TEST_F(ListedFixture, ADriveThatIsNotReadyShowsTheBoxOncePerMaskAndKeepsEarlierE
   s.left.SetMaskAt(2, {"*.PAS", true});
   s.left.SetMaskAt(3, {"*.BAT", true});
   int calls = 0;
-  host.fault = [&](std::string_view call, std::string_view) { return call == "findfirst" && ++calls > 1 ? ENOMEDIUM : 0; };
+  host.fault = [&](std::string_view call, std::string_view) {
+    return call == "findfirst" && ++calls > 1 ? ENOMEDIUM : 0;
+  };
   host.Keys("Enter", "Enter");
   int error = 0;
   EXPECT_EQ(ReadDirectory(s, Side::Left, true, &error), 1);

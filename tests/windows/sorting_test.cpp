@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "windows/sorting.h"
+
+#include <gtest/gtest.h>
 
 namespace pl {
 namespace {
@@ -23,7 +23,7 @@ std::string Names(const std::vector<FileEntry>& list) {
 TEST(SortList, EveryTypeAscendingAndDescending) {
   // Equal keys in every order, so that the procedures' handling of them shows.
   const std::vector<FileEntry> input = {
-      Entry("B.TXT", 300, 10), Entry("A.PAS", 100, 20), Entry("C", 100, 10),    Entry("A.TXT", 300, 20),
+      Entry("B.TXT", 300, 10), Entry("A.PAS", 100, 20),     Entry("C", 100, 10),     Entry("A.TXT", 300, 20),
       Entry("AB.PAS", 200, 5), Entry("D.BAT", 0x10032, 10), Entry("E.BAT", 100, 10),
   };
   struct Case {

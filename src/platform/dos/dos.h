@@ -8,11 +8,16 @@
 // matter. Names in results are upper-case 8.3 DOS names (aliases for host names that are not).
 //
 // Every call returns a DOS error code (0 = success) unless it says otherwise:
-//   2 file not found, 3 path not found, 4 too many open files, 5 access denied, 6 invalid handle,
-//   15 invalid drive, 16 cannot remove the current directory, 17 not the same device,
-//   18 no more files, 80 file exists, 150..162 a critical error (150 + its code) for a search.
+//   1 invalid function, 2 file not found, 3 path not found, 4 too many open files, 5 access denied,
+//   6 invalid handle, 8 not enough memory (a program could not be started), 12 invalid access code, 15
+//   invalid drive, 16 cannot remove the current directory, 17 not the same device, 18 no more files, 19..31 a
+//   device fault (19 + the critical-error code: 19 write protect, 21 drive not ready, 29 write fault, 30 read
+//   fault), 80 file exists, 150..162 a device fault during a search (150 + the critical-error code).
 // A call that fails on a device fault (read-only file system, drive not ready, I/O error) also
 // records a critical error, which TakeCriticalError() returns once.
+// A path on a drive letter that is not mapped gives 3 (a search: 152, drive not ready); a name that
+// leads to another file than the one a search listed under it is refused with 5 by the calls that
+// change or remove it.
 #pragma once
 
 #include <cstdint>
@@ -37,15 +42,19 @@ inline constexpr uint8_t kAnyFile = 0x3F;
 
 namespace doserr {
 inline constexpr int kOk = 0;
+inline constexpr int kInvalidFunction = 1;
 inline constexpr int kFileNotFound = 2;
 inline constexpr int kPathNotFound = 3;
 inline constexpr int kTooManyOpenFiles = 4;
 inline constexpr int kAccessDenied = 5;
 inline constexpr int kInvalidHandle = 6;
+inline constexpr int kNotEnoughMemory = 8;
+inline constexpr int kInvalidAccess = 12;
 inline constexpr int kInvalidDrive = 15;
 inline constexpr int kCurrentDirectory = 16;
 inline constexpr int kNotSameDevice = 17;
 inline constexpr int kNoMoreFiles = 18;
+inline constexpr int kCriticalFirst = 19;  // a call fails with 19 + the critical-error code
 inline constexpr int kFileExists = 80;
 inline constexpr int kCriticalBase = 150;  // a search fails with 150 + the critical-error code
 }  // namespace doserr
@@ -120,7 +129,11 @@ class Dos {
 
   // --- directory search ---
   // Search with DOS wildcards in the last component and the DOS attribute-mask rules: normal files
-  // always; hidden, system and directory entries only when their bits are in the mask.
+  // always; hidden, system and directory entries only when their bits are in the mask (a mask of
+  // exactly 08h asks for the volume label, which no drive has). "." and ".." come first in a
+  // subdirectory. Each FindFirst reads the directory afresh. Results: 3 when the directory does not
+  // exist; when nothing matches, 18 for a pattern with wildcards and 2 for a plain name (an empty
+  // last component, "C:\WORK\", gives 18 when the directory exists); 18 from FindNext at the end.
   virtual int FindFirst(std::string_view pattern, uint8_t attrMask, SearchRec& rec) = 0;
   virtual int FindNext(SearchRec& rec) = 0;
 

@@ -12,9 +12,15 @@ namespace pl {
 
 using KeyCode = uint16_t;
 
-constexpr uint8_t ScanOf(KeyCode k) { return static_cast<uint8_t>(k >> 8); }
-constexpr uint8_t CharOf(KeyCode k) { return static_cast<uint8_t>(k & 0xFF); }
-constexpr KeyCode MakeKey(uint8_t scan, uint8_t ch) { return static_cast<KeyCode>(scan << 8 | ch); }
+constexpr uint8_t ScanOf(KeyCode k) {
+  return static_cast<uint8_t>(k >> 8);
+}
+constexpr uint8_t CharOf(KeyCode k) {
+  return static_cast<uint8_t>(k & 0xFF);
+}
+constexpr KeyCode MakeKey(uint8_t scan, uint8_t ch) {
+  return static_cast<KeyCode>(scan << 8 | ch);
+}
 
 namespace key {
 inline constexpr KeyCode kEsc = 0x011B;
@@ -46,10 +52,18 @@ inline constexpr KeyCode kGreyMinus = 0x4A2D;
 inline constexpr KeyCode kGreyStar = 0x372A;
 inline constexpr KeyCode kAltX = 0x2D00;
 // F1..F10 and their Shift, Ctrl and Alt forms: n counts from 1.
-constexpr KeyCode F(int n) { return MakeKey(static_cast<uint8_t>(0x3A + n), 0); }
-constexpr KeyCode ShiftF(int n) { return MakeKey(static_cast<uint8_t>(0x53 + n), 0); }
-constexpr KeyCode CtrlF(int n) { return MakeKey(static_cast<uint8_t>(0x5D + n), 0); }
-constexpr KeyCode AltF(int n) { return MakeKey(static_cast<uint8_t>(0x67 + n), 0); }
+constexpr KeyCode F(int n) {
+  return MakeKey(static_cast<uint8_t>(0x3A + n), 0);
+}
+constexpr KeyCode ShiftF(int n) {
+  return MakeKey(static_cast<uint8_t>(0x53 + n), 0);
+}
+constexpr KeyCode CtrlF(int n) {
+  return MakeKey(static_cast<uint8_t>(0x5D + n), 0);
+}
+constexpr KeyCode AltF(int n) {
+  return MakeKey(static_cast<uint8_t>(0x67 + n), 0);
+}
 // The mouse driver's button codes.
 inline constexpr KeyCode kMouseLeft = 0xEF00;
 inline constexpr KeyCode kMouseRight = 0xEE00;

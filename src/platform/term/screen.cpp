@@ -4,7 +4,9 @@
 
 namespace pl {
 
-Screen::Screen(int rows) : rows_(rows), cells_(static_cast<size_t>(kCols * rows)) { FullWindow(); }
+Screen::Screen(int rows) : rows_(rows), cells_(static_cast<size_t>(kCols * rows)) {
+  FullWindow();
+}
 
 void Screen::SetRows(int rows) {
   rows_ = std::max(1, rows);
@@ -96,9 +98,13 @@ void Screen::ClrEol() {
   for (int c = cursorX_; c <= window_.x2; ++c) Put(cursorY_, c, Cell{' ', textAttr_});
 }
 
-void Screen::InsLine() { ScrollRect({window_.x1, cursorY_, window_.x2, window_.y2}, -1); }
+void Screen::InsLine() {
+  ScrollRect({window_.x1, cursorY_, window_.x2, window_.y2}, -1);
+}
 
-void Screen::DelLine() { ScrollRect({window_.x1, cursorY_, window_.x2, window_.y2}, 1); }
+void Screen::DelLine() {
+  ScrollRect({window_.x1, cursorY_, window_.x2, window_.y2}, 1);
+}
 
 void Screen::ScrollRect(const Rect& r, int lines) {
   Rect c{std::max(r.x1, 1), std::max(r.y1, 1), std::min(r.x2, kCols), std::min(r.y2, rows_)};

@@ -1,10 +1,37 @@
 #include "platform/ui/frames.h"
 
+#include <algorithm>
+#include <exception>
+
 namespace pl {
+
+void DrawFrameOn(Screen& screen, const Rect& f, const FrameChars& c, uint8_t a, std::string_view header,
+                 uint8_t headerAttr) {
+  screen.Put(f.y1, f.x1, {c.ul, a});
+  screen.Put(f.y1, f.x2, {c.ur, a});
+  screen.Put(f.y2, f.x1, {c.ll, a});
+  screen.Put(f.y2, f.x2, {c.lr, a});
+  screen.FillChar(f.y1, f.x1 + 1, f.Width() - 2, c.horiz, a);
+  screen.FillChar(f.y2, f.x1 + 1, f.Width() - 2, c.horiz, a);
+  for (int row = f.y1 + 1; row < f.y2; ++row) {
+    screen.Put(row, f.x1, {c.vert, a});
+    screen.Put(row, f.x2, {c.vert, a});
+  }
+  if (!header.empty()) {
+    int room = f.Width() - 2;
+    if (static_cast<int>(header.size()) > room)
+      header = header.substr(0, static_cast<size_t>(std::max(room, 0)));
+    int col = f.x1 + 1 + (room - static_cast<int>(header.size())) / 2;
+    screen.FastWrite(header, f.y1, col, headerAttr);
+  }
+}
 
 FramedWindow::FramedWindow(Screen& screen, FrameSpec spec) : screen_(screen), spec_(std::move(spec)) {}
 
-FramedWindow::~FramedWindow() { Close(); }
+FramedWindow::~FramedWindow() {
+  if (std::uncaught_exceptions() > exceptionsAtOpen_) return;
+  Close();
+}
 
 bool FramedWindow::Fits() const {
   const Rect& f = spec_.frame;
@@ -15,6 +42,7 @@ bool FramedWindow::Fits() const {
 bool FramedWindow::Open() {
   if (IsOpen()) return true;
   if (!Fits()) return false;
+  exceptionsAtOpen_ = std::uncaught_exceptions();
   prevWindow_ = screen_.Window();
   prevAttr_ = screen_.TextAttr();
   prevX_ = screen_.CursorCol();
@@ -50,26 +78,7 @@ void FramedWindow::Clear() {
 }
 
 void FramedWindow::DrawFrame() {
-  const Rect& f = spec_.frame;
-  const FrameChars& c = spec_.chars;
-  uint8_t a = spec_.frameAttr;
-  screen_.Put(f.y1, f.x1, {c.ul, a});
-  screen_.Put(f.y1, f.x2, {c.ur, a});
-  screen_.Put(f.y2, f.x1, {c.ll, a});
-  screen_.Put(f.y2, f.x2, {c.lr, a});
-  screen_.FillChar(f.y1, f.x1 + 1, f.Width() - 2, c.horiz, a);
-  screen_.FillChar(f.y2, f.x1 + 1, f.Width() - 2, c.horiz, a);
-  for (int row = f.y1 + 1; row < f.y2; ++row) {
-    screen_.Put(row, f.x1, {c.vert, a});
-    screen_.Put(row, f.x2, {c.vert, a});
-  }
-  if (!spec_.header.empty()) {
-    int room = f.Width() - 2;
-    std::string_view h(spec_.header);
-    if (static_cast<int>(h.size()) > room) h = h.substr(0, static_cast<size_t>(room));
-    int col = f.x1 + 1 + (room - static_cast<int>(h.size())) / 2;
-    screen_.FastWrite(h, f.y1, col, spec_.headerAttr);
-  }
+  DrawFrameOn(screen_, spec_.frame, spec_.chars, spec_.frameAttr, spec_.header, spec_.headerAttr);
 }
 
 void FramedWindow::SetFrameAttr(uint8_t attr) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/term/screen.h"
 
@@ -21,6 +22,11 @@ inline constexpr FrameChars kDoubleFrame{0xC9, 0xC8, 0xBB, 0xBC, 0xCD, 0xBA};
 // Double horizontal lines, single vertical lines.
 inline constexpr FrameChars kMixedFrame{0xD5, 0xD4, 0xB8, 0xBE, 0xCD, 0xB3};
 
+// Draws a frame with its header centred on the top line straight onto the screen; nothing is saved.
+// Menus and other widgets that keep their own save areas draw with it.
+void DrawFrameOn(Screen& screen, const Rect& frame, const FrameChars& chars, uint8_t frameAttr,
+                 std::string_view header = {}, uint8_t headerAttr = 0x07);
+
 struct FrameSpec {
   Rect frame;  // the frame's own cells, screen coordinates
   FrameChars chars = kDoubleFrame;
@@ -33,6 +39,9 @@ struct FrameSpec {
 class FramedWindow {
  public:
   FramedWindow(Screen& screen, FrameSpec spec);
+  // Removes the window as Close does, except while an exception leaves the scope that opened it:
+  // then the screen stays as it is (the program is ending, or a test stops at a key wait and reads
+  // the screen where the program stopped).
   ~FramedWindow();
   FramedWindow(const FramedWindow&) = delete;
   FramedWindow& operator=(const FramedWindow&) = delete;
@@ -62,7 +71,9 @@ class FramedWindow {
   void WriteOnFrame(bool top, int col, std::string_view text, uint8_t attr);
 
   const FrameSpec& Spec() const { return spec_; }
-  Rect Inside() const { return {spec_.frame.x1 + 1, spec_.frame.y1 + 1, spec_.frame.x2 - 1, spec_.frame.y2 - 1}; }
+  Rect Inside() const {
+    return {spec_.frame.x1 + 1, spec_.frame.y1 + 1, spec_.frame.x2 - 1, spec_.frame.y2 - 1};
+  }
 
  private:
   bool Fits() const;
@@ -70,6 +81,7 @@ class FramedWindow {
   Screen& screen_;
   FrameSpec spec_;
   std::optional<SavedRect> saved_;
+  int exceptionsAtOpen_ = 0;
   Rect prevWindow_;
   uint8_t prevAttr_ = 0x07;
   int prevX_ = 1, prevY_ = 1;

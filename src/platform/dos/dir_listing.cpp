@@ -1,0 +1,126 @@
+#include "platform/dos/dir_listing.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/dos/dos_names.h"
+
+namespace pl {
+
+bool DirListing::Identity::operator==(const Identity& o) const {
+  return dev == o.dev && ino == o.ino && mtime.tv_sec == o.mtime.tv_sec && mtime.tv_nsec == o.mtime.tv_nsec &&
+         ctime.tv_sec == o.ctime.tv_sec && ctime.tv_nsec == o.ctime.tv_nsec;
+}
+
+DirListing::Identity IdentityOf(const struct stat& st) {
+  return {st.st_dev, st.st_ino, st.st_mtim, st.st_ctim};
+}
+
+void DirListing::Index() {
+  byDos_.clear();
+  byHost_.clear();
+  byHostUpper_.clear();
+  byDos_.reserve(entries.size());
+  byHost_.reserve(entries.size());
+  for (size_t i = 0; i < entries.size(); ++i) {
+    byDos_.emplace(entries[i].dosName, i);
+    byHost_.emplace(entries[i].hostName, i);
+  }
+}
+
+const ListedEntry* DirListing::FindByDosName(std::string_view name) const {
+  auto it = byDos_.find(UpperAscii(name));
+  return it == byDos_.end() ? nullptr : &entries[it->second];
+}
+
+const ListedEntry* DirListing::FindByHostName(std::string_view hostName) const {
+  auto it = byHost_.find(std::string(hostName));
+  return it == byHost_.end() ? nullptr : &entries[it->second];
+}
+
+const ListedEntry* DirListing::Find(std::string_view name) const {
+  if (const ListedEntry* e = FindByDosName(name)) return e;
+  if (const ListedEntry* e = FindByHostName(name)) return e;
+  if (byHostUpper_.empty() && !entries.empty()) {
+    for (size_t i = 0; i < entries.size(); ++i) {
+      auto [it, inserted] = byHostUpper_.emplace(UpperAscii(entries[i].hostName), i);
+      if (!inserted && entries[i].hostName < entries[it->second].hostName) it->second = i;
+    }
+  }
+  auto it = byHostUpper_.find(UpperAscii(name));
+  return it == byHostUpper_.end() ? nullptr : &entries[it->second];
+}
+
+std::shared_ptr<DirListing> ReadDirListing(const std::string& hostDir, int& err) {
+  int fd = open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    err = errno;
+    return nullptr;
+  }
+  struct stat st;
+  if (fstat(fd, &st) != 0) {
+    err = errno;
+    close(fd);
+    return nullptr;
+  }
+  DIR* dir = fdopendir(fd);
+  if (!dir) {
+    err = errno;
+    close(fd);
+    return nullptr;
+  }
+  auto listing = std::make_shared<DirListing>();
+  listing->identity = IdentityOf(st);
+  std::vector<std::string> names;
+  for (;;) {
+    errno = 0;
+    dirent* d = readdir(dir);
+    if (!d) {
+      if (errno != 0) {
+        err = errno;
+        closedir(dir);
+        return nullptr;
+      }
+      break;
+    }
+    std::string_view name = d->d_name;
+    if (name == "." || name == "..") continue;
+    bool directory;
+    if (d->d_type == DT_REG) {
+      directory = false;
+    } else if (d->d_type == DT_DIR) {
+      directory = true;
+    } else if (d->d_type == DT_LNK || d->d_type == DT_UNKNOWN) {
+      // Links are followed; a dangling one, or one to a device or FIFO, does not exist for DOS.
+      struct stat target;
+      if (fstatat(fd, d->d_name, &target, 0) != 0) continue;
+      if (S_ISREG(target.st_mode)) {
+        directory = false;
+      } else if (S_ISDIR(target.st_mode)) {
+        directory = true;
+      } else {
+        continue;
+      }
+    } else {
+      continue;
+    }
+    ListedEntry e;
+    e.hostName = std::string(name);
+    e.directory = directory;
+    listing->entries.push_back(std::move(e));
+    names.emplace_back(name);
+  }
+  closedir(dir);
+  std::vector<AssignedName> dosNames = AssignDosNames(names);
+  for (size_t i = 0; i < dosNames.size(); ++i) {
+    listing->entries[i].dosName = std::move(dosNames[i].dosName);
+    listing->entries[i].hidden = dosNames[i].hidden;
+  }
+  listing->Index();
+  return listing;
+}
+
+}  // namespace pl

@@ -1,0 +1,34 @@
+// DOS 8.3 names for host names: which host names are valid DOS names, the aliases of all others,
+// and the DOS form of a name typed by the user.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pl {
+
+// Letters, digits and !#$%&'()-@^_`{}~ (letters of either case).
+bool IsDosNameChar(unsigned char c);
+// A name of 1..8 name characters, optionally a dot and 1..3 more ("README", "A.TXT"), either case.
+bool IsValidDosName(std::string_view name);
+std::string UpperAscii(std::string_view text);
+std::string LowerAscii(std::string_view text);
+
+// The DOS name of a name given in a DOS path, as DOS reads it: upper case, the stem cut to 8 and the
+// extension to 3 characters. Nothing for a name DOS cannot hold (blank, wildcard, '+', two dots, ...).
+std::optional<std::string> DosFormOfName(std::string_view name);
+
+struct AssignedName {
+  std::string dosName;  // upper-case 8.3 name or alias
+  bool hidden = false;  // the host name began with a dot
+};
+
+// The DOS names of the entries of one host directory, in the order given. Valid names (a leading dot
+// dropped) keep their upper-cased name; of names that collide, one without a leading dot wins, then
+// one already upper-case, then the first in byte order. All others get aliases of the DOS kind
+// (LONGFI~1.TXT), numbered in host-name order and unique in the directory. Costs O(n log n).
+std::vector<AssignedName> AssignDosNames(const std::vector<std::string>& hostNames);
+
+}  // namespace pl

@@ -1,0 +1,145 @@
+// The POSIX implementation of Dos (see dos.h for what each call does). Internal to src/platform/dos:
+// the rest of the program builds it through MakePosixDos.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <array>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/dos/dir_listing.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/dos_errors.h"
+#include "platform/dos/dos_path.h"
+
+namespace pl {
+
+class PosixDos final : public Dos {
+ public:
+  explicit PosixDos(const PosixDosOptions& options);
+  ~PosixDos() override;
+
+  int CurrentDrive() override { return current_; }
+  bool SetCurrentDrive(int drive) override;
+  bool DriveExists(int drive) override;
+  int GetCurrentDir(int drive, std::string& dir) override;
+  int ChangeDir(std::string_view path) override;
+  int MakeDir(std::string_view path) override;
+  int RemoveDir(std::string_view path) override;
+  int64_t DiskFree(int drive) override;
+  uint16_t Version() override { return 0x0500; }
+
+  int FindFirst(std::string_view pattern, uint8_t attrMask, SearchRec& rec) override;
+  int FindNext(SearchRec& rec) override;
+
+  int Rename(std::string_view from, std::string_view to) override;
+  int Erase(std::string_view path) override;
+  int GetAttr(std::string_view path, uint8_t& attr) override;
+  int SetAttr(std::string_view path, uint8_t attr) override;
+  bool SameFile(std::string_view a, std::string_view b) override;
+
+  int Open(std::string_view path, int mode, FileHandle& handle) override;
+  int Create(std::string_view path, const CreateOptions& options, FileHandle& handle) override;
+  int Read(FileHandle handle, void* buffer, size_t count, size_t& got) override;
+  int Write(FileHandle handle, const void* buffer, size_t count, size_t& written) override;
+  int Seek(FileHandle handle, int64_t offset, SeekFrom from, int64_t& position) override;
+  int FileSize(FileHandle handle, int64_t& size) override;
+  int GetFileTime(FileHandle handle, uint16_t& time, uint16_t& date) override;
+  int SetFileTime(FileHandle handle, uint16_t time, uint16_t date) override;
+  int Close(FileHandle handle) override;
+  int ReplaceFile(std::string_view path, std::string_view content, bool privateFile) override;
+
+  uint8_t TakeCriticalError() override;
+
+  std::string GetEnv(std::string_view name) override;
+  std::string ProgramDirectory() override;
+  std::optional<std::string> FindOnPath(std::string_view name) override;
+  std::optional<std::string> HostPath(std::string_view dosPath) override;
+  std::optional<std::string> DosPathOfHost(std::string_view hostPath) override;
+
+ private:
+  struct Drive {
+    bool mapped = false;
+    std::string root;                  // as configured, normalised
+    std::string realRoot;              // with symbolic links resolved
+    std::vector<std::string> cwdHost;  // the current directory: host names below the root
+    std::vector<std::string> cwdDos;   // and their DOS names when last seen
+  };
+
+  // A DOS path taken apart against the host tree.
+  struct Resolved {
+    int drive = 0;
+    std::vector<std::string> hostParts;  // the directory holding the last name, below the root
+    std::vector<std::string> dosParts;
+    std::string hostDir;                  // its host path
+    std::shared_ptr<DirListing> listing;  // its entries
+    std::string name;                     // the last name as given; empty for the root itself
+    std::optional<ListedEntry> entry;     // what the last name stands for, when it exists
+    bool IsRoot() const { return name.empty(); }
+    std::string HostPathOf() const;  // the host path of the entry (or of the root)
+  };
+  enum class Want { Existing, Parent };
+
+  struct Listed {
+    dev_t dev;
+    ino_t ino;
+    std::string hostName;
+  };
+
+  struct Handle {
+    int fd = -1;
+    int access = 0;  // openmode::kRead, kWrite or kReadWrite
+    std::string hostPath;
+    bool timeFixed = false;
+    timespec fixedTime{};
+  };
+
+  // --- resolution ---
+  DosFailure WalkDirectories(const DosPathParts& parts, size_t count, Resolved& out);
+  DosFailure Resolve(std::string_view path, Want want, Resolved& out);
+  std::shared_ptr<DirListing> Listing(const std::string& hostDir, bool fresh, int& err);
+  void Invalidate(const std::string& hostDir);
+  std::string HostDirOf(int drive, const std::vector<std::string>& parts) const;
+  void RefreshCwdDos(int drive);
+
+  // --- the names a search listed, checked before they are acted on ---
+  void Remember(const std::string& hostDir, const std::string& dosName, const struct stat& st,
+                const std::string& hostName);
+  void Forget(const std::string& hostDir, const std::string& dosName);
+  // After we made `hostName` anew: a name listed for that same host name follows it.
+  void Relisted(const std::string& hostDir, const std::string& dosName, const std::string& hostName,
+                const struct stat& st);
+  bool StillListed(const Resolved& r);
+
+  int Fail(const DosFailure& f);
+  int FailErrno(int err, HostAccess access) { return Fail(MapErrno(err, access)); }
+  int Fault(std::string_view call, std::string_view path) const;
+  Handle* FindHandle(FileHandle h);
+  bool OpenElsewhere(const struct stat& st) const;
+  int AddHandle(int fd, int access, const std::string& hostPath, FileHandle& handle);
+  std::optional<std::string> FindIn(const std::string& dir, std::string_view name);
+
+  std::array<Drive, 26> drives_;
+  std::vector<DriveMapping> table_;
+  int current_ = 2;
+  int critical_ = -1;
+  std::string hostPathVar_;
+  std::string programPath_;
+  std::function<int(std::string_view, std::string_view)> faultHook_;
+  std::unordered_map<std::string, std::shared_ptr<DirListing>> cache_;
+  std::unordered_map<std::string, std::unordered_map<std::string, Listed>> listed_;
+  std::deque<std::string> listedOrder_;
+  std::map<int, Handle> handles_;
+};
+
+// Host path helpers shared by the implementation files.
+std::string JoinHost(const std::string& dir, const std::string& name);
+
+}  // namespace pl

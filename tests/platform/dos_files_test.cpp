@@ -1,0 +1,293 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "support/test_host.h"
+
+namespace pl {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadAll(Dos& dos, FileHandle h) {
+  std::string out;
+  char buf[7];  // small, so that reads take several blocks
+  size_t got = 0;
+  while (dos.Read(h, buf, sizeof buf, got) == 0 && got > 0) out.append(buf, got);
+  return out;
+}
+
+// Copies by blocks, as the copy command does.
+int CopyThroughDos(Dos& dos, const std::string& from, const std::string& to, bool exclusive) {
+  FileHandle in, out;
+  if (int rc = dos.Open(from, openmode::kRead | openmode::kDenyNone, in)) return rc;
+  CreateOptions o;
+  o.exclusive = exclusive;
+  o.hostNameOf = from;
+  if (int rc = dos.Create(to, o, out)) {
+    dos.Close(in);
+    return rc;
+  }
+  char buf[4096];
+  size_t got = 0, written = 0;
+  while (dos.Read(in, buf, sizeof buf, got) == 0 && got > 0) dos.Write(out, buf, got, written);
+  dos.Close(out);
+  dos.Close(in);
+  return 0;
+}
+
+TEST(DosFiles, CreateWriteSeekReadClose) {
+  test::TestHost host;
+  Dos& dos = *host.dos;
+  FileHandle h;
+  ASSERT_EQ(dos.Create("C:\\Notes.Txt", {}, h), 0);
+  EXPECT_GE(h, 5);
+  size_t written = 0;
+  ASSERT_EQ(dos.Write(h, "hello, world", 12, written), 0);
+  EXPECT_EQ(written, 12u);
+  int64_t pos = -1;
+  ASSERT_EQ(dos.Seek(h, 7, SeekFrom::Start, pos), 0);
+  EXPECT_EQ(pos, 7);
+  EXPECT_EQ(ReadAll(dos, h), "world");
+  ASSERT_EQ(dos.Seek(h, -5, SeekFrom::End, pos), 0);
+  EXPECT_EQ(pos, 7);
+  int64_t size = 0;
+  ASSERT_EQ(dos.FileSize(h, size), 0);
+  EXPECT_EQ(size, 12);
+  // A write of no bytes ends the file where it stands.
+  ASSERT_EQ(dos.Write(h, "", 0, written), 0);
+  ASSERT_EQ(dos.FileSize(h, size), 0);
+  EXPECT_EQ(size, 7);
+  ASSERT_EQ(dos.Close(h), 0);
+  EXPECT_EQ(dos.Close(h), doserr::kInvalidHandle);
+  // Made under its DOS name in lower case.
+  EXPECT_EQ(host.ReadFile("notes.txt"), "hello, ");
+  EXPECT_EQ(dos.Create("C:\\NOTES.TXT", {}, h), doserr::kFileExists);
+  CreateOptions replace;
+  replace.exclusive = false;
+  ASSERT_EQ(dos.Create("C:\\NOTES.TXT", replace, h), 0);
+  dos.Close(h);
+  EXPECT_EQ(host.ReadFile("notes.txt"), "");
+  EXPECT_FALSE(fs::exists(host.Host("NOTES.TXT")));
+}
+
+TEST(DosFiles, OpenErrorsAreDosCodes) {
+  test::TestHost host;
+  host.WriteFile("WORK/A.TXT", "a");
+  Dos& dos = *host.dos;
+  FileHandle h;
+  EXPECT_EQ(dos.Open("C:\\WORK\\MISSING.TXT", openmode::kRead, h), doserr::kFileNotFound);
+  EXPECT_EQ(dos.Open("C:\\NOWHERE\\A.TXT", openmode::kRead, h), doserr::kPathNotFound);
+  EXPECT_EQ(dos.Open("C:\\WORK\\A.TXT\\B", openmode::kRead, h), doserr::kPathNotFound);
+  EXPECT_EQ(dos.Open("C:\\WORK", openmode::kRead, h), doserr::kAccessDenied);
+  EXPECT_EQ(dos.Open("C:\\WORK\\A.TXT", 5, h), doserr::kInvalidAccess);
+  EXPECT_EQ(dos.Open("Q:\\A.TXT", openmode::kRead, h), doserr::kPathNotFound);
+  size_t got;
+  char c;
+  EXPECT_EQ(dos.Read(99, &c, 1, got), doserr::kInvalidHandle);
+  ASSERT_EQ(dos.Open("c:\\work\\a.txt", openmode::kRead, h), 0);
+  size_t written = 0;
+  EXPECT_EQ(dos.Write(h, "x", 1, written), doserr::kAccessDenied);
+  dos.Close(h);
+}
+
+// Root ignores permissions, DOS does not: a read-only file stays unchanged.
+TEST(DosFiles, ReadOnlyFilesAreNotWrittenOrErased) {
+  test::TestHost host;
+  host.WriteFile("RO.TXT", "keep");
+  chmod(host.Host("RO.TXT").c_str(), 0444);
+  Dos& dos = *host.dos;
+  FileHandle h;
+  EXPECT_EQ(dos.Open("C:\\RO.TXT", openmode::kReadWrite, h), doserr::kAccessDenied);
+  CreateOptions replace;
+  replace.exclusive = false;
+  EXPECT_EQ(dos.Create("C:\\RO.TXT", replace, h), doserr::kAccessDenied);
+  EXPECT_EQ(dos.Erase("C:\\RO.TXT"), doserr::kAccessDenied);
+  EXPECT_EQ(host.ReadFile("RO.TXT"), "keep");
+  ASSERT_EQ(dos.SetAttr("C:\\RO.TXT", attr::kArchive), 0);
+  EXPECT_EQ(dos.Erase("C:\\RO.TXT"), 0);
+}
+
+TEST(DosFiles, CopyKeepsALongMixedCaseName) {
+  test::TestHost host;
+  host.WriteFile("SRC/Quarterly Report (Final).Draft.odt", "figures");
+  host.MakeDir("DST");
+  Dos& dos = *host.dos;
+  SearchRec rec;
+  ASSERT_EQ(dos.FindFirst("C:\\SRC\\*.*", 0, rec), 0);
+  EXPECT_EQ(rec.name, "QUARTE~1.ODT");
+  ASSERT_EQ(CopyThroughDos(dos, "C:\\SRC\\QUARTE~1.ODT", "C:\\DST\\QUARTE~1.ODT", true), 0);
+  EXPECT_EQ(host.ReadFile("DST/Quarterly Report (Final).Draft.odt"), "figures");
+  EXPECT_EQ(std::distance(fs::directory_iterator(host.Host("DST")), fs::directory_iterator()), 1);
+  // Copied again without leave to replace: the name that would really be written exists.
+  EXPECT_EQ(CopyThroughDos(dos, "C:\\SRC\\QUARTE~1.ODT", "C:\\DST\\QUARTE~1.ODT", true), doserr::kFileExists);
+  // Under another DOS name the copy takes that name.
+  ASSERT_EQ(CopyThroughDos(dos, "C:\\SRC\\QUARTE~1.ODT", "C:\\DST\\REPORT.ODT", true), 0);
+  EXPECT_EQ(host.ReadFile("DST/report.odt"), "figures");
+}
+
+TEST(DosFiles, CopyOntoItselfThroughTwoNamesIsRefused) {
+  test::TestHost host;
+  host.WriteFile("SUB/Long Name File.txt", "precious");
+  // D: is a directory inside C:, so one file has two DOS names.
+  PosixDosOptions o;
+  o.drives = {{'C', host.root.string()}, {'D', host.Host("SUB").string()}};
+  auto dos = MakePosixDos(o);
+  EXPECT_TRUE(dos->SameFile("C:\\SUB\\LONGNA~1.TXT", "D:\\LONGNA~1.TXT"));
+  EXPECT_FALSE(dos->SameFile("C:\\SUB\\LONGNA~1.TXT", "C:\\BIN\\PL44.EXE"));
+  EXPECT_EQ(CopyThroughDos(*dos, "C:\\SUB\\LONGNA~1.TXT", "D:\\LONGNA~1.TXT", false), doserr::kAccessDenied);
+  EXPECT_EQ(host.ReadFile("SUB/Long Name File.txt"), "precious");
+}
+
+TEST(DosFiles, AliasThatMovedToAnotherFileIsNotActedOn) {
+  test::TestHost host;
+  host.WriteFile("D/longfile_b.txt", "b");
+  Dos& dos = *host.dos;
+  SearchRec rec;
+  ASSERT_EQ(dos.FindFirst("C:\\D\\*.*", 0, rec), 0);
+  EXPECT_EQ(rec.name, "LONGFI~1.TXT");
+  // A sibling appears and takes the alias (aliases go in host-name order).
+  host.WriteFile("D/longfile_a.txt", "a");
+  EXPECT_EQ(dos.Erase("C:\\D\\LONGFI~1.TXT"), doserr::kAccessDenied);
+  EXPECT_EQ(dos.Rename("C:\\D\\LONGFI~1.TXT", "C:\\D\\NEW.TXT"), doserr::kAccessDenied);
+  CreateOptions replace;
+  replace.exclusive = false;
+  FileHandle h;
+  EXPECT_EQ(dos.Create("C:\\D\\LONGFI~1.TXT", replace, h), doserr::kAccessDenied);
+  EXPECT_EQ(host.ReadFile("D/longfile_a.txt"), "a");
+  EXPECT_EQ(host.ReadFile("D/longfile_b.txt"), "b");
+  // After a new read the names are what the user sees again.
+  ASSERT_EQ(dos.FindFirst("C:\\D\\LONGFI~1.TXT", 0, rec), 0);
+  EXPECT_EQ(dos.Erase("C:\\D\\LONGFI~1.TXT"), 0);
+  EXPECT_FALSE(fs::exists(host.Host("D/longfile_a.txt")));
+  EXPECT_TRUE(fs::exists(host.Host("D/longfile_b.txt")));
+}
+
+TEST(DosFiles, RenameKeepsOrGivesNames) {
+  test::TestHost host;
+  host.WriteFile("A/Mixed Case Name.md", "m");
+  host.WriteFile("A/.profile", "p");
+  host.WriteFile("A/X.TXT", "x");
+  host.MakeDir("B");
+  host.MakeDir("A/Old Dir");
+  Dos& dos = *host.dos;
+  // Moved under the same DOS name: the long host name goes along.
+  ASSERT_EQ(dos.Rename("C:\\A\\MIXEDC~1.MD", "C:\\B\\MIXEDC~1.MD"), 0);
+  EXPECT_EQ(host.ReadFile("B/Mixed Case Name.md"), "m");
+  // A new DOS name is written in lower case; a dot-file keeps its dot (it stays hidden).
+  ASSERT_EQ(dos.Rename("C:\\B\\MIXEDC~1.MD", "C:\\B\\NOTES.MD"), 0);
+  EXPECT_EQ(host.ReadFile("B/notes.md"), "m");
+  ASSERT_EQ(dos.Rename("C:\\A\\PROFILE", "C:\\A\\PROFILE2"), 0);
+  EXPECT_EQ(host.ReadFile("A/.profile2"), "p");
+  // Only a change of case: nothing to do.
+  EXPECT_EQ(dos.Rename("C:\\A\\X.TXT", "C:\\A\\x.txt"), 0);
+  EXPECT_EQ(host.ReadFile("A/X.TXT"), "x");
+  EXPECT_EQ(dos.Rename("C:\\A\\X.TXT", "C:\\B\\NOTES.MD"), doserr::kAccessDenied);
+  EXPECT_EQ(dos.Rename("C:\\A\\MISSING", "C:\\B\\Y"), doserr::kFileNotFound);
+  EXPECT_EQ(dos.Rename("C:\\A\\X.TXT", "C:\\NOWHERE\\Y"), doserr::kPathNotFound);
+  EXPECT_EQ(dos.Rename("C:\\A\\X.TXT", "C:\\A\\BAD NAME"), doserr::kPathNotFound);
+  // Directories are renamed in place, never moved.
+  ASSERT_EQ(dos.Rename("C:\\A\\OLDDIR~1", "C:\\A\\NEWDIR"), 0);
+  EXPECT_TRUE(fs::is_directory(host.Host("A/newdir")));
+  EXPECT_EQ(dos.Rename("C:\\A\\NEWDIR", "C:\\B\\NEWDIR"), doserr::kAccessDenied);
+}
+
+TEST(DosFiles, RenameToAnotherDriveIsNotTheSameDevice) {
+  test::TestHost host;
+  host.WriteFile("A.TXT", "a");
+  host.MakeDir("OTHER");
+  PosixDosOptions o;
+  o.drives = {{'C', host.root.string()}, {'D', host.Host("OTHER").string()}};
+  auto dos = MakePosixDos(o);
+  EXPECT_EQ(dos->Rename("C:\\A.TXT", "D:\\A.TXT"), doserr::kNotSameDevice);
+}
+
+TEST(DosFiles, DirectoriesAreMadeAndRemoved) {
+  test::TestHost host;
+  Dos& dos = *host.dos;
+  ASSERT_EQ(dos.MakeDir("C:\\Projects"), 0);
+  EXPECT_TRUE(fs::is_directory(host.Host("projects")));
+  EXPECT_EQ(dos.MakeDir("C:\\PROJECTS"), doserr::kAccessDenied);
+  EXPECT_EQ(dos.MakeDir("C:\\NOWHERE\\SUB"), doserr::kPathNotFound);
+  EXPECT_EQ(dos.MakeDir("C:\\TWO WORDS"), doserr::kPathNotFound);
+  host.WriteFile("projects/F.TXT");
+  EXPECT_EQ(dos.RemoveDir("C:\\PROJECTS"), doserr::kAccessDenied);  // not empty
+  EXPECT_EQ(dos.RemoveDir("C:\\PROJECTS\\F.TXT"), doserr::kPathNotFound);
+  EXPECT_EQ(dos.Erase("C:\\PROJECTS\\F.TXT"), 0);
+  ASSERT_EQ(dos.ChangeDir("C:\\PROJECTS"), 0);
+  EXPECT_EQ(dos.RemoveDir("C:\\PROJECTS"), doserr::kCurrentDirectory);
+  ASSERT_EQ(dos.ChangeDir("C:\\"), 0);
+  EXPECT_EQ(dos.RemoveDir("C:\\PROJECTS"), 0);
+  EXPECT_FALSE(fs::exists(host.Host("projects")));
+  EXPECT_EQ(dos.RemoveDir("C:\\PROJECTS"), doserr::kPathNotFound);
+  EXPECT_EQ(dos.Erase("C:\\GONE.TXT"), doserr::kFileNotFound);
+  EXPECT_EQ(dos.Erase("C:\\BIN"), doserr::kAccessDenied);
+}
+
+TEST(DosFiles, SearchErrorsAreDosCodes) {
+  test::TestHost host;
+  host.WriteFile("WORK/A.TXT");
+  Dos& dos = *host.dos;
+  SearchRec rec;
+  EXPECT_EQ(dos.FindFirst("C:\\WORK\\MISSING.TXT", 0xF7, rec), doserr::kFileNotFound);
+  EXPECT_EQ(dos.FindFirst("C:\\WORK\\*.ZIP", 0xF7, rec), doserr::kNoMoreFiles);
+  EXPECT_EQ(dos.FindFirst("C:\\NOWHERE\\*.*", 0xF7, rec), doserr::kPathNotFound);
+  EXPECT_EQ(dos.FindFirst("C:\\NOWHERE\\A.TXT", 0xF7, rec), doserr::kPathNotFound);
+  EXPECT_EQ(dos.FindFirst("C:\\WORK\\", 0xF7, rec), doserr::kNoMoreFiles);
+  ASSERT_EQ(dos.FindFirst("C:\\WORK\\A.TXT", 0xF7, rec), 0);
+  EXPECT_EQ(dos.FindNext(rec), doserr::kNoMoreFiles);
+  EXPECT_EQ(dos.FindNext(rec), doserr::kNoMoreFiles);
+  // A drive that is not mapped fails as a drive that is not ready.
+  EXPECT_EQ(dos.FindFirst("Q:\\*.*", 0xF7, rec), doserr::kCriticalBase + criterr::kDriveNotReady);
+  EXPECT_EQ(dos.TakeCriticalError(), criterr::kDriveNotReady);
+  EXPECT_EQ(dos.TakeCriticalError(), 0);
+}
+
+TEST(DosFiles, OnlyFilesAndDirectoriesExist) {
+  test::TestHost host;
+  host.WriteFile("K/REAL.TXT", "r");
+  host.MakeDir("K/DIR");
+  ASSERT_EQ(symlink("REAL.TXT", host.Host("K/LINK.TXT").c_str()), 0);
+  ASSERT_EQ(symlink("DIR", host.Host("K/DIRLINK").c_str()), 0);
+  ASSERT_EQ(symlink("NOTHING", host.Host("K/DANGLING").c_str()), 0);
+  ASSERT_EQ(mkfifo(host.Host("K/FIFO").c_str(), 0600), 0);
+  ASSERT_EQ(symlink("/dev/zero", host.Host("K/ZERO").c_str()), 0);
+  Dos& dos = *host.dos;
+  std::map<std::string, int> seen;
+  SearchRec rec;
+  for (int rc = dos.FindFirst("C:\\K\\*.*", 0xF7, rec); rc == 0; rc = dos.FindNext(rec))
+    seen[rec.name] = rec.attr;
+  std::map<std::string, int> expected = {{".", 0x10},        {"..", 0x10},  {"REAL.TXT", 0x20},
+                                         {"LINK.TXT", 0x20}, {"DIR", 0x10}, {"DIRLINK", 0x10}};
+  EXPECT_EQ(seen, expected);
+  FileHandle h;
+  EXPECT_EQ(dos.Open("C:\\K\\FIFO", openmode::kRead, h), doserr::kFileNotFound);
+  EXPECT_EQ(dos.Open("C:\\K\\ZERO", openmode::kRead, h), doserr::kFileNotFound);
+  ASSERT_EQ(dos.Open("C:\\K\\LINK.TXT", openmode::kRead, h), 0);
+  EXPECT_EQ(ReadAll(dos, h), "r");
+  dos.Close(h);
+  ASSERT_EQ(dos.ChangeDir("C:\\K\\DIRLINK"), 0);
+  std::string cwd;
+  dos.GetCurrentDir(-1, cwd);
+  EXPECT_EQ(cwd, "C:\\K\\DIRLINK");
+}
+
+TEST(DosFiles, FilesOfFourGigabytesShowTheLargest32BitSize) {
+  test::TestHost host;
+  host.WriteFile("BIG.IMG");
+  ASSERT_EQ(truncate(host.Host("BIG.IMG").c_str(), 5LL << 30), 0);  // sparse
+  SearchRec rec;
+  ASSERT_EQ(host.dos->FindFirst("C:\\BIG.IMG", 0, rec), 0);
+  EXPECT_EQ(rec.size, 0xFFFFFFFFu);
+  FileHandle h;
+  ASSERT_EQ(host.dos->Open("C:\\BIG.IMG", openmode::kRead, h), 0);
+  int64_t size = 0;
+  ASSERT_EQ(host.dos->FileSize(h, size), 0);
+  EXPECT_EQ(size, 5LL << 30);
+  host.dos->Close(h);
+}
+
+}  // namespace
+}  // namespace pl

@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "platform/dos/drive_table.h"
+#include "support/test_host.h"
+
+namespace pl {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string HostCwd() {
+  return fs::current_path().string();
+}
+
+TEST(DosPaths, DriveTableFromTheEnvironmentText) {
+  struct Case {
+    const char* text;
+    const char* home;
+    std::string expected;
+  } cases[] = {
+      {nullptr, "/home/ann", "C=/home/ann;Z=/"},
+      {nullptr, nullptr, "C=/;Z=/"},
+      {"", "/home/ann", "C=/home/ann;Z=/"},
+      {"C=/home/ann;D=/mnt/usb", "/x", "C=/home/ann;D=/mnt/usb"},
+      {"d=/mnt/usb/;c:=/home//ann", "/x", "D=/mnt/usb;C=/home/ann"},
+      {"C=/a;C=/b;E=relative;F;1=/c;G=/g", "/x", "C=/a;G=/g"},
+      {"junk", "/home/ann", "C=/home/ann;Z=/"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FormatDriveTable(ParseDriveTable(c.text, c.home)), c.expected) << (c.text ? c.text : "(unset)");
+  }
+}
+
+TEST(DosPaths, DosAndHostPathsBothWays) {
+  test::TestHost host;
+  host.WriteFile("Work/Long File Name.txt", "x");
+  host.WriteFile("Work/.hidden/SUB/A.TXT", "x");
+  PosixDosOptions o;
+  o.drives = {{'C', host.root.string()}, {'D', host.Host("Work").string()}, {'Z', "/"}};
+  auto dos = MakePosixDos(o);
+  std::string root = host.root.string();
+  struct Case {
+    std::string dos;
+    std::string host;
+  } cases[] = {
+      {"C:\\", root},
+      {"C:\\BIN\\PL44.EXE", root + "/BIN/PL44.EXE"},
+      {"D:\\LONGFI~1.TXT", root + "/Work/Long File Name.txt"},
+      {"D:\\HIDDEN\\SUB\\A.TXT", root + "/Work/.hidden/SUB/A.TXT"},
+      {"Z:\\", "/"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(dos->HostPath(c.dos), c.host) << c.dos;
+    EXPECT_EQ(dos->DosPathOfHost(c.host), c.dos) << c.host;
+  }
+  // The longest root names a host path: a file in Work is on D:, not C: or Z:.
+  EXPECT_EQ(dos->DosPathOfHost(root + "/Work"), "D:\\");
+  EXPECT_EQ(dos->DosPathOfHost(root + "/BIN/../Work/./Long File Name.txt"), "D:\\LONGFI~1.TXT");
+  // Names not there yet are written as they would be created.
+  EXPECT_EQ(dos->HostPath("C:\\WORK\\NEW\\FILE.TXT"), root + "/Work/new/file.txt");
+  EXPECT_EQ(dos->HostPath("c:\\work\\..\\bin\\pl44.exe"), root + "/BIN/PL44.EXE");
+  EXPECT_EQ(dos->HostPath("C:/BIN/PL44.EXE"), root + "/BIN/PL44.EXE");
+  EXPECT_FALSE(dos->HostPath("Q:\\X"));
+  EXPECT_FALSE(dos->HostPath("C:\\A B"));
+  EXPECT_FALSE(dos->DosPathOfHost(root + "/Work/Not There Yet"));
+
+  PosixDosOptions narrow;
+  narrow.drives = {{'C', host.root.string()}};
+  EXPECT_FALSE(MakePosixDos(narrow)->DosPathOfHost("/usr"));
+}
+
+TEST(DosPaths, CurrentDirectoryPerDriveFollowsTheHost) {
+  test::TestHost host;
+  host.MakeDir("ONE/TWO");
+  host.MakeDir("OTHER/DEEP");
+  PosixDosOptions o;
+  o.drives = {{'C', host.root.string()}, {'D', host.Host("OTHER").string()}};
+  auto dos = MakePosixDos(o);
+  EXPECT_EQ(dos->CurrentDrive(), 2);
+  std::string dir;
+  ASSERT_EQ(dos->GetCurrentDir(-1, dir), 0);
+  EXPECT_EQ(dir, "C:\\");
+  ASSERT_EQ(dos->ChangeDir("ONE"), 0);
+  ASSERT_EQ(dos->ChangeDir("two"), 0);
+  dos->GetCurrentDir(-1, dir);
+  EXPECT_EQ(dir, "C:\\ONE\\TWO");
+  EXPECT_EQ(HostCwd(), host.Host("ONE/TWO").string());
+  ASSERT_EQ(dos->ChangeDir(".."), 0);
+  dos->GetCurrentDir(2, dir);
+  EXPECT_EQ(dir, "C:\\ONE");
+  // Another drive's directory changes without touching the host working directory.
+  ASSERT_EQ(dos->ChangeDir("D:\\DEEP"), 0);
+  EXPECT_EQ(HostCwd(), host.Host("ONE").string());
+  dos->GetCurrentDir(3, dir);
+  EXPECT_EQ(dir, "D:\\DEEP");
+  ASSERT_TRUE(dos->SetCurrentDrive(3));
+  EXPECT_EQ(HostCwd(), host.Host("OTHER/DEEP").string());
+  EXPECT_FALSE(dos->SetCurrentDrive(16));
+  EXPECT_EQ(dos->CurrentDrive(), 3);
+  // "C:NAME" is relative to C:'s own current directory.
+  host.WriteFile("ONE/HERE.TXT");
+  uint8_t a = 0;
+  EXPECT_EQ(dos->GetAttr("C:HERE.TXT", a), 0);
+  EXPECT_EQ(dos->GetAttr("\\DEEP", a), 0);
+  EXPECT_EQ(a, attr::kDirectory);
+  EXPECT_EQ(dos->ChangeDir("C:\\MISSING"), doserr::kPathNotFound);
+  EXPECT_EQ(dos->ChangeDir("C:\\BIN\\PL44.EXE"), doserr::kPathNotFound);
+  EXPECT_EQ(dos->ChangeDir("C:\\.."), doserr::kPathNotFound);
+  EXPECT_EQ(dos->ChangeDir("Q:\\"), doserr::kPathNotFound);
+  EXPECT_EQ(dos->GetCurrentDir(16, dir), doserr::kInvalidDrive);
+  EXPECT_TRUE(dos->DriveExists(2));
+  EXPECT_TRUE(dos->DriveExists(3));
+  EXPECT_FALSE(dos->DriveExists(0));
+  EXPECT_FALSE(dos->DriveExists(25));
+  EXPECT_GT(dos->DiskFree(2), 0);
+  EXPECT_EQ(dos->DiskFree(0), -1);
+  EXPECT_EQ(dos->Version(), 0x0500);
+}
+
+TEST(DosPaths, StartsInTheDosNameOfTheHostDirectory) {
+  test::TestHost host;
+  host.MakeDir("Start Here/inner");
+  fs::current_path(host.Host("Start Here/inner"));
+  PosixDosOptions o;
+  o.drives = {{'D', "/nonexistent-drive-root"}, {'C', host.root.string()}};
+  auto dos = MakePosixDos(o);
+  EXPECT_EQ(dos->CurrentDrive(), 2);
+  std::string dir;
+  dos->GetCurrentDir(-1, dir);
+  EXPECT_EQ(dir, "C:\\STARTH~1\\INNER");
+  // Under no drive: the first drive's root.
+  fs::current_path("/");
+  PosixDosOptions other;
+  other.drives = {{'E', host.Host("Start Here").string()}, {'C', host.root.string()}};
+  auto dos2 = MakePosixDos(other);
+  EXPECT_EQ(dos2->CurrentDrive(), 4);
+  dos2->GetCurrentDir(-1, dir);
+  EXPECT_EQ(dir, "E:\\");
+  EXPECT_EQ(HostCwd(), host.Host("Start Here").string());
+  // A drive whose directory is missing is not ready.
+  SearchRec rec;
+  EXPECT_EQ(dos->FindFirst("D:\\*.*", 0xF7, rec), doserr::kCriticalBase + criterr::kDriveNotReady);
+  EXPECT_EQ(dos->TakeCriticalError(), criterr::kDriveNotReady);
+}
+
+TEST(DosPaths, NoDirectoryPastSeventyNineCharacters) {
+  test::TestHost host;
+  // C: and eight levels of "\DIRNAMEn" make 74 characters; the ninth passes 79.
+  std::string rel, dos = "C:";
+  for (int i = 0; i < 9; ++i) {
+    rel += "DIRNAME" + std::to_string(i) + "/";
+    dos += "\\DIRNAME" + std::to_string(i);
+    host.MakeDir(rel);
+    int rc = host.dos->ChangeDir(dos);
+    if (dos.size() <= 79) {
+      EXPECT_EQ(rc, 0) << dos;
+    } else {
+      EXPECT_EQ(rc, doserr::kPathNotFound) << dos;
+    }
+  }
+  std::string dir;
+  host.dos->GetCurrentDir(-1, dir);
+  EXPECT_EQ(dir, "C:\\DIRNAME0\\DIRNAME1\\DIRNAME2\\DIRNAME3\\DIRNAME4\\DIRNAME5\\DIRNAME6\\DIRNAME7");
+  EXPECT_EQ(dir.size(), 74u);
+  // Starting inside such a directory starts at its deepest ancestor that can be entered.
+  fs::current_path(host.Host(rel));
+  PosixDosOptions o;
+  o.drives = {{'C', host.root.string()}};
+  auto dos2 = MakePosixDos(o);
+  dos2->GetCurrentDir(-1, dir);
+  EXPECT_EQ(dir.size(), 74u);
+  EXPECT_EQ(HostCwd(),
+            host.Host("DIRNAME0/DIRNAME1/DIRNAME2/DIRNAME3/DIRNAME4/DIRNAME5/DIRNAME6/DIRNAME7").string());
+}
+
+TEST(DosPaths, RenamingTheCurrentDirectoryKeepsItCurrent) {
+  test::TestHost host;
+  host.MakeDir("OLD/SUB");
+  Dos& dos = *host.dos;
+  ASSERT_EQ(dos.ChangeDir("C:\\OLD\\SUB"), 0);
+  ASSERT_EQ(dos.Rename("C:\\OLD", "C:\\NEW"), 0);
+  std::string dir;
+  dos.GetCurrentDir(-1, dir);
+  EXPECT_EQ(dir, "C:\\NEW\\SUB");
+  host.WriteFile("new/SUB/F.TXT");
+  uint8_t a;
+  EXPECT_EQ(dos.GetAttr("F.TXT", a), 0);
+}
+
+}  // namespace
+}  // namespace pl
