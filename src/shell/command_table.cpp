@@ -64,6 +64,8 @@ void Archive(Session& s) {
   s.loop.moveDone = false;
   ArchiveCommand(s);
   s.loop.perFile = false;
+  // The name the newer-files tagging offered served this archive command only.
+  s.loop.newerArchiveFlag = false;
   RemoveTemporaryTag(s);
   if (s.loop.compressDone || s.loop.moveDone) RelistBoth(s, true, s.loop.moveDone || SameDirectory(s));
 }
