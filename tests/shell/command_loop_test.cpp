@@ -2,6 +2,9 @@
 // tags, switching and swapping the windows. R = 15 (25 lines): window rows are screen rows 4..18.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "core/messages.h"
 #include "support/file_fixtures.h"
 #include "support/run_program.h"
@@ -527,6 +530,21 @@ TEST(Status, AnOutOfRangeSystemShowsPkzipAndBecomesOne) {
   EXPECT_EQ(host.session.config.Get(cfg::kHotSystem), 1);
   EXPECT_EQ(host.TextAt(24, 43, 30), "Convert to ZIP                ");
   EXPECT_EQ(host.session.config.Get(cfg::kConversionTarget), 1);
+}
+
+TEST(Status, BytesFreeIsTheFreeSpaceOfTheRightDrive) {
+  TestHost host;
+  host.WriteFile("WORK/A.TXT", "a");
+  RunProgram(host, {"C:\\WORK"});
+  std::string line = host.TextAt(21, 43, 27);
+  ASSERT_EQ(line.substr(0, 13), "Bytes free = ");
+  std::string digits;  // left-aligned, with commas below ten digits
+  for (char c : line.substr(13))
+    if (c != ',' && c != ' ') digits += c;
+  int64_t shown = std::stoll(digits);
+  int64_t now = host.dos->DiskFree(2);
+  EXPECT_GT(shown, 0);
+  EXPECT_LT(std::llabs(now - shown), int64_t{1} << 28);  // other tests write to the same disk
 }
 
 TEST(Status, TheClockLineNamesTheDayAndFitsTheLongestName) {
