@@ -91,9 +91,8 @@ void DrawCursorRowNormal(Session& s) {
 void MarkInactiveRow(Session& s) {
   DirWindow& w = s.Window(Other(s.win.active));
   std::string text = RowTextAt(s, w, w.rememberedCursor);
-  // The blocks go on the first and the last character that the window shows of the row.
-  Rect f = WindowFrame(s, w.side());
-  text.resize(std::min(text.size(), static_cast<size_t>(f.x2 - (f.x1 + 2) + 1)));
+  // A row that is one longer than the window (a three-digit year in the LEFT window) loses its last
+  // block with its last character: the row's text is never shortened for the mark.
   text.front() = static_cast<char>(kBlock);
   text.back() = static_cast<char>(kBlock);
   DrawRowText(s, w.side(), std::clamp(w.rememberedRow, 1, s.rowsPerWindow), text,
