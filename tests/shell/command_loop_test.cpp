@@ -321,6 +321,17 @@ TEST(Windows, TabSwitchesAndMarksTheCursorRowOfTheWindowLeft) {
   EXPECT_EQ(RightRow(back, 2), "█ F002     TXT 01-05-91        20█");
 }
 
+TEST(Windows, TheMarkOfARowLongerThanTheWindowKeepsItsLastDigit) {
+  TestHost host;
+  host.WriteFile("A.TXT", std::string(1234, 'a'));
+  host.SetTime("A.TXT", 2026, 12, 20, 9, 5);  // a three-digit year: 35 characters, one cut off
+  host.Keys("Tab");
+  RunProgram(host);
+  EXPECT_EQ(LeftRow(host, 1), "█ A        TXT 12-20-126     1,234");
+  EXPECT_EQ(RightRow(host, 1), "  A        TXT 12-20-126     1,234");
+  EXPECT_EQ(host.TextAt(4, 78, 1), " ");  // the RIGHT row's last blank, on the frame column
+}
+
 TEST(Windows, F4OnOneDirectoryDoesNothing) {
   TestHost host;
   MakeNumberedFiles(host, 5);
