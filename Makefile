@@ -22,6 +22,24 @@ test:
 	@cmake --build $(TEST_BUILD) -j$(NPROC)
 	@cd $(TEST_BUILD) && ctest --output-on-failure -j$(NPROC) --timeout 300
 
+# The libFuzzer targets (clang): each runs FUZZ_SECONDS on its corpus in fuzz/corpus-run, seeded
+# from the archive fixtures; a finding stops with its input in build-fuzz/found/<target>/.
+FUZZ_BUILD   := build-fuzz
+FUZZ_SECONDS ?= 10
+FUZZ_TARGETS := zip_reader_fuzz lzh_reader_fuzz arc_reader_fuzz zip_sfx_fuzz lzh_sfx_fuzz pak_sfx_fuzz
+
+fuzz:
+	@CXX=clang++ cmake -S fuzz -B $(FUZZ_BUILD) >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j$(NPROC)
+	@bash fuzz/make_seeds.sh fuzz/corpus-run
+	@for t in $(FUZZ_TARGETS); do \
+	  echo "== $$t, $(FUZZ_SECONDS) s"; mkdir -p $(FUZZ_BUILD)/found/$$t; \
+	  $(FUZZ_BUILD)/$$t -max_total_time=$(FUZZ_SECONDS) -max_len=20000 -print_final_stats=1 \
+	    -artifact_prefix=$(FUZZ_BUILD)/found/$$t/ fuzz/corpus-run/$$t >$(FUZZ_BUILD)/$$t.log 2>&1; rc=$$?; \
+	  grep -E 'stat::number_of_executed_units|Done [0-9]+ runs' $(FUZZ_BUILD)/$$t.log; \
+	  if [ $$rc -ne 0 ]; then tail -40 $(FUZZ_BUILD)/$$t.log; exit 1; fi; \
+	done
+
 bench: build
 	@echo "benchmarks are in $(BUILD)/bench"
 

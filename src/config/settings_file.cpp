@@ -40,6 +40,32 @@ bool ReadWholeFile(Dos& dos, const std::string& path, std::string& content, int&
   return error == 0;
 }
 
+// Writes `content` to a new file beside `target` and lets it take the target's place in one step,
+// so that the old settings stay whole if anything fails. Returns a DOS error, or -1 when the disk
+// was full.
+int WriteThroughTemporary(Dos& dos, const std::string& target, std::string_view content, bool privateFile,
+                          bool followLink) {
+  std::string dir = DirectoryPart(target);
+  std::string temp;
+  FileHandle h = -1;
+  int rc = doserr::kFileExists;
+  CreateOptions options;
+  options.privateFile = privateFile;
+  for (int n = 0; n < 1000 && rc == doserr::kFileExists; ++n) {
+    temp = dir + "PL44$" + std::to_string(n) + ".TMP";
+    rc = dos.Create(temp, options, h);
+  }
+  if (rc != 0) return rc;
+  size_t written = 0;
+  rc = dos.Write(h, content.data(), content.size(), written);
+  int closed = dos.Close(h);
+  if (rc == 0 && written < content.size()) rc = -1;
+  if (rc == 0) rc = closed;
+  if (rc == 0) rc = dos.ReplaceFile(temp, target, followLink);
+  if (rc != 0) dos.Erase(temp);
+  return rc;
+}
+
 std::vector<std::string> SplitList(std::string_view list) {
   std::vector<std::string> out;
   size_t start = 0;
@@ -52,9 +78,13 @@ std::vector<std::string> SplitList(std::string_view list) {
   return out;
 }
 
-bool FileExists(Dos& dos, const std::string& path) {
+// The file a program name stands for in its directory (a host executable without extension answers
+// to NAME.EXE), when it is a file.
+std::optional<std::string> ProgramIn(Dos& dos, const std::string& path) {
+  auto found = dos.FindOnPath(path);
   uint8_t a = 0;
-  return dos.GetAttr(path, a) == 0 && !(a & attr::kDirectory);
+  if (!found || dos.GetAttr(*found, a) != 0 || (a & attr::kDirectory)) return std::nullopt;
+  return found;
 }
 
 }  // namespace
@@ -95,8 +125,8 @@ std::optional<std::string> LocateProgramFile(Session& s) {
     std::vector<std::string> dirs{current};
     for (auto& d : SplitList(dos.GetEnv(variable))) dirs.push_back(d);
     for (const auto& dir : dirs) {
-      std::string candidate = WithBackslash(dir) + name;
-      if (candidate.size() <= 79 && FileExists(dos, candidate)) return candidate;
+      auto found = ProgramIn(dos, WithBackslash(dir) + name);
+      if (found && found->size() <= 79) return found;
     }
   }
   return std::nullopt;
@@ -136,7 +166,8 @@ SettingsResult SaveToProgramFile(Session& s) {
   }
   s.config.Set(cfg::kSavedInProgram, true);
   std::memcpy(&content[found + blockAt], s.config.Raw().data(), ConfigRecord::kSize);
-  if (dos.ReplaceFile(s.programFilePath, content, false) != 0) {
+  // The program file may be reached through a link: the file it leads to gets the new copy.
+  if (WriteThroughTemporary(dos, s.programFilePath, content, false, true) != 0) {
     ReportWriteFailure(s);
     return SettingsResult::Failed;
   }
@@ -147,7 +178,7 @@ SettingsResult SaveToConfigFile(Session& s, const std::string& path) {
   // A block that holds a password is written readable by its owner only.
   bool holdsPassword = !s.config.Get(cfg::kPassword).empty();
   std::string_view bytes(reinterpret_cast<const char*>(s.config.Raw().data()), ConfigRecord::kSize);
-  if (s.platform.dos.ReplaceFile(path, bytes, holdsPassword) != 0) {
+  if (WriteThroughTemporary(s.platform.dos, path, bytes, holdsPassword, false) != 0) {
     ReportWriteFailure(s);
     return SettingsResult::Failed;
   }

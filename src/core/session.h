@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/archive_tables.h"
 #include "core/config_record.h"
 #include "core/dir_window.h"
 #include "core/loop_state.h"
@@ -61,6 +62,9 @@ struct Session {
   std::vector<FileEntry>& CurrentList() { return Current().list; }
   int CurrentCount() { return Current().Count(); }
   uint8_t Colour(int index) const { return config.Colour(index); }
+
+  // The loaded archive (member, name and tag tables, totals), allocated at start-up.
+  ArchiveTables archive;
 };
 
 }  // namespace pl

@@ -49,7 +49,8 @@ void CheckCodeStore(Session& s) {
   int failure = -2;
   std::string tried = name;
   for (const std::string& dir : {current, dos.ProgramDirectory()}) {
-    std::string path = WithBackslash(dir) + name;
+    // A host executable without extension answers to the program's .EXE name.
+    std::string path = dos.FindOnPath(WithBackslash(dir) + name).value_or(WithBackslash(dir) + name);
     FileHandle h;
     int rc = dos.Open(path, openmode::kRead | openmode::kDenyNone, h);
     if (rc == 0) {

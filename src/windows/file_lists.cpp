@@ -65,6 +65,7 @@ void AllocateLists(Session& s) {
   s.win.tagArray.assign(static_cast<size_t>(s.fileLimit), 0);
   s.win.taggedCount = 0;
   s.win.taggedBytes = 0;
+  s.archive.Allocate(s.archiveLimit);
 }
 
 int ReadDirectory(Session& s, Side side, bool sort, int* error) {

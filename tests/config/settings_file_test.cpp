@@ -170,3 +170,40 @@ TEST_F(SettingsFixture, TheDialogOffersReadBackOnlyOnceTheFileExists) {
 
 }  // namespace
 }  // namespace pl
+
+namespace pl {
+namespace {
+
+TEST(LocateProgramFile, AHostExecutableWithoutExtensionIsTheProgramFile) {
+  test::TestHost host;
+  std::filesystem::rename(host.Host("BIN/PL44.EXE"), host.Host("BIN/pl44"));
+  std::filesystem::permissions(host.Host("BIN/pl44"), std::filesystem::perms::owner_all);
+  auto found = LocateProgramFile(host.session);
+  ASSERT_TRUE(found);
+  EXPECT_EQ(*found, "C:\\BIN\\PL44");
+  host.session.programFilePath = *found;
+  host.session.config.Set(cfg::kTagChar, 0x10);
+  ASSERT_EQ(SaveToProgramFile(host.session), SettingsResult::Done);
+  const std::string file = host.ReadFile("BIN/pl44");
+  size_t at = file.find(reinterpret_cast<const char*>(&ProgramConfigFrame()), 0, 9);
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_EQ(file[at + 9 + cfg::kTagChar.offset], '\x10');
+  // The program file keeps its name and stays executable.
+  auto perms = std::filesystem::status(host.Host("BIN/pl44")).permissions();
+  EXPECT_NE(perms & std::filesystem::perms::owner_exec, std::filesystem::perms::none);
+}
+
+TEST(LocateProgramFile, PathThenPl40loc) {
+  test::TestHostOptions o;
+  o.binOnPath = false;
+  test::TestHost host(o);
+  EXPECT_FALSE(LocateProgramFile(host.session));
+  ::setenv("PL40LOC", host.Host("BIN").c_str(), 1);
+  auto found = LocateProgramFile(host.session);
+  ::unsetenv("PL40LOC");
+  ASSERT_TRUE(found);
+  EXPECT_EQ(*found, "C:\\BIN\\PL44.EXE");
+}
+
+}  // namespace
+}  // namespace pl

@@ -289,5 +289,71 @@ TEST(DosFiles, FilesOfFourGigabytesShowTheLargest32BitSize) {
   host.dos->Close(h);
 }
 
+// The windows name a file without extension with a trailing dot ("README."), as DOS takes it.
+TEST(DosFiles, NamesWithATrailingDotAreTheNameWithoutExtension) {
+  test::TestHost host;
+  host.WriteFile("SRC/Makefile", "all:");
+  host.MakeDir("DST");
+  Dos& dos = *host.dos;
+  FileHandle h;
+  ASSERT_EQ(dos.Open("C:\\SRC\\MAKEFILE.", openmode::kRead, h), 0);
+  EXPECT_EQ(ReadAll(dos, h), "all:");
+  dos.Close(h);
+  SearchRec rec;
+  ASSERT_EQ(dos.FindFirst("C:\\SRC\\MAKEFILE.", 0, rec), 0);
+  EXPECT_EQ(rec.name, "MAKEFILE");
+  ASSERT_EQ(CopyThroughDos(dos, "C:\\SRC\\MAKEFILE.", "C:\\DST\\MAKEFILE.", true), 0);
+  EXPECT_EQ(host.ReadFile("DST/Makefile"), "all:");
+  ASSERT_EQ(dos.Create("C:\\DST\\NOTES.", {}, h), 0);
+  dos.Close(h);
+  EXPECT_TRUE(fs::exists(host.Host("DST/notes")));
+}
+
+TEST(DosFiles, ReplaceFilePutsANewCopyInPlace) {
+  test::TestHost host;
+  host.WriteFile("Settings.Config.bin", "old");
+  chmod(host.Host("Settings.Config.bin").c_str(), 0640);
+  host.WriteFile("BIN/pl44-real", "program");
+  ASSERT_EQ(symlink("pl44-real", host.Host("BIN/pl44").c_str()), 0);
+  Dos& dos = *host.dos;
+  FileHandle h;
+  size_t written;
+  ASSERT_EQ(dos.Create("C:\\PL44TMP.$$$", {}, h), 0);
+  dos.Write(h, "new", 3, written);
+  dos.Close(h);
+  // Rename refuses an existing name, as DOS does; ReplaceFile is for our own files.
+  EXPECT_EQ(dos.Rename("C:\\PL44TMP.$$$", "C:\\SETTIN~1.BIN"), doserr::kAccessDenied);
+  ASSERT_EQ(dos.ReplaceFile("C:\\PL44TMP.$$$", "C:\\SETTIN~1.BIN", false), 0);
+  EXPECT_EQ(host.ReadFile("Settings.Config.bin"), "new");
+  EXPECT_FALSE(fs::exists(host.Host("pl44tmp.$$$")));
+  struct stat st;
+  ASSERT_EQ(stat(host.Host("Settings.Config.bin").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  // A symbolic link is followed: the real file is replaced and the link stays.
+  ASSERT_EQ(dos.Create("C:\\BIN\\NEW.TMP", {}, h), 0);
+  dos.Write(h, "program 2", 9, written);
+  dos.Close(h);
+  ASSERT_EQ(dos.ReplaceFile("C:\\BIN\\NEW.TMP", "C:\\BIN\\PL44", true), 0);
+  EXPECT_EQ(host.ReadFile("BIN/pl44-real"), "program 2");
+  EXPECT_TRUE(fs::is_symlink(host.Host("BIN/pl44")));
+  // Not asked to follow: a link planted in the place of a settings file is replaced, not its target.
+  host.WriteFile("precious.txt", "mine");
+  ASSERT_EQ(symlink("precious.txt", host.Host("plconfig.bin").c_str()), 0);
+  ASSERT_EQ(dos.Create("C:\\CFG.TMP", {}, h), 0);
+  dos.Write(h, "settings", 8, written);
+  dos.Close(h);
+  ASSERT_EQ(dos.ReplaceFile("C:\\CFG.TMP", "C:\\PLCONFIG.BIN", false), 0);
+  EXPECT_EQ(host.ReadFile("precious.txt"), "mine");
+  EXPECT_FALSE(fs::is_symlink(host.Host("plconfig.bin")));
+  EXPECT_EQ(host.ReadFile("plconfig.bin"), "settings");
+  ASSERT_EQ(dos.Erase("C:\\PLCONFIG.BIN"), 0);
+  // A missing target is made; a missing new file is not found.
+  ASSERT_EQ(dos.Create("C:\\X.TMP", {}, h), 0);
+  dos.Close(h);
+  EXPECT_EQ(dos.ReplaceFile("C:\\X.TMP", "C:\\PLCONFIG.BIN", false), 0);
+  EXPECT_TRUE(fs::exists(host.Host("plconfig.bin")));
+  EXPECT_EQ(dos.ReplaceFile("C:\\X.TMP", "C:\\PLCONFIG.BIN", false), doserr::kFileNotFound);
+}
+
 }  // namespace
 }  // namespace pl

@@ -57,7 +57,9 @@ TEST(DosTime, SearchShowsTheModificationTime) {
   test::TestHost host;
   int i = 0;
   for (const auto& c : kDates) {
-    std::string name = "T" + std::to_string(i++) + ".DAT";
+    std::string name = std::to_string(i++);
+    name.insert(name.begin(), 'T');
+    name += ".DAT";
     host.WriteFile(name);
     host.SetTime(name, c.y, c.mo, c.d, c.h, c.mi, c.s);
     SearchRec rec;

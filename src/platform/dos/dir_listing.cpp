@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
 
 #include "platform/dos/dos_names.h"
 
@@ -13,6 +14,11 @@ namespace pl {
 bool DirListing::Identity::operator==(const Identity& o) const {
   return dev == o.dev && ino == o.ino && mtime.tv_sec == o.mtime.tv_sec && mtime.tv_nsec == o.mtime.tv_nsec &&
          ctime.tv_sec == o.ctime.tv_sec && ctime.tv_nsec == o.ctime.tv_nsec;
+}
+
+bool DirListing::MayBeStale() const {
+  // Three seconds covers the coarsest clocks of file systems (two seconds on FAT).
+  return readTime.tv_sec - identity.mtime.tv_sec < 3 || readTime.tv_sec - identity.ctime.tv_sec < 3;
 }
 
 DirListing::Identity IdentityOf(const struct stat& st) {
@@ -37,13 +43,15 @@ const ListedEntry* DirListing::FindByDosName(std::string_view name) const {
 }
 
 const ListedEntry* DirListing::FindByHostName(std::string_view hostName) const {
-  auto it = byHost_.find(std::string(hostName));
+  auto it = byHost_.find(hostName);
   return it == byHost_.end() ? nullptr : &entries[it->second];
 }
 
 const ListedEntry* DirListing::Find(std::string_view name) const {
   if (const ListedEntry* e = FindByDosName(name)) return e;
   if (const ListedEntry* e = FindByHostName(name)) return e;
+  // A valid DOS name in any case is a DOS name already looked for: a host file of that name claims it.
+  if (IsValidDosName(name)) return nullptr;
   if (byHostUpper_.empty() && !entries.empty()) {
     for (size_t i = 0; i < entries.size(); ++i) {
       auto [it, inserted] = byHostUpper_.emplace(UpperAscii(entries[i].hostName), i);
@@ -74,6 +82,7 @@ std::shared_ptr<DirListing> ReadDirListing(const std::string& hostDir, int& err)
   }
   auto listing = std::make_shared<DirListing>();
   listing->identity = IdentityOf(st);
+  clock_gettime(CLOCK_REALTIME, &listing->readTime);
   std::vector<std::string> names;
   for (;;) {
     errno = 0;

@@ -21,6 +21,10 @@ struct ListedEntry {
 
 class DirListing {
  public:
+  DirListing() = default;
+  DirListing(const DirListing&) = delete;  // the indexes point into `entries`
+  DirListing& operator=(const DirListing&) = delete;
+
   std::vector<ListedEntry> entries;  // in host directory order
 
   // The entry a name of a DOS path stands for: its DOS name in any case, else the host name
@@ -37,13 +41,18 @@ class DirListing {
     timespec ctime{};
     bool operator==(const Identity& o) const;
   } identity;
+  timespec readTime{};  // when it was read
+
+  // True when the directory changed so close to the read that a later change within the same tick
+  // of its clock would not show in the modification time.
+  bool MayBeStale() const;
 
   void Index();
 
  private:
-  std::unordered_map<std::string, size_t> byDos_;
-  std::unordered_map<std::string, size_t> byHost_;
-  mutable std::unordered_map<std::string, size_t> byHostUpper_;
+  std::unordered_map<std::string_view, size_t> byDos_;
+  std::unordered_map<std::string_view, size_t> byHost_;
+  mutable std::unordered_map<std::string, size_t> byHostUpper_;  // built on first need
 };
 
 DirListing::Identity IdentityOf(const struct stat& st);

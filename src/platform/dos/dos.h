@@ -138,7 +138,16 @@ class Dos {
   virtual int FindNext(SearchRec& rec) = 0;
 
   // --- files and names ---
+  // As DOS: a file or directory (in its place only); fails with 5 when the new name exists, 17 on
+  // another drive. A move under the same DOS name keeps the long host name.
   virtual int Rename(std::string_view from, std::string_view to) = 0;
+  // For files we write ourselves (settings, the program file): `newFile`, complete and closed, takes
+  // the place of `target` in one step, so that a crash leaves the old or the new file, never half of
+  // one. The target keeps its host name and mode; a missing target is fine. A symbolic link in the
+  // target's place is replaced itself (a planted link cannot redirect the write), unless
+  // `followLink`: then the file it leads to is replaced (the program file may be reached by a link).
+  // Fails with 17 when the two are on different host file systems.
+  virtual int ReplaceFile(std::string_view newFile, std::string_view target, bool followLink) = 0;
   virtual int Erase(std::string_view path) = 0;
   virtual int GetAttr(std::string_view path, uint8_t& attr) = 0;
   virtual int SetAttr(std::string_view path, uint8_t attr) = 0;
@@ -158,12 +167,6 @@ class Dos {
   // Sets the file's date and time; it holds after Close, as in DOS.
   virtual int SetFileTime(FileHandle handle, uint16_t time, uint16_t date) = 0;
   virtual int Close(FileHandle handle) = 0;
-  // Replaces a file's whole content safely: the path's real target (a symbolic link is followed) gets
-  // a complete new copy written beside it under a temporary name (created exclusively, with the
-  // target's mode, or 0600 for a private file, 0644 for a new one), synced, then renamed over it.
-  // Either the old or the new content is there afterwards, never a half-written file. The file may
-  // not exist yet (a new host file gets the DOS name in lower case).
-  virtual int ReplaceFile(std::string_view path, std::string_view content, bool privateFile) = 0;
 
   // --- critical errors ---
   // The critical-error code recorded since the last call (write protect reported as 13), or 0
@@ -182,9 +185,11 @@ class Dos {
   virtual std::optional<std::string> FindOnPath(std::string_view name) = 0;
 
   // --- bridges to the host, for running programs only ---
-  // The host path behind a DOS path (which need not exist yet), or nothing for a bad drive.
+  // The host path behind a DOS path (which need not exist yet: names past the existing part are
+  // written as they would be created), or nothing for a bad drive or a name DOS cannot hold.
   virtual std::optional<std::string> HostPath(std::string_view dosPath) = 0;
-  // The DOS path of a host path, or nothing when it lies under no drive.
+  // The DOS path of a host path, or nothing when it lies under no drive (or a part of it that does
+  // not exist is no valid DOS name).
   virtual std::optional<std::string> DosPathOfHost(std::string_view hostPath) = 0;
 };
 
@@ -202,9 +207,11 @@ struct PosixDosOptions {
   // The host path of the running program; unset: /proc/self/exe.
   std::optional<std::string> programPath;
   // For tests: asked before each host call with the call's name ("open", "create", "read",
-  // "write", "findfirst", "rename", "erase", "mkdir", "rmdir", "chdir", "setattr", ...) and the DOS
-  // path (empty for calls on a handle); a non-zero errno makes the call fail as if the host had
-  // returned it, with the same error codes and critical-error record.
+  // "write", "seek", "filesize", "gettime", "settime", "close", "findfirst", "findnext", "rename"
+  // (also for ReplaceFile), "erase", "mkdir", "rmdir", "chdir", "getattr", "setattr", "diskfree")
+  // and the DOS path (empty for calls on a handle, "C:" for diskfree); a non-zero errno makes the
+  // call fail as if the host had returned it, with the same error codes and critical-error record.
+  // ENOSPC, EDQUOT or EFBIG on "write" is a full disk: nothing written, result 0.
   std::function<int(std::string_view call, std::string_view dosPath)> faultHook;
 };
 

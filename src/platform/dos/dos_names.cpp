@@ -51,7 +51,10 @@ std::optional<std::string> DosFormOfName(std::string_view name) {
   for (unsigned char c : ext)
     if (!IsDosNameChar(c)) return std::nullopt;
   std::string out = UpperAscii(stem.substr(0, 8));
-  if (!ext.empty()) out += "." + UpperAscii(ext.substr(0, 3));
+  if (!ext.empty()) {
+    out += '.';
+    out += UpperAscii(ext.substr(0, 3));
+  }
   return out;
 }
 
@@ -129,13 +132,20 @@ std::vector<AssignedName> AssignDosNames(const std::vector<std::string>& hostNam
     std::string_view extPart = dot == std::string_view::npos ? std::string_view() : base.substr(dot + 1);
     std::string stem = AliasChars(stemPart, 6);
     std::string ext = AliasChars(extPart, 3);
-    std::string key = stem + "." + ext;
+    std::string key = stem;
+    key += '.';
+    key += ext;
     unsigned& number = nextNumber[key];
     for (;;) {
       ++number;
-      std::string suffix = "~" + std::to_string(number);
-      std::string alias = stem.substr(0, suffix.size() < 8 ? 8 - suffix.size() : 0) + suffix;
-      if (!ext.empty()) alias += "." + ext;
+      std::string suffix = std::to_string(number);
+      suffix.insert(suffix.begin(), '~');
+      std::string alias = stem.substr(0, suffix.size() < 8 ? 8 - suffix.size() : 0);
+      alias += suffix;
+      if (!ext.empty()) {
+        alias += '.';
+        alias += ext;
+      }
       if (taken.insert(alias).second) {
         out[i].dosName = std::move(alias);
         break;

@@ -58,8 +58,12 @@ std::string PosixDos::Resolved::HostPathOf() const {
 }
 
 PosixDos::PosixDos(const PosixDosOptions& options) : faultHook_(options.faultHook) {
-  table_ = !options.drives.empty() ? options.drives
-                                   : ParseDriveTable(std::getenv("PL44_DRIVES"), std::getenv("HOME"));
+  for (auto m : options.drives) {
+    if (m.letter >= 'a' && m.letter <= 'z') m.letter = static_cast<char>(m.letter - 'a' + 'A');
+    if (m.letter < 'A' || m.letter > 'Z' || m.hostRoot.empty()) continue;
+    table_.push_back(m);
+  }
+  if (table_.empty()) table_ = ParseDriveTable(std::getenv("PL44_DRIVES"), std::getenv("HOME"));
   for (auto& m : table_) {
     m.hostRoot = NormalHostPath(m.hostRoot, "/");
     Drive& d = drives_[m.letter - 'A'];
@@ -148,12 +152,17 @@ void PosixDos::RefreshCwdDos(int drive) {
   d.cwdDos = std::move(dos);
 }
 
-std::shared_ptr<DirListing> PosixDos::Listing(const std::string& hostDir, bool fresh, int& err) {
+std::shared_ptr<DirListing> PosixDos::Listing(const std::string& hostDir, bool fresh, int& err,
+                                              bool* cached) {
+  if (cached) *cached = false;
   if (!fresh) {
     auto it = cache_.find(hostDir);
     if (it != cache_.end()) {
       struct stat st;
-      if (stat(hostDir.c_str(), &st) == 0 && IdentityOf(st) == it->second->identity) return it->second;
+      if (stat(hostDir.c_str(), &st) == 0 && IdentityOf(st) == it->second->identity) {
+        if (cached) *cached = true;
+        return it->second;
+      }
       cache_.erase(it);
     }
   }
@@ -213,14 +222,15 @@ DosFailure PosixDos::WalkDirectories(const DosPathParts& parts, size_t count, Re
     if (HasWildcards(part)) return {doserr::kPathNotFound, -1};
     std::string dir = HostDirOf(parts.drive, out.hostParts);
     int err = 0;
-    auto listing = Listing(dir, false, err);
+    bool cached = false;
+    auto listing = Listing(dir, false, err, &cached);
     if (!listing) {
       DosFailure f = MapErrno(err, HostAccess::Read);
       if (f.code == doserr::kFileNotFound) f.code = doserr::kPathNotFound;
       return f;
     }
     const ListedEntry* e = listing->Find(part);
-    if (!e) {
+    if (!e && cached && listing->MayBeStale()) {
       // The directory may have changed within the clock tick of the cached read.
       listing = Listing(dir, true, err);
       e = listing ? listing->Find(part) : nullptr;
@@ -258,7 +268,8 @@ DosFailure PosixDos::Resolve(std::string_view path, Want want, Resolved& out) {
   out.name = name;
   if (name.empty()) return {};
   int err = 0;
-  out.listing = Listing(out.hostDir, false, err);
+  bool cached = false;
+  out.listing = Listing(out.hostDir, false, err, &cached);
   if (!out.listing) {
     DosFailure g = MapErrno(err, HostAccess::Read);
     if (g.code == doserr::kFileNotFound) g.code = doserr::kPathNotFound;
@@ -268,7 +279,7 @@ DosFailure PosixDos::Resolve(std::string_view path, Want want, Resolved& out) {
   if (!e && !HasWildcards(name)) {
     if (auto form = DosFormOfName(name)) e = out.listing->FindByDosName(*form);
   }
-  if (!e && !HasWildcards(name)) {
+  if (!e && !HasWildcards(name) && cached && out.listing->MayBeStale()) {
     out.listing = Listing(out.hostDir, true, err);
     if (!out.listing) return {doserr::kPathNotFound, -1};
     e = out.listing->Find(name);

@@ -40,6 +40,7 @@ class PosixDos final : public Dos {
   int FindNext(SearchRec& rec) override;
 
   int Rename(std::string_view from, std::string_view to) override;
+  int ReplaceFile(std::string_view newFile, std::string_view target, bool followLink) override;
   int Erase(std::string_view path) override;
   int GetAttr(std::string_view path, uint8_t& attr) override;
   int SetAttr(std::string_view path, uint8_t attr) override;
@@ -54,7 +55,6 @@ class PosixDos final : public Dos {
   int GetFileTime(FileHandle handle, uint16_t& time, uint16_t& date) override;
   int SetFileTime(FileHandle handle, uint16_t time, uint16_t date) override;
   int Close(FileHandle handle) override;
-  int ReplaceFile(std::string_view path, std::string_view content, bool privateFile) override;
 
   uint8_t TakeCriticalError() override;
 
@@ -104,7 +104,10 @@ class PosixDos final : public Dos {
   // --- resolution ---
   DosFailure WalkDirectories(const DosPathParts& parts, size_t count, Resolved& out);
   DosFailure Resolve(std::string_view path, Want want, Resolved& out);
-  std::shared_ptr<DirListing> Listing(const std::string& hostDir, bool fresh, int& err);
+  // The entries of a host directory: the cached read while the directory is unchanged (`cached` says
+  // so), else a new read.
+  std::shared_ptr<DirListing> Listing(const std::string& hostDir, bool fresh, int& err,
+                                      bool* cached = nullptr);
   void Invalidate(const std::string& hostDir);
   std::string HostDirOf(int drive, const std::vector<std::string>& parts) const;
   void RefreshCwdDos(int drive);

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 #include "platform/dos/dos_names.h"
 #include "platform/dos/host_attr.h"
@@ -134,6 +135,57 @@ int PosixDos::Rename(std::string_view from, std::string_view to) {
       RefreshCwdDos(d);
     }
   }
+  return doserr::kOk;
+}
+
+int PosixDos::ReplaceFile(std::string_view newFile, std::string_view target, bool followLink) {
+  if (int err = Fault("rename", newFile)) return FailErrno(err, HostAccess::Write);
+  Resolved src;
+  if (DosFailure f = Resolve(newFile, Want::Existing, src); f.code) return Fail(f);
+  if (src.IsRoot() || src.entry->directory) return doserr::kAccessDenied;
+  Resolved dst;
+  if (DosFailure f = Resolve(target, Want::Parent, dst); f.code) return Fail(AsPathFailure(f));
+  if (dst.drive != src.drive) return doserr::kNotSameDevice;
+  if (dst.IsRoot() || dst.name == "." || dst.name == ".." || HasWildcards(dst.name))
+    return doserr::kPathNotFound;
+  std::string fromHost = src.HostPathOf();
+  std::string toHost;
+  if (dst.entry) {
+    if (dst.entry->directory) return doserr::kAccessDenied;
+    if (!StillListed(dst)) return doserr::kAccessDenied;
+    toHost = dst.HostPathOf();
+    if (followLink) {
+      char* real = realpath(toHost.c_str(), nullptr);
+      if (!real) return FailErrno(errno, HostAccess::Read);
+      toHost = real;
+      std::free(real);
+    }
+    struct stat st;
+    if (stat(toHost.c_str(), &st) != 0) return FailErrno(errno, HostAccess::Read);
+    if (!(st.st_mode & S_IWUSR)) return doserr::kAccessDenied;
+    if (chmod(fromHost.c_str(), st.st_mode & 07777) != 0) return FailErrno(errno, HostAccess::Write);
+  } else {
+    auto form = DosFormOfName(dst.name);
+    if (!form) return doserr::kPathNotFound;
+    toHost = JoinHost(dst.hostDir, LowerAscii(*form));
+  }
+  // The new content reaches the disk before its name does.
+  int fd = open(fromHost.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return FailErrno(errno, HostAccess::Read);
+  int synced = fsync(fd);
+  int syncErr = errno;
+  close(fd);
+  if (synced != 0) return FailErrno(syncErr, HostAccess::Write);
+  Invalidate(src.hostDir);
+  Invalidate(dst.hostDir);
+  if (rename(fromHost.c_str(), toHost.c_str()) != 0) return FailErrno(errno, HostAccess::Write);
+  std::string dir = toHost.substr(0, toHost.rfind('/'));
+  int dfd = open(dir.empty() ? "/" : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    fsync(dfd);
+    close(dfd);
+  }
+  Forget(src.hostDir, src.entry->dosName);
   return doserr::kOk;
 }
 

@@ -209,6 +209,7 @@ int PosixDos::Seek(FileHandle handle, int64_t offset, SeekFrom from, int64_t& po
 int PosixDos::FileSize(FileHandle handle, int64_t& size) {
   Handle* h = FindHandle(handle);
   if (!h) return doserr::kInvalidHandle;
+  if (int err = Fault("filesize", {})) return FailErrno(err, HostAccess::Read);
   struct stat st;
   if (fstat(h->fd, &st) != 0) return FailErrno(errno, HostAccess::Read);
   size = st.st_size;
@@ -218,6 +219,7 @@ int PosixDos::FileSize(FileHandle handle, int64_t& size) {
 int PosixDos::GetFileTime(FileHandle handle, uint16_t& time, uint16_t& date) {
   Handle* h = FindHandle(handle);
   if (!h) return doserr::kInvalidHandle;
+  if (int err = Fault("gettime", {})) return FailErrno(err, HostAccess::Read);
   struct stat st;
   if (fstat(h->fd, &st) != 0) return FailErrno(errno, HostAccess::Read);
   DosDateTime dt = PackDosTime(st.st_mtim.tv_sec);

@@ -1,0 +1,15 @@
+// The ARC directory reader on any bytes.
+#include "catalogue/directory_readers.h"
+#include "fuzz_check.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static pl::ArchiveTables tables = [] {
+    pl::ArchiveTables t;
+    t.Allocate(pl::fuzz::kLimit);
+    return t;
+  }();
+  pl::MemorySource bytes({data, size});
+  pl::BufferedSource file(bytes);
+  pl::fuzz::CheckLoaded(tables, pl::ReadArcDirectory(file, tables));
+  return 0;
+}

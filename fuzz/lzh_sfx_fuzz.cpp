@@ -1,0 +1,19 @@
+// LzhSfxStart on any bytes, for a .COM and an .EXE, and the LZH walk from what it finds.
+#include "catalogue/directory_readers.h"
+#include "catalogue/sfx_start.h"
+#include "fuzz_check.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static pl::ArchiveTables tables = [] {
+    pl::ArchiveTables t;
+    t.Allocate(pl::fuzz::kLimit);
+    return t;
+  }();
+  pl::MemorySource file({data, size});
+  for (bool com : {true, false}) {
+    auto start = pl::LzhSfxStart(file, com);
+    if (start && (*start < 0 || *start >= static_cast<int64_t>(size))) std::abort();
+    pl::fuzz::CheckLoaded(tables, pl::ReadLzhDirectory(file, com, tables));
+  }
+  return 0;
+}

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Makes the seed corpus of each fuzz target in DIR/<target>/: the real archives of the test
+# fixtures (Info-ZIP, arc, LZH level 0), and the same archives inside program stubs at the offsets
+# the self-extracting tests look at.
+set -euo pipefail
+out="${1:?usage: make_seeds.sh DIR}"
+fixtures="$(cd "$(dirname "$0")/../tests/fixtures/archives" && pwd)"
+targets=(zip_reader_fuzz lzh_reader_fuzz arc_reader_fuzz zip_sfx_fuzz lzh_sfx_fuzz pak_sfx_fuzz)
+
+stub() {  # stub LENGTH HEAD: HEAD, then zero bytes up to LENGTH
+  printf '%s' "$2"
+  head -c $(($1 - ${#2})) /dev/zero
+}
+
+for t in "${targets[@]}"; do
+  mkdir -p "$out/$t"
+  cp "$fixtures"/*.zip "$fixtures"/*.arc "$fixtures"/*.lzh "$fixtures"/*.exe "$out/$t/"
+done
+for offset in 2934 12784 15512 15198; do
+  { stub "$offset" MZ; cat "$fixtures/plain.zip"; } > "$out/zip_sfx_fuzz/zip-at-$offset.exe"
+  { stub "$offset" MZ; cat "$fixtures/streamed.zip"; } > "$out/zip_reader_fuzz/streamed-at-$offset.exe"
+done
+for offset in 1263 1260; do
+  { printf '\xe9'; head -c $((offset - 1)) /dev/zero | tr '\0' '\220'; cat "$fixtures/plain.lzh"; } \
+    > "$out/lzh_sfx_fuzz/lzh-at-$offset.com"
+done
+for offset in 1870 1871 1868 1913 2002 1295; do
+  { stub "$offset" MZ; cat "$fixtures/plain.lzh"; } > "$out/lzh_sfx_fuzz/lzh-at-$offset.exe"
+done
+cp "$out/lzh_sfx_fuzz/lzh-at-1263.com" "$out/lzh_reader_fuzz/"
+{ stub 8601 MZ; cat "$fixtures/plain.arc"; } > "$out/pak_sfx_fuzz/pak-at-8601.exe"
+cp "$out/pak_sfx_fuzz/pak-at-8601.exe" "$out/arc_reader_fuzz/"
+printf '\x1a\x00' > "$out/arc_reader_fuzz/empty.arc"

@@ -1,0 +1,63 @@
+// The directory readers on files of the drives: each opens the archive through Dos, read-only and,
+// when DOS is above 3.00, deny-none (mode 40h), reads the directory into the session's archive
+// tables and closes it. A file that cannot be opened reads as no archive: count 0, no message.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "catalogue/archive_kind.h"
+#include "catalogue/byte_source.h"
+#include "core/file_entry.h"
+#include "core/session.h"
+#include "platform/dos/dos.h"
+
+namespace pl {
+
+// An open file of a drive as a byte source; closes it when destroyed.
+class DosFileSource : public ByteSource {
+ public:
+  // Nothing when the file cannot be opened or its size not learned.
+  static std::unique_ptr<DosFileSource> Open(Dos& dos, std::string_view path);
+  ~DosFileSource() override;
+  DosFileSource(const DosFileSource&) = delete;
+  DosFileSource& operator=(const DosFileSource&) = delete;
+
+  int64_t Size() const override { return size_; }
+  int64_t ReadAt(int64_t offset, uint8_t* buffer, size_t count) override;
+
+ private:
+  DosFileSource(Dos& dos, FileHandle handle, int64_t size) : dos_(dos), handle_(handle), size_(size) {}
+  Dos& dos_;
+  FileHandle handle_;
+  int64_t size_;
+};
+
+// True when a path names a .COM program (its self-extracting LZH offsets differ).
+bool IsComPath(std::string_view path);
+
+int ReadZipDirectory(Session& session, std::string_view path);
+int ReadLzhDirectory(Session& session, std::string_view path);
+int ReadArcDirectory(Session& session, std::string_view path);
+
+std::optional<int64_t> ZipSfxStart(Dos& dos, std::string_view path);
+std::optional<int64_t> LzhSfxStart(Dos& dos, std::string_view path);
+std::optional<int64_t> PakSfxStart(Dos& dos, std::string_view path);
+
+// The kind of a file window's entry at `path`, by its 3 extension characters: ZIP and ARC by the
+// extension alone; an LZH file or a program opened as self-extracting by the readers, LZH, ZIP,
+// ARC in turn (the archive is then loaded). Nothing: not an archive.
+std::optional<ArchiveKind> ArchiveKindOfEntry(Session& session, std::string_view path,
+                                              std::string_view extension, bool selfExtracting);
+
+// The same for a file window's entry (its extension characters).
+std::optional<ArchiveKind> ArchiveKindOfEntry(Session& session, std::string_view path, const FileEntry& entry,
+                                              bool selfExtracting);
+
+// Reads the file at `path` by its kind rule into the session's archive tables.
+ArchiveRead ReadArchiveOfEntry(Session& session, std::string_view path, std::string_view extension,
+                               bool selfExtracting);
+
+}  // namespace pl

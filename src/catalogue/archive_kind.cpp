@@ -1,0 +1,48 @@
+#include "catalogue/archive_kind.h"
+
+#include <cctype>
+#include <string>
+
+#include "catalogue/directory_readers.h"
+
+namespace pl {
+namespace {
+
+std::string Extension3(std::string_view extension) {
+  std::string e;
+  for (char c : extension.substr(0, 3)) {
+    if (c == '\0') break;
+    e += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  return e;
+}
+
+}  // namespace
+
+KindRule ArchiveKindRule(std::string_view extension, bool selfExtracting) {
+  const std::string e = Extension3(extension);
+  if (e == "ZIP") return KindRule::Zip;
+  if (e == "PAK" || e == "ARC" || e == "SDN") return KindRule::Arc;
+  if (e == "LZH" || selfExtracting) return KindRule::TryReaders;
+  return KindRule::None;
+}
+
+ArchiveRead ReadArchiveByKind(ByteSource& file, bool comProgram, std::string_view extension,
+                              bool selfExtracting, ArchiveTables& tables) {
+  switch (ArchiveKindRule(extension, selfExtracting)) {
+    case KindRule::Zip:
+      return {ZipKind, ReadZipDirectory(file, tables)};
+    case KindRule::Arc:
+      return {ArcKind, ReadArcDirectory(file, tables)};
+    case KindRule::TryReaders:
+      if (int n = ReadLzhDirectory(file, comProgram, tables)) return {LzhKind, n};
+      if (int n = ReadZipDirectory(file, tables)) return {ZipKind, n};
+      if (int n = ReadArcDirectory(file, tables)) return {ArcKind, n};
+      return {};
+    case KindRule::None:
+      break;
+  }
+  return {};
+}
+
+}  // namespace pl

@@ -1,0 +1,35 @@
+// The kind rule of a file: which reader reads it.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "catalogue/archive_tables.h"
+#include "catalogue/byte_source.h"
+
+namespace pl {
+
+enum class KindRule {
+  Zip,         // extension ZIP
+  Arc,         // extension PAK, ARC or SDN
+  TryReaders,  // extension LZH, or a program opened as self-extracting: LZH, ZIP, ARC in turn
+  None,        // not an archive
+};
+
+// The rule for a file by its 3 extension characters (NUL padding and case do not matter) and
+// whether it is opened as a self-extracting program.
+KindRule ArchiveKindRule(std::string_view extension, bool selfExtracting);
+
+// What reading a file by its kind rule found: the kind (none: not an archive) and the members.
+// A ZIP or ARC by extension keeps its kind with 0 members; tried readers decide the kind by the
+// first that returns a member.
+struct ArchiveRead {
+  std::optional<ArchiveKind> kind;
+  int count = 0;
+};
+
+// Reads the file into `tables` by its kind rule. `comProgram`: its path names a .COM.
+ArchiveRead ReadArchiveByKind(ByteSource& file, bool comProgram, std::string_view extension,
+                              bool selfExtracting, ArchiveTables& tables);
+
+}  // namespace pl

@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+
+#include "archive_builders.h"
+#include "catalogue/archive_kind.h"
+#include "catalogue/directory_readers.h"
+#include "catalogue/sfx_start.h"
+
+namespace pl::test {
+namespace {
+
+ArchiveTables Tables(uint16_t limit = 80) {
+  ArchiveTables t;
+  t.Allocate(limit);
+  return t;
+}
+
+int ReadLzh(const Bytes& bytes, ArchiveTables& t, bool com = false) {
+  MemorySource source(bytes);
+  return ReadLzhDirectory(source, com, t);
+}
+
+const std::vector<LzhMember> kMembers = {
+    {.name = "README.TXT", .data = Text("read me first"), .time = DosTime(9, 5), .date = DosDate(1991, 1, 5)},
+    {.name = "SRC\\MAIN.C",
+     .data = Text("int main;"),
+     .time = DosTime(23, 58),
+     .date = DosDate(1999, 12, 31)},
+};
+
+// A .COM program's code before its archive: a jump, never a zero byte or "-l" at offset 2.
+Bytes ComStub(size_t length) {
+  Bytes b(length, 0x90);
+  b[0] = 0xE9;
+  return b;
+}
+
+TEST(LzhReader, ArchiveBuiltHeaderByHeaderCheckedByLhasa) {
+  // plain.lzh: make_lzh.py wrote it, lhasa tested it.
+  StreamSource file("plain.lzh");
+  ArchiveTables t = Tables();
+  ASSERT_EQ(ReadLzhDirectory(file, false, t), 4);
+  EXPECT_EQ(t.Kind(), LzhKind);
+  const char* names[] = {"README.TXT", "SRC\\MAIN.C", "NOTES", "DATA.DAT"};
+  const int32_t sizes[] = {2191, 63, 27, 300};
+  int64_t position = 0;
+  for (int i = 1; i <= 4; ++i) {
+    ArchiveEntry e = t.Entry(i);
+    EXPECT_EQ(e.name, names[i - 1]);
+    EXPECT_EQ(e.packed, sizes[i - 1]);
+    EXPECT_EQ(e.unpacked, sizes[i - 1]);
+    EXPECT_EQ(e.method, 0);
+    EXPECT_EQ(e.headerPosition, position);
+    position += 24 + static_cast<int64_t>(e.name.size()) + e.packed;
+  }
+  EXPECT_EQ(t.Entry(1).date, DosDate(1991, 1, 5));
+  EXPECT_EQ(t.Entry(1).time, DosTime(9, 5));
+  EXPECT_EQ(t.DateTime(2), (uint32_t{DosDate(1999, 12, 31)} << 16) | DosTime(23, 58));
+  EXPECT_EQ(t.PackedTotal(), 2191 + 63 + 27 + 300);
+  EXPECT_EQ(t.UnpackedTotal(), t.PackedTotal());
+}
+
+TEST(LzhReader, NamesAreNotCutAtSeparatorsButTo12Characters) {
+  ArchiveTables t = Tables();
+  ASSERT_EQ(
+      ReadLzh(BuildLzh({{.name = "SRC\\UTIL\\MAIN.C"}, {.name = "A/B"}, {.name = "ABCDEFGHIJKLMNOP"}}), t),
+      3);
+  EXPECT_EQ(t.Name(1), "SRC\\UTIL\\MAI");
+  EXPECT_EQ(t.Name(2), "A/B");
+  EXPECT_EQ(t.Name(3), "ABCDEFGHIJKL");
+}
+
+TEST(LzhReader, SelfExtractingComAt1263AndTheSameBytesAsExe) {
+  Bytes file = ComStub(1263);
+  Append(file, BuildLzh(kMembers));
+  MemorySource source(file);
+  EXPECT_EQ(LzhSfxStart(source, true), 1263);
+  EXPECT_EQ(LzhSfxStart(source, false), std::nullopt);
+  ArchiveTables t = Tables();
+  ASSERT_EQ(ReadLzh(file, t, true), 2);
+  EXPECT_EQ(t.Entry(1).headerPosition, 1263u);
+  EXPECT_EQ(t.Name(2), "SRC\\MAIN.C");
+  EXPECT_EQ(ReadLzh(file, t, false), 0);
+
+  // By the kind rule, F7 on the .COM finds the LZH; on the .EXE no reader finds a member.
+  ArchiveRead com = ReadArchiveByKind(source, true, "COM", true, t);
+  EXPECT_EQ(com.kind, LzhKind);
+  EXPECT_EQ(com.count, 2);
+  ArchiveRead exe = ReadArchiveByKind(source, false, "EXE", true, t);
+  EXPECT_EQ(exe.kind, std::nullopt);
+  EXPECT_EQ(exe.count, 0);
+}
+
+TEST(LzhReader, EachOffsetOfTheProgramLists) {
+  struct Case {
+    bool com;
+    int64_t offset;
+  };
+  std::vector<Case> cases;
+  for (int64_t o : kLzhComSfxOffsets) cases.push_back({true, o});
+  for (int64_t o : kLzhExeSfxOffsets) cases.push_back({false, o});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.offset);
+    Bytes file = c.offset
+                     ? (c.com ? ComStub(static_cast<size_t>(c.offset)) : Stub(static_cast<size_t>(c.offset)))
+                     : Bytes{};
+    Append(file, BuildLzh(kMembers));
+    MemorySource source(file);
+    EXPECT_EQ(LzhSfxStart(source, c.com), c.offset);
+    ArchiveTables t = Tables();
+    EXPECT_EQ(ReadLzh(file, t, c.com), 2);
+  }
+}
+
+TEST(LzhReader, AZeroFirstByteEndsTheSearch) {
+  Bytes file(1870, 0);
+  Append(file, BuildLzh(kMembers));
+  MemorySource source(file);
+  EXPECT_EQ(LzhSfxStart(source, false), std::nullopt);
+  ArchiveTables t = Tables();
+  EXPECT_EQ(ReadLzh(file, t), 0);
+  EXPECT_EQ(ReadLzh({}, t), 0);
+  EXPECT_EQ(ReadLzh(Bytes{0}, t), 0);  // the end marker alone: an empty archive
+}
+
+TEST(LzhReader, LongerHeadersAreSkippedByTheirOwnLength) {
+  // An extension area after a level-0 header (LHa for UNIX writes one), and a level-1 header with
+  // its extended headers counted in the packed size.
+  Bytes ext = {'U', 0x10, 0x20, 0x30, 0x40, 0x50};
+  std::vector<LzhMember> members = {
+      {.name = "A.TXT", .data = Text("alpha"), .extension = ext},
+      {.name = "B.TXT", .data = Text("beta"), .level = 1, .extension = {7, 0, 'B', '.', 'T', 'X', 'T'}},
+      {.name = "C.TXT", .data = Text("gamma")},
+  };
+  ArchiveTables t = Tables();
+  ASSERT_EQ(ReadLzh(BuildLzh(members), t), 3);
+  EXPECT_EQ(t.Name(3), "C.TXT");
+  EXPECT_EQ(t.Unpacked(2), 4);
+  EXPECT_EQ(t.Packed(2), 4 + 7);
+}
+
+TEST(LzhReader, DamagedArchivesKeepTheMembersReadSoFar) {
+  const Bytes good = LzhHeader({.name = "A.TXT", .data = Text("0123456789")});
+  struct Case {
+    const char* what;
+    Bytes tail;
+  };
+  Bytes nameCut = LzhHeader({.name = "LONGNAME.TXT"});
+  nameCut.resize(22 + 4);
+  Bytes method = LzhHeader({.name = "B.TXT"});
+  method[3] = 'z';
+  Case cases[] = {
+      {"negative packed size", LzhHeader({.name = "B.TXT", .packedField = 0xFFFFFFF0})},
+      {"name past the end", nameCut},
+      {"header at the very end", Bytes(21, 'x')},
+      {"no -l where the size points", method},
+      {"end marker", Bytes{0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bytes file = good;
+    Append(file, c.tail);
+    ArchiveTables t = Tables();
+    EXPECT_EQ(ReadLzh(file, t), 1);
+    EXPECT_EQ(t.Name(1), "A.TXT");
+    EXPECT_EQ(t.PackedTotal(), 10);
+  }
+  // A size past the end: the member is listed, the walk ends.
+  ArchiveTables t = Tables();
+  EXPECT_EQ(ReadLzh(BuildLzh({{.name = "A", .packedField = 1 << 20}, {.name = "B"}}), t), 1);
+  // The CRC cut off by the end of the file.
+  Bytes noCrc = LzhHeader({.name = "A"});
+  noCrc.resize(noCrc.size() - 1);
+  EXPECT_EQ(ReadLzh(noCrc, t), 1);
+}
+
+TEST(LzhReader, EveryCutOfAnArchiveListsTheMembersWhoseHeadersAreWhole) {
+  const Bytes lzh = Fixture("plain.lzh");
+  std::vector<size_t> headerEnds;
+  for (size_t pos = 0; lzh[pos] != 0;) {
+    size_t n = lzh[pos + 21];
+    headerEnds.push_back(pos + 22 + n);
+    pos += 24 + n + (lzh[pos + 7] | lzh[pos + 8] << 8 | lzh[pos + 9] << 16);
+  }
+  for (size_t length = 0; length <= lzh.size(); ++length) {
+    Bytes cut(lzh.begin(), lzh.begin() + static_cast<std::ptrdiff_t>(length));
+    int expected = 0;
+    for (size_t end : headerEnds) expected += end <= length;
+    ArchiveTables t = Tables();
+    ASSERT_EQ(ReadLzh(cut, t), expected) << "cut at " << length;
+  }
+}
+
+TEST(LzhReader, TheLimitBoundsTheMembersAndTheirTotals) {
+  std::vector<LzhMember> members;
+  for (int i = 1; i <= 100; ++i) members.push_back({.name = "F" + std::to_string(i), .data = Bytes(i, 'x')});
+  ArchiveTables t = Tables(80);
+  ASSERT_EQ(ReadLzh(BuildLzh(members), t), 80);
+  EXPECT_EQ(t.Name(80), "F80");
+  EXPECT_EQ(t.PackedTotal(), 80 * 81 / 2);
+  EXPECT_EQ(t.UnpackedTotal(), 80 * 81 / 2);
+}
+
+}  // namespace
+}  // namespace pl::test

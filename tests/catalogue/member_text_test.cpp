@@ -1,0 +1,75 @@
+#include "catalogue/member_text.h"
+
+#include <gtest/gtest.h>
+
+#include "archive_builders.h"
+#include "catalogue/directory_readers.h"
+
+namespace pl::test {
+namespace {
+
+TEST(MemberText, DatesAndTimes) {
+  struct DateCase {
+    uint16_t date;
+    const char* text;
+  } dates[] = {
+      {DosDate(1991, 1, 5), "01/05/91"},    {DosDate(1999, 12, 31), "12/31/99"},
+      {DosDate(2000, 1, 1), "01/01/100"},   {DosDate(1980, 10, 10), "10/10/80"},
+      {DosDate(2107, 12, 31), "12/31/207"}, {0, "00/00/80"},
+  };
+  for (const auto& c : dates) EXPECT_EQ(FormatMemberDate(c.date), c.text);
+  struct TimeCase {
+    uint16_t time;
+    const char* text;
+  } times[] = {
+      {DosTime(0, 15), "00:15 a.m."},  {DosTime(9, 5), "09:05 a.m."},  {DosTime(11, 59, 58), "11:59 a.m."},
+      {DosTime(12, 30), "12:30 p.m."}, {DosTime(13, 0), "01:00 p.m."}, {DosTime(21, 5), "09:05 p.m."},
+  };
+  for (const auto& c : times) EXPECT_EQ(FormatMemberTime(c.time), c.text);
+}
+
+TEST(MemberText, MethodNames) {
+  const char* zip[] = {" - ST ", " - SH ", " - N1 ", " - N2 ", " - N3 ",
+                       " - N4 ", " - IM ", " - ?? ", " - ?? "};
+  for (uint16_t m = 0; m <= 8; ++m) EXPECT_EQ(ZipMethodName(m), zip[m]) << m;
+  const char* arc[] = {" -PAK ", " - ST ", " - ST ", " - PA ", " - SQ ", " - CR ",
+                       " - CR ", " -PAK ", " - CR ", " - QU ", " -PAK ", " -PAK "};
+  for (uint8_t m = 0; m <= 11; ++m) EXPECT_EQ(ArcMethodName(m), arc[m]) << int{m};
+}
+
+TEST(MemberText, RowsOfEachKind) {
+  ArchiveTables t;
+  t.Allocate(1200);
+  Bytes example = BuildZip({{.name = "README.TXT",
+                             .data = Bytes(12345, 'z'),
+                             .method = 6,
+                             .time = DosTime(9, 5),
+                             .date = DosDate(1991, 1, 5),
+                             .packedField = 6789}});
+  // The header says 6789 packed bytes for 12345 bytes of data: the reader takes the header.
+  MemorySource exampleSource(example);
+  ASSERT_EQ(ReadZipDirectory(exampleSource, t), 1);
+  // The system's own example row, between the bars.
+  EXPECT_EQ("|" + MemberRow(t, 1) + "|",
+            "|  1  README.TXT    01/05/91  09:05 a.m.    12,345  <  6,789> - IM |");
+
+  MemorySource arc(BuildArc({{.name = "BIG.DAT",
+                              .data = Bytes(1234567, 'a'),
+                              .method = 8,
+                              .time = DosTime(21, 5),
+                              .date = DosDate(2000, 1, 1)}}));
+  ASSERT_EQ(ReadArcDirectory(arc, t), 1);
+  EXPECT_EQ(MemberRow(t, 1), "  1  BIG.DAT       01/01/100  09:05 p.m.   1,234,567  <1,234,567> - CR ");
+  EXPECT_EQ(MemberRow(t, 1).size(), 71u);  // 70 with a two-digit year
+
+  std::vector<LzhMember> members(1000);
+  members.back() = {
+      .name = "SRC\\MAIN.C", .data = Text("int"), .time = DosTime(0, 15), .date = DosDate(1999, 12, 31)};
+  MemorySource lzh(BuildLzh(members));
+  ASSERT_EQ(ReadLzhDirectory(lzh, false, t), 1000);
+  // Numbers past three digits are not cut; LZH members have ten blanks for a method.
+  EXPECT_EQ(MemberRow(t, 1000), "1000  SRC\\MAIN.C    12/31/99  00:15 a.m.         3  <      3>          ");
+}
+
+}  // namespace
+}  // namespace pl::test
