@@ -566,6 +566,43 @@ TEST(Status, TheClockLineNamesTheDayAndFitsTheLongestName) {
   EXPECT_EQ(host.TextAt(25, 3, 25), "00:30a Wednesday 12-23-26");
 }
 
+TEST(Mouse, ButtonCodesTagMoveAndEnd) {
+  TestHost host;
+  MakeNumberedFiles(host, 20);
+  host.keyboard.PushMouse(key::kMouseShiftLeft, 10, 4);  // tags like Space
+  host.keyboard.PushMouse(key::kMouseCtrlRight, 10, 4);  // End
+  RunProgram(host);
+  EXPECT_EQ(host.session.win.taggedCount, 1);
+  EXPECT_EQ(host.session.win.cursor, 20);
+
+  TestHost home;
+  MakeNumberedFiles(home, 20);
+  home.Keys("End");
+  home.keyboard.PushMouse(key::kMouseCtrlLeft, 10, 4);  // Home
+  RunProgram(home);
+  EXPECT_EQ(home.session.win.cursor, 1);
+
+  TestHost out;
+  out.keyboard.Push(0xE900);  // the driver's exit code: the program ends without asking
+  out.Keys("Enter");
+  auto r = RunProgram(out);
+  EXPECT_TRUE(r.ended);
+}
+
+TEST(TemporaryTags, AnArchiveCommandOnNothingTaggedLeavesNothingTagged) {
+  for (const char* k : {"F9", "Ctrl-F9", "Alt-S", "Alt-F10"}) {
+    TestHost host;
+    host.WriteFile("A.ZIP", "a");
+    host.WriteFile("B.TXT", "b");
+    host.Keys(k);
+    RunProgram(host);
+    EXPECT_EQ(host.session.win.taggedCount, 0) << k;
+    EXPECT_FALSE(host.session.loop.temporaryTag) << k;
+    EXPECT_FALSE(host.session.loop.perFile) << k;
+    EXPECT_FALSE(host.session.loop.wholeDirectory) << k;  // it lasts one command
+  }
+}
+
 TEST(Quit, AltXEndsAtOnceAndEscAsksFirst) {
   TestHost host;
   MakeNumberedFiles(host, 3);
