@@ -242,6 +242,7 @@ Next Dispatch(Session& s, uint16_t code) {
       if (left) FileSearch(s);
       break;
     case cmd::kCtrlX:
+      ActivateCurrentFrame(s);
       s.platform.screen.ClrScr();
       ResetMasks(w);
       w.SetMask("*.*");

@@ -50,6 +50,7 @@ Next CursorBranch(Session& s, KeyCode k) {
   uint16_t code = ScanOf(k);
   if (code == 0x0D || code == 0x4E) code = cmd::kSpace;
   DrawCursorRowNormal(s);
+  s.loop.commandCode = code;
   if (s.win.active == Side::Left) {
     int i = s.win.cursor;
     if (code == cmd::kSpace || code == 0xEC) {
