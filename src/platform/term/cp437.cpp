@@ -1,5 +1,6 @@
 #include "platform/term/cp437.h"
 
+#include <algorithm>
 #include <array>
 
 namespace pl {
@@ -40,6 +41,36 @@ constexpr std::array<char16_t, 256> kCp437 = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  // F8h
 };
 
+// Row by row, 16 bytes each: the ASCII a plain terminal shows for 00h..FFh.
+constexpr char kAscii[257] =
+    " oo******oo*****"    // 00h
+    "><|!PS_|^v><L-^v"    // 10h
+    " !\"#$%&'()*+,-./"   // 20h
+    "0123456789:;<=>?"    // 30h
+    "@ABCDEFGHIJKLMNO"    // 40h
+    "PQRSTUVWXYZ[\\]^_"   // 50h
+    "`abcdefghijklmno"    // 60h
+    "pqrstuvwxyz{|}~^"    // 70h
+    "CueaaaaceeeiiiAA"    // 80h
+    "EaAooouuyOUcLYPf"    // 90h
+    "aiounNao?--\?\?!<>"  // A0h
+    "###|++++++|+++++"    // B0h
+    "++++-++++++++=++"    // C0h
+    "+++++++++++#####"    // D0h
+    "aBGpSsutFTOd8fen"    // E0h
+    "=+><()/~o..vn2# ";   // F0h
+static_assert(sizeof kAscii == 257);
+
+struct Reverse {
+  std::array<std::pair<char32_t, uint8_t>, 256> byCode{};
+  Reverse() {
+    for (int b = 0; b < 256; ++b)
+      byCode[static_cast<size_t>(b)] = {Cp437ToUnicode(static_cast<uint8_t>(b)), b};
+    byCode[0] = {0x0020, 0x20};  // 00h shows as a blank too; a typed blank is 20h
+    std::sort(byCode.begin(), byCode.end());
+  }
+};
+
 }  // namespace
 
 char32_t Cp437ToUnicode(uint8_t byte) { return kCp437[byte]; }
@@ -69,6 +100,123 @@ std::string Cp437ToUtf8(std::string_view text) {
   out.reserve(text.size());
   for (unsigned char ch : text) out += Utf8Of(Cp437ToUnicode(ch));
   return out;
+}
+std::optional<uint8_t> UnicodeToCp437(char32_t c) {
+  static const Reverse reverse;
+  // Look-alikes that keyboards and other code pages give for characters CP437 has.
+  switch (c) {
+    case 0x03B2:  // Greek beta for the sharp s that CP437 draws alike
+      return 0xE1;
+    case 0x2126:  // ohm sign
+      return 0xEA;
+  }
+  auto it =
+      std::lower_bound(reverse.byCode.begin(), reverse.byCode.end(), std::pair<char32_t, uint8_t>{c, 0});
+  if (it == reverse.byCode.end() || it->first != c) return std::nullopt;
+  return it->second;
+}
+
+char Cp437ToAscii(uint8_t byte) {
+  return kAscii[byte];
+}
+
+LineGlyph LineGlyphFor(uint8_t b) {
+  using G = LineGlyph;
+  switch (b) {
+    case 0xB3:
+    case 0xBA:
+      return G::VLine;
+    case 0xC4:
+    case 0xCD:
+      return G::HLine;
+    case 0xDA:
+    case 0xC9:
+    case 0xD5:
+    case 0xD6:
+      return G::UlCorner;
+    case 0xBF:
+    case 0xBB:
+    case 0xB7:
+    case 0xB8:
+      return G::UrCorner;
+    case 0xC0:
+    case 0xC8:
+    case 0xD3:
+    case 0xD4:
+      return G::LlCorner;
+    case 0xD9:
+    case 0xBC:
+    case 0xBD:
+    case 0xBE:
+      return G::LrCorner;
+    case 0xC3:
+    case 0xC6:
+    case 0xC7:
+    case 0xCC:
+      return G::LTee;
+    case 0xB4:
+    case 0xB5:
+    case 0xB6:
+    case 0xB9:
+      return G::RTee;
+    case 0xC2:
+    case 0xCB:
+    case 0xD1:
+    case 0xD2:
+      return G::TTee;
+    case 0xC1:
+    case 0xCA:
+    case 0xCF:
+    case 0xD0:
+      return G::BTee;
+    case 0xC5:
+    case 0xCE:
+    case 0xD7:
+    case 0xD8:
+      return G::Plus;
+    case 0xB0:
+    case 0xB1:
+    case 0xB2:
+      return G::Board;
+    case 0xDB:
+    case 0xDC:
+    case 0xDD:
+    case 0xDE:
+    case 0xDF:
+    case 0xFE:
+      return G::Block;
+    case 0x04:
+      return G::Diamond;
+    case 0xF8:
+      return G::Degree;
+    case 0xF1:
+      return G::PlusMinus;
+    case 0x07:
+    case 0xF9:
+    case 0xFA:
+      return G::Bullet;
+    case 0xF3:
+      return G::LessEqual;
+    case 0xF2:
+      return G::GreaterEqual;
+    case 0xE3:
+      return G::Pi;
+    case 0x9C:
+      return G::Sterling;
+    case 0x18:
+    case 0x1E:
+      return G::UArrow;
+    case 0x19:
+    case 0x1F:
+      return G::DArrow;
+    case 0x1B:
+    case 0x11:
+      return G::LArrow;
+    case 0x1A:
+    case 0x10:
+      return G::RArrow;
+  }
+  return G::None;
 }
 
 }  // namespace pl

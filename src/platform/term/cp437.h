@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,5 +15,45 @@ char32_t Cp437ToUnicode(uint8_t byte);
 std::string Cp437ToUtf8(std::string_view text);
 // One character as UTF-8.
 std::string Utf8Of(char32_t c);
+
+// The CP437 byte that shows a Unicode character, for typed and pasted text: U+00E9 gives 82h,
+// U+2502 gives B3h, U+0020 gives 20h (not 00h), U+00A0 gives FFh. Nothing for characters CP437 lacks.
+std::optional<uint8_t> UnicodeToCp437(char32_t c);
+
+// An ASCII stand-in for a CP437 byte, for terminals that cannot show Unicode: letters lose their
+// accents, box lines become + - | =, shades and blocks #.
+char Cp437ToAscii(uint8_t byte);
+
+// The shapes of the terminal's own line-drawing set that can stand in for CP437 glyphs (double and
+// single lines alike map to the single-line shape).
+enum class LineGlyph {
+  None,
+  VLine,
+  HLine,
+  UlCorner,
+  UrCorner,
+  LlCorner,
+  LrCorner,
+  LTee,
+  RTee,
+  TTee,
+  BTee,
+  Plus,
+  Board,
+  Block,
+  Diamond,
+  Degree,
+  PlusMinus,
+  Bullet,
+  LessEqual,
+  GreaterEqual,
+  Pi,
+  Sterling,
+  UArrow,
+  DArrow,
+  LArrow,
+  RArrow,
+};
+LineGlyph LineGlyphFor(uint8_t byte);
 
 }  // namespace pl

@@ -1,0 +1,170 @@
+#include "support/tmux_session.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+#include <thread>
+
+extern char** environ;
+
+namespace pl::test {
+namespace {
+
+// Runs a program with arguments (no shell), with the environment fixed for tmux; its output. A
+// command that starts the server does not capture: the server would keep the pipe open.
+std::string Run(const std::vector<std::string>& argv, int* status, bool capture = true) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    std::string_view v(*e);
+    if (v.starts_with("TERM=") || v.starts_with("TMUX=") || v.starts_with("TMUX_PANE=") ||
+        v.starts_with("LC_ALL=") || v.starts_with("NO_COLOR=") || v.starts_with("PL44_MOUSE="))
+      continue;
+    env.emplace_back(v);
+  }
+  env.emplace_back("TERM=xterm-256color");
+  env.emplace_back("LC_ALL=C.UTF-8");
+  std::vector<char*> envp, args;
+  for (auto& s : env) envp.push_back(s.data());
+  envp.push_back(nullptr);
+  std::vector<std::string> copy = argv;
+  for (auto& s : copy) args.push_back(s.data());
+  args.push_back(nullptr);
+
+  int out[2];
+  if (pipe(out) != 0) throw std::runtime_error("pipe");
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  if (capture) {
+    posix_spawn_file_actions_adddup2(&fa, out[1], 1);
+  } else {
+    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+  }
+  posix_spawn_file_actions_addclose(&fa, out[0]);
+  posix_spawn_file_actions_addclose(&fa, out[1]);
+  posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+  pid_t pid = 0;
+  int rc = posix_spawnp(&pid, args[0], &fa, nullptr, args.data(), envp.data());
+  posix_spawn_file_actions_destroy(&fa);
+  close(out[1]);
+  std::string text;
+  if (rc == 0) {
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(out[0], buf, sizeof buf)) > 0) text.append(buf, static_cast<size_t>(n));
+  }
+  close(out[0]);
+  int st = 127 << 8;
+  if (rc == 0) waitpid(pid, &st, 0);
+  if (status) *status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return text;
+}
+
+std::string UniqueName() {
+  static std::atomic<int> counter{0};
+  return "pl44-test-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
+}
+
+}  // namespace
+
+bool TmuxSession::Available() {
+  int status = -1;
+  Run({"tmux", "-V"}, &status);
+  return status == 0;
+}
+
+TmuxSession::TmuxSession(const std::vector<std::string>& command, int cols, int rows) : name_(UniqueName()) {
+  std::vector<std::string> args = {"start-server",
+                                   ";",
+                                   "set",
+                                   "-g",
+                                   "default-terminal",
+                                   "tmux-256color",
+                                   ";",
+                                   "set",
+                                   "-s",
+                                   "extended-keys",
+                                   "on",
+                                   ";",
+                                   "set",
+                                   "-s",
+                                   "escape-time",
+                                   "0",
+                                   ";",
+                                   "set",
+                                   "-g",
+                                   "remain-on-exit",
+                                   "on",
+                                   ";",
+                                   "new-session",
+                                   "-d",
+                                   "-x",
+                                   std::to_string(cols),
+                                   "-y",
+                                   std::to_string(rows)};
+  args.insert(args.end(), command.begin(), command.end());
+  int status = -1;
+  Tmux(args, &status, false);
+  if (status != 0) throw std::runtime_error("tmux did not start");
+}
+
+TmuxSession::~TmuxSession() {
+  Tmux({"kill-server"});
+}
+
+std::string TmuxSession::Tmux(const std::vector<std::string>& args, int* status, bool capture) const {
+  std::vector<std::string> argv = {"tmux", "-L", name_, "-u", "-f", "/dev/null"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return Run(argv, status, capture);
+}
+
+void TmuxSession::SendKey(const std::string& tmuxKey) {
+  Tmux({"send-keys", "-t", "=0:", tmuxKey});
+}
+
+void TmuxSession::SendText(const std::string& text) {
+  Tmux({"send-keys", "-t", "=0:", "-l", text});
+}
+
+void TmuxSession::SendBytes(std::string_view bytes) {
+  std::vector<std::string> args = {"send-keys", "-t", "=0:", "-H"};
+  for (unsigned char c : bytes) {
+    char hex[4];
+    std::snprintf(hex, sizeof hex, "%02x", c);
+    args.emplace_back(hex);
+  }
+  Tmux(args);
+}
+
+std::string TmuxSession::Capture() const {
+  return Tmux({"capture-pane", "-p", "-t", "=0:"});
+}
+
+bool TmuxSession::WaitFor(const std::function<bool(const std::string&)>& done,
+                          std::chrono::milliseconds limit, std::string* last) const {
+  auto end = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    std::string screen = Capture();
+    if (last) *last = screen;
+    if (done(screen)) return true;
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+bool TmuxSession::WaitForText(std::string_view text, std::chrono::milliseconds limit,
+                              std::string* last) const {
+  return WaitFor([&](const std::string& s) { return s.find(text) != std::string::npos; }, limit, last);
+}
+
+bool TmuxSession::PaneDead() const {
+  return Tmux({"display-message", "-p", "-t", "=0:", "#{pane_dead}"}) == "1\n";
+}
+
+}  // namespace pl::test

@@ -1,0 +1,53 @@
+// A private tmux server for end-to-end tests of programs that take over the terminal: one 80 x 25
+// window running the program, keys sent one at a time, the screen read with capture-pane.
+//
+// The server has a name of its own (`tmux -L <unique> -f /dev/null`), so that nothing here ever
+// touches anyone else's tmux; the destructor kills only that server. TERM is xterm-256color for
+// tmux, default-terminal tmux-256color inside, extended-keys on, the locale UTF-8.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pl::test {
+
+class TmuxSession {
+ public:
+  // Whether tmux can be run here.
+  static bool Available();
+
+  // Starts the server with `command` (program and arguments) in its only window.
+  explicit TmuxSession(const std::vector<std::string>& command, int cols = 80, int rows = 25);
+  ~TmuxSession();
+  TmuxSession(const TmuxSession&) = delete;
+  TmuxSession& operator=(const TmuxSession&) = delete;
+
+  const std::string& Name() const { return name_; }
+
+  // One key by its tmux name ("F1", "M-x", "C-Home", "KP+", "Escape").
+  void SendKey(const std::string& tmuxKey);
+  // Text typed as it stands.
+  void SendText(const std::string& text);
+  // Raw bytes (mouse reports, sequences tmux has no name for).
+  void SendBytes(std::string_view bytes);
+
+  // The window's text now, one line per screen row.
+  std::string Capture() const;
+  // Polls the screen until `done` holds or `limit` passes; the last screen is left in `*last`.
+  bool WaitFor(const std::function<bool(const std::string&)>& done,
+               std::chrono::milliseconds limit = std::chrono::seconds(15), std::string* last = nullptr) const;
+  bool WaitForText(std::string_view text, std::chrono::milliseconds limit = std::chrono::seconds(15),
+                   std::string* last = nullptr) const;
+  // Whether the program in the window has ended (the window stays, to be read).
+  bool PaneDead() const;
+
+ private:
+  std::string Tmux(const std::vector<std::string>& args, int* status = nullptr, bool capture = true) const;
+
+  std::string name_;
+};
+
+}  // namespace pl::test
