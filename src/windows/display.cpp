@@ -57,7 +57,9 @@ Rect WindowFrame(const Session& s, Side side) {
   return side == Side::Left ? Rect{3, 3, 38, bottom} : Rect{42, 3, 78, bottom};
 }
 
-int FirstShownIndex(const Session& s) { return s.win.cursor - s.win.cursorRow + 1; }
+int FirstShownIndex(const Session& s) {
+  return s.win.cursor - s.win.cursorRow + 1;
+}
 
 void DrawRowText(Session& s, Side side, int row, std::string_view text, uint8_t attr) {
   Rect f = WindowFrame(s, side);

@@ -1,9 +1,9 @@
 // The translation of keys into what the command loop does: a table of keys and their codes.
+#include "shell/command_code.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "shell/command_code.h"
 
 namespace pl {
 namespace {
@@ -23,7 +23,7 @@ TEST(CommandCode, KeysAndTheirCodes) {
       {Named("Shift-F1"), 0x54},
       {Named("Ctrl-F9"), cmd::kCtrlF9},
       {Named("Alt-F1"), 0x68},
-      {Named("Alt-F9"), cmd::kAltF9},    // no character: the scan code
+      {Named("Alt-F9"), cmd::kAltF9},  // no character: the scan code
       {Named("Alt-F10"), cmd::kAltF10},
       {Named("Alt-C"), cmd::kAltC},
       {Named("Alt-M"), cmd::kAltM},
@@ -83,7 +83,8 @@ TEST(CommandCode, TheCursorBranchGoesByScanCode) {
     EXPECT_TRUE(IsCursorKey(Named(k))) << k;
   EXPECT_TRUE(IsCursorKey(0x0D3D));  // "="
   EXPECT_TRUE(IsCursorKey(0x0D2B));  // "+"
-  for (const char* k : {"Keypad4", "Keypad6", "Left", "PgDn", "Enter"}) EXPECT_FALSE(IsCursorKey(Named(k))) << k;
+  for (const char* k : {"Keypad4", "Keypad6", "Left", "PgDn", "Enter"})
+    EXPECT_FALSE(IsCursorKey(Named(k))) << k;
   EXPECT_FALSE(IsCursorKey(0x0C2D));  // "-" of the main keyboard: the speed search takes it
 }
 
@@ -98,7 +99,8 @@ TEST(CommandCode, SpeedSearchCharacters) {
 TEST(CommandCode, TheTaggedOnlyViewIgnoresFunctionKeysAndTheMenuKeys) {
   for (uint16_t code = cmd::kF1; code <= cmd::kF10; ++code) EXPECT_TRUE(IgnoredInTaggedOnlyView(code));
   for (uint16_t code : {0x16, 0x20, 0x2B, 0x35}) EXPECT_TRUE(IgnoredInTaggedOnlyView(code));
-  for (uint16_t code : {cmd::kAltT, cmd::kCtrlU, cmd::kSpace, cmd::kDown, cmd::kPgDn, cmd::kCtrlT, cmd::kCtrlF9})
+  for (uint16_t code :
+       {cmd::kAltT, cmd::kCtrlU, cmd::kSpace, cmd::kDown, cmd::kPgDn, cmd::kCtrlT, cmd::kCtrlF9})
     EXPECT_FALSE(IgnoredInTaggedOnlyView(code)) << code;
 }
 

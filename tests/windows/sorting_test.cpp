@@ -117,8 +117,8 @@ TEST(SortList, HighBytesUnderNestedSortBeforeLettersBothWaysAndAfterThemByName) 
 
 TEST(SortList, EqualKeysKeepTheOrderEachProcedureLeavesThem) {
   // Four equal sizes among others: the exchange sort's order of equal keys, up and down.
-  const std::vector<FileEntry> input = {Named("A", 5), Named("B", 1), Named("C", 5), Named("D", 5),
-                                        Named("E", 2), Named("F", 5)};
+  const std::vector<FileEntry> input = {Named("A", 5), Named("B", 1), Named("C", 5),
+                                        Named("D", 5), Named("E", 2), Named("F", 5)};
   auto up = input;
   SortList(up, kSortSize, true);
   EXPECT_EQ(Order(up), "B. E. C. D. A. F.");

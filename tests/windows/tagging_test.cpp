@@ -1,10 +1,11 @@
 // Tags and their totals: tagging by date, tags kept over a re-read, tag all.
+#include "windows/tagging.h"
+
 #include <gtest/gtest.h>
 
 #include "support/file_fixtures.h"
 #include "support/run_program.h"
 #include "windows/display.h"
-#include "windows/tagging.h"
 
 namespace pl {
 namespace {
@@ -17,8 +18,11 @@ void DatedFiles(TestHost& host) {
   struct F {
     const char* name;
     int y, m, d;
-  } files[] = {{"A1.TXT", 1989, 12, 30}, {"A2.TXT", 1989, 12, 31}, {"A3.TXT", 1990, 6, 1},
-               {"A4.TXT", 1990, 12, 31}, {"A5.TXT", 1991, 1, 1}};
+  } files[] = {{"A1.TXT", 1989, 12, 30},
+               {"A2.TXT", 1989, 12, 31},
+               {"A3.TXT", 1990, 6, 1},
+               {"A4.TXT", 1990, 12, 31},
+               {"A5.TXT", 1991, 1, 1}};
   for (const auto& f : files) {
     host.WriteFile(f.name, "x");
     host.SetTime(f.name, f.y, f.m, f.d, 23, 59);
@@ -36,12 +40,10 @@ TEST(TagByDate, TagsFromTheDateOnAndWrapsTheSixteenBitArithmetic) {
     const char* text;
     const char* tags;
   } cases[] = {
-      {"12-31-89", ".TTTT"},
-      {"01-01-90", "..TTT"},
-      {"13-01-90", "....T"},  // month 13 packs beyond December 1990: only 1991 on
-      {"01-01-80", "TTTTT"},
-      {"01-01-79", "....."},  // 79 wraps into the highest years
-      {"12-31-8", "....."},   // a one-digit year is year 8, which wraps too
+      {"12-31-89", ".TTTT"}, {"01-01-90", "..TTT"},
+      {"13-01-90", "....T"},                         // month 13 packs beyond December 1990: only 1991 on
+      {"01-01-80", "TTTTT"}, {"01-01-79", "....."},  // 79 wraps into the highest years
+      {"12-31-8", "....."},                          // a one-digit year is year 8, which wraps too
   };
   for (const auto& c : cases) {
     TestHost host;
