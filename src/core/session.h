@@ -9,6 +9,7 @@
 #include "catalogue/archive_tables.h"
 #include "core/config_record.h"
 #include "core/dir_window.h"
+#include "core/loop_state.h"
 #include "core/trigger_event.h"
 #include "platform/platform.h"
 
@@ -54,6 +55,7 @@ struct Session {
   DirWindow left{config, Side::Left};
   DirWindow right{config, Side::Right};
   WindowState win;
+  LoopState loop;
 
   DirWindow& Window(Side s) { return s == Side::Left ? left : right; }
   DirWindow& Current() { return Window(win.active); }

@@ -1,44 +1,180 @@
 #include "shell/command_loop.h"
 
+#include <optional>
+
+#include "config/dialog_ops.h"
+#include "core/colours.h"
 #include "core/messages.h"
+#include "drivers/archive_ops.h"
+#include "filetools/file_ops.h"
+#include "shell/command_code.h"
+#include "shell/help.h"
+#include "shell/hot_archive.h"
+#include "shell/launching.h"
+#include "shell/loop_steps.h"
 #include "shell/startup.h"
+#include "windows/decorations.h"
 #include "windows/display.h"
 #include "windows/status.h"
+#include "windows/tagging.h"
 
 namespace pl {
 namespace {
 
-// The cursor row of the current window in its cursor-bar colour.
-void DrawCursorBar(Session& s) {
-  DirWindow& w = s.Current();
-  uint8_t bar = s.Colour(w.CursorColour());
-  if (w.Count() == 0) {
-    DrawRowText(s, w.side(), 1, kNoFilesRow, bar);
-    return;
+void LoopStart(Session& s, int initialLeftCursor) {
+  OpenHelp(s);
+  LoopState& loop = s.loop;
+  loop = LoopState{};
+  loop.initialLeftCursor = initialLeftCursor;
+  for (Side side : {Side::Left, Side::Right}) {
+    int i = SideIndex(side);
+    loop.startPath[i] = s.Window(side).Path();
+    loop.previousPath[i] = loop.startPath[i];
+    loop.previousCursor[i] = 1;
   }
-  DrawRowText(s, w.side(), s.win.cursorRow, FormatEntryRow(s, w.list, s.win.cursor), bar);
-  if (w.side() == Side::Left) DrawTagMark(s, s.win.cursorRow, s.win.cursor);
+  RefreshDriveStrings(s);
+  s.win.taggedCount = 0;
+  s.win.taggedBytes = 0;
+  ClearHotArchive(s);
+  s.win.active = Side::Left;
+  s.left.rememberedCursor = s.right.rememberedCursor = 1;
+  s.left.rememberedRow = s.right.rememberedRow = 1;
+  s.win.page = 1;
+  s.win.cursor = 1;
+  s.platform.screen.SetTextAttr(s.Colour(s.left.TextColour()));
+}
+
+void OuterPass(Session& s) {
+  s.config.SetColour(colour::kCurrentText, s.Colour(s.Current().TextColour()));
+  ShowTitles(s);
+  s.loop.compressDone = false;
+  s.loop.decompressDone = false;
+}
+
+// Steps of a pass up to the key. Returns the next pass when the pass ends early (the initial LEFT
+// cursor, the first pass), or nothing when the key is to be read.
+std::optional<Next> InnerPass(Session& s) {
+  LoopState& loop = s.loop;
+  DirWindow& w = s.Current();
+  int r = s.rowsPerWindow;
+  if (!loop.firstPass) w.rememberedCursor = s.win.cursor;
+  ShowPageIndicator(s);
+  s.win.page = (s.win.cursor + r - 1) / r;
+  if (!loop.firstPass) DrawCursorBar(s);
+  loop.commandCode = 0;
+  ShowFileTime(s, s.win.cursor);
+  if (loop.initialLeftCursor > 0 && loop.initialLeftCursor <= w.Count()) {
+    s.win.cursor = loop.initialLeftCursor;
+    s.left.rememberedCursor = loop.initialLeftCursor;
+    loop.initialLeftCursor = 0;
+    ShowWindow(s, Side::Left, false);
+    return Next::Outer;
+  }
+  if (loop.firstPass) {
+    ShowTagTotals(s);
+    ShowWindow(s, Side::Right, false);
+    ShowWindow(s, Side::Left, false);
+    MarkInactiveRow(s);
+    loop.firstPass = false;
+    return Next::Inner;
+  }
+  loop.wholeDirectory = false;
+  if (s.win.taggedCount == 0) s.win.taggedBytes = 0;
+  ShowStatus(s, Side::Left);
+  if (s.win.active == Side::Right) ShowStatus(s, Side::Right);
+  ShowWindowDecorations(s);
+  return std::nullopt;
+}
+
+KeyCode AwaitKey(Session& s) {
+  if (!s.loop.archiversChecked) {
+    s.loop.archiversChecked = true;
+    CheckArchivers(s);
+  }
+  return s.platform.keyboard.ReadKey();
+}
+
+// The keys the loop tests before it translates a key, in their order; then the translation and the
+// command table.
+Next HandleKey(Session& s, KeyCode k) {
+  bool left = s.win.active == Side::Left;
+  if (k == key::kCtrlEnter) {
+    if (CursorExtensionIs(s, {"COM", "EXE", "BAT"})) {
+      RunCursorProgram(s);
+      ActivateCurrentFrame(s);
+    }
+  }
+  if (k == key::AltF(1)) {
+    EditWindowColours(s);
+    ActivateCurrentFrame(s);
+    ShowWindow(s, s.win.active, false);
+    return Next::Outer;
+  }
+  if (k == key::AltF(2) || k == key::AltF(3) || k == key::AltF(4)) {
+    if (k == key::AltF(2)) EditArchiveColours(s);
+    if (k == key::AltF(3)) EditMenuColours(s);
+    if (k == key::AltF(4)) EditDialogColours(s);
+    ActivateCurrentFrame(s);
+    return Next::Outer;
+  }
+  if (k == key::AltF(5) && left) {
+    EntryResult date = EntryDialog(s, kEntryTagDate);
+    if (date.confirmed) {
+      s.config.Set(cfg::kTagDate, date.text);
+      TagByDate(s, s.config.Get(cfg::kTagDate));
+      ShowWindow(s, Side::Left, false, true);
+    }
+    return Next::Inner;
+  }
+  if (k == key::kEsc) {
+    if (ConfirmQuit(s)) ExitProgram(s);
+    return Next::Inner;
+  }
+  if (IsCursorKey(k)) return CursorBranch(s, k);
+  if (k == key::kAltX) ExitProgram(s);
+  if (k == key::kCtrlHome && left) return BackToStartPaths(s, false);
+  if (k == key::kCtrlEnd && left) return BackToStartPaths(s, true);
+  if (k == key::kBackspace && !s.loop.speedSearch.empty()) {
+    s.loop.speedSearch.pop_back();
+    return Next::Inner;
+  }
+  if (IsSpeedSearchChar(CharOf(k))) return SpeedSearch(s, CharOf(k));
+
+  uint16_t code = TranslateKey(k);
+  if (code == cmd::kExit) ExitProgram(s);
+  // The tagged-only view takes no F-key, menu or window change.
+  if (s.loop.taggedOnly.on && IgnoredInTaggedOnlyView(code)) return Next::Outer;
+  if (code == cmd::kMenu || code == cmd::kMenuBackslash) return Dispatch(s, code);
+  DrawCursorRowNormal(s);
+  if (code == cmd::kCtrlF9) s.loop.wholeDirectory = true;
+  if (code == cmd::kF1) {
+    ShowHelpTopic(s, kMainScreenTopic);
+    return Next::Inner;
+  }
+  if (s.Current().Count() == 0 && code == cmd::kUp) return Next::Inner;
+  code = CtrlLetterCode(k, code);
+  s.loop.commandCode = code;
+  return Dispatch(s, code);
 }
 
 }  // namespace
 
-void CommandLoop(Session& s, int initialLeftCursor, int /*rightCount*/) {
-  s.left.rememberedCursor = s.right.rememberedCursor = 1;
-  s.left.rememberedRow = s.right.rememberedRow = 1;
-  s.win.cursor = 1;
-  s.win.page = 1;
-  ShowTitles(s);
-  ShowTagTotals(s);
-  ShowWindow(s, Side::Right, false);
-  if (initialLeftCursor > 0 && initialLeftCursor <= s.left.Count())
-    s.left.rememberedCursor = initialLeftCursor;
-  ShowWindow(s, Side::Left, false);
-  ShowStatus(s, Side::Left);
+void CommandLoop(Session& s, int initialLeftCursor, int /*rightCount: the RIGHT list holds it*/) {
+  LoopStart(s, initialLeftCursor);
+  Next next = Next::Outer;
   for (;;) {
-    DrawCursorBar(s);
-    KeyCode k = s.platform.keyboard.ReadKey();
-    if (k == key::kAltX) ExitProgram(s);
-    if (k == key::kEsc && ConfirmQuit(s)) ExitProgram(s);
+    if (next == Next::Redraw) {
+      ClosingRedraw(s);
+      next = Next::Outer;
+    }
+    if (next == Next::Outer) OuterPass(s);
+    if (next != Next::KeyOnly) {
+      if (auto early = InnerPass(s)) {
+        next = *early;
+        continue;
+      }
+    }
+    next = HandleKey(s, AwaitKey(s));
   }
 }
 

@@ -6,6 +6,7 @@
 #include "core/text_format.h"
 #include "windows/file_lists.h"
 #include "windows/status.h"
+#include "windows/tagged_only_view.h"
 #include "windows/tagging.h"
 
 namespace pl {
@@ -51,17 +52,17 @@ std::string ShortenPath(std::string_view path) {
   return std::string(path.substr(0, 3)) + ".." + std::string(path.substr(secondLast));
 }
 
-namespace {
-
-Rect FrameOf(const Session& s, Side side) {
+Rect WindowFrame(const Session& s, Side side) {
   int bottom = s.rowsPerWindow + 4;
   return side == Side::Left ? Rect{3, 3, 38, bottom} : Rect{42, 3, 78, bottom};
 }
 
-}  // namespace
+int FirstShownIndex(const Session& s) {
+  return s.win.cursor - s.win.cursorRow + 1;
+}
 
 void DrawRowText(Session& s, Side side, int row, std::string_view text, uint8_t attr) {
-  Rect f = FrameOf(s, side);
+  Rect f = WindowFrame(s, side);
   int col = f.x1 + 2;  // window column 2
   size_t room = static_cast<size_t>(f.x2 - col + 1);
   s.platform.screen.FastWrite(text.substr(0, room), f.y1 + row, col, attr);
@@ -88,7 +89,7 @@ void ClearWindowRows(Session& s, Side side) {
     screen.ClrScr();
   }
   // The rows may have reached the frame's right column: put its line back.
-  Rect f = FrameOf(s, side);
+  Rect f = WindowFrame(s, side);
   uint8_t frameAttr = s.Colour(w.FrameColour());
   for (int row = f.y1 + 1; row < f.y2; ++row) screen.Put(row, f.x2, {0xB3, frameAttr});
 }
@@ -119,7 +120,16 @@ void ShowWindow(Session& s, Side side, bool reread, bool keepTags) {
   DirWindow& w = s.Window(side);
   if (w.frame) w.frame->Activate();
   s.win.active = side;
-  if (reread) ReadDirectory(s, side, true);
+  s.config.SetColour(colour::kCurrentText, s.Colour(w.TextColour()));
+  if (reread) {
+    ReadDirectory(s, side, true);
+    // A fresh LEFT list is the directory itself: a tagged-only view has ended with it, and tags kept
+    // by position stay only on positions that still exist.
+    if (side == Side::Left) {
+      DropTaggedOnlyView(s);
+      KeepTagsInRange(s);
+    }
+  }
   int count = w.Count();
   if (count == 0) {
     s.win.cursorRow = 1;
@@ -127,6 +137,8 @@ void ShowWindow(Session& s, Side side, bool reread, bool keepTags) {
     s.win.cursor = 1;
     s.win.pageCount = 0;
     ClearWindowRows(s, side);
+    // The RIGHT count is shown only here and while RIGHT is current: never leave an old one.
+    if (side == Side::Right) ShowStatus(s, Side::Right);
     return;
   }
   if (side == Side::Left && !keepTags && !s.config.Get(cfg::kKeepTags)) UntagAll(s);

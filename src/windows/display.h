@@ -25,6 +25,11 @@ bool SameDirectory(const Session& s);
 // second-last backslash on.
 std::string ShortenPath(std::string_view path);
 
+// The frame of a file window in screen coordinates: LEFT columns 3..38, RIGHT 42..78, rows 3..R+4.
+Rect WindowFrame(const Session& s, Side side);
+// The first list index shown in the current window (its rows run from there to the cursor row on).
+int FirstShownIndex(const Session& s);
+
 // Writes a row text of a file window at window row `row`, window column 2. A row may reach the
 // frame's right column (a three-digit year makes it one column longer); it never goes beyond.
 void DrawRowText(Session& s, Side side, int row, std::string_view text, uint8_t attr);

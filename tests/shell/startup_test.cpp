@@ -52,9 +52,27 @@ TEST(StartUp, FirstScreenRowByRowInColour) {
   EXPECT_EQ(host.TextAt(5, 5, 34), "  B        PAS 01-05-91        24 ");
   EXPECT_EQ(s.At(5, 6).attr, 0x70);
   EXPECT_EQ(host.TextAt(6, 5, 34), "  A        TXT 01-05-91 1,234,567 ");
-  EXPECT_EQ(host.TextAt(4, 44, 34), "  README       01-05-91     1,000 ");
-  EXPECT_EQ(s.At(4, 45).attr, 0x70);
+  // The RIGHT window's cursor row carries the mark of the window that is not current.
+  EXPECT_EQ(host.TextAt(4, 44, 35), "█ README       01-05-91     1,000█│");
+  EXPECT_EQ(s.At(4, 45).attr, 0x74);
+  EXPECT_EQ(host.TextAt(5, 44, 35), "  B        PAS 01-05-91        24 │");
+  EXPECT_EQ(s.At(5, 45).attr, 0x70);
   EXPECT_EQ(host.TextAt(7, 5, 33), std::string(33, ' '));
+  // The page indicators on the bottom frame lines (the LEFT one after the speed-search line), the
+  // cursor index, no scroll arrows.
+  EXPECT_EQ(host.TextAt(19, 3, 36), "╘═════════════Page 1 ══════════════╛");
+  EXPECT_EQ(host.TextAt(19, 42, 37), "╘═════════════ Page 1 ══════════════╛");
+  EXPECT_EQ(s.At(19, 16).attr, 0x70);
+  EXPECT_EQ(s.At(19, 56).attr, 0x70);
+  EXPECT_EQ(host.TextAt(20, 36, 3), "  1");
+  EXPECT_EQ(s.At(20, 38).attr, 0x07);
+  EXPECT_EQ(host.TextAt(3, 1, 1), " ");
+  EXPECT_EQ(host.TextAt(19, 1, 1), " ");
+  // The cursor file's time and the clock (Sunday 20 December 2026, 14:05).
+  EXPECT_EQ(host.TextAt(24, 3, 25), "File Time    =     09:05a");
+  EXPECT_EQ(host.TextAt(25, 3, 25), "02:05p Sunday 12-20-26   ");
+  EXPECT_EQ(s.At(24, 3).attr, 0x07);
+  EXPECT_EQ(s.At(25, 3).attr, 0x07);
   // Totals and status.
   EXPECT_EQ(host.TextAt(20, 3, 25), "Total Files  =          3");
   EXPECT_EQ(host.TextAt(21, 3, 25), "Total Bytes  =  1,235,591");
@@ -94,7 +112,7 @@ TEST(StartUp, OneDirectoryArgumentChangesOnlyTheRightWindow) {
   EXPECT_EQ(host.session.right.Path(), "C:\\WORK\\*.*");
   EXPECT_EQ(host.session.right.Drive(), "C:");
   EXPECT_EQ(host.session.left.Path(), "C:\\*.*");
-  EXPECT_EQ(host.TextAt(4, 44, 15), "  X        ZIP ");
+  EXPECT_EQ(host.TextAt(4, 44, 15), "█ X        ZIP ");
 }
 
 TEST(StartUp, TwoArgumentsSetBothWindowsAndMoreAreIgnored) {

@@ -75,3 +75,61 @@ TEST(SortList, TagMarksMoveWithTheirEntries) {
 
 }  // namespace
 }  // namespace pl
+
+namespace pl {
+namespace {
+
+FileEntry Named(const char* name, uint32_t size = 0) {
+  FileEntry e;
+  SetEntryName(e, name);
+  e.size = size;
+  return e;
+}
+
+std::string Order(const std::vector<FileEntry>& list) {
+  std::string out;
+  for (const auto& e : list) out += (out.empty() ? "" : " ") + EntryName(e);
+  return out;
+}
+
+TEST(SortList, HighBytesUnderNestedSortBeforeLettersBothWaysAndAfterThemByName) {
+  // Bytes from 80h on in the extension and in the name, mixed with plain ones and with no extension.
+  const std::vector<FileEntry> input = {Named("B.\xE9X"), Named("A"),     Named("\x9A.TXT"),
+                                        Named("Z.TXT"),   Named("\x80X"), Named("C.\xE9X")};
+  struct Case {
+    uint8_t type;
+    bool ascending;
+    const char* order;
+  } cases[] = {
+      // Signed bytes: E9h and 9Ah and 80h are negative, below NUL, letters and digits.
+      {kSortNested, true, "B.\xE9X C.\xE9X \x80X. A. \x9A.TXT Z.TXT"},
+      {kSortNested, false, "Z.TXT \x9A.TXT A. \x80X. C.\xE9X B.\xE9X"},
+      {kSortByName, true, "A. B.\xE9X C.\xE9X Z.TXT \x80X. \x9A.TXT"},
+      {kSortByName, false, "\x9A.TXT \x80X. Z.TXT C.\xE9X B.\xE9X A."},
+      {kSortExtension, true, "A. \x80X. Z.TXT \x9A.TXT B.\xE9X C.\xE9X"},
+  };
+  for (const auto& c : cases) {
+    auto list = input;
+    SortList(list, c.type, c.ascending);
+    EXPECT_EQ(Order(list), c.order) << "type " << int(c.type) << (c.ascending ? " up" : " down");
+  }
+}
+
+TEST(SortList, EqualKeysKeepTheOrderEachProcedureLeavesThem) {
+  // Four equal sizes among others: the exchange sort's order of equal keys, up and down.
+  const std::vector<FileEntry> input = {Named("A", 5), Named("B", 1), Named("C", 5),
+                                        Named("D", 5), Named("E", 2), Named("F", 5)};
+  auto up = input;
+  SortList(up, kSortSize, true);
+  EXPECT_EQ(Order(up), "B. E. C. D. A. F.");
+  auto down = input;
+  SortList(down, kSortSize, false);
+  EXPECT_EQ(Order(down), "A. C. D. F. E. B.");
+  // The same entries by extension (all equal): the shell sort exchanges nothing.
+  auto ext = input;
+  SortList(ext, kSortExtension, true);
+  EXPECT_EQ(Order(ext), Order(input));
+}
+
+}  // namespace
+}  // namespace pl

@@ -1,0 +1,56 @@
+// The state of the command loop that outlives one key: the speed-search text, the paths to go back
+// to, the tagged-only view, and the flags by which operations tell the loop what to read again.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/dir_window.h"
+#include "core/file_entry.h"
+
+namespace pl {
+
+// The LEFT window listing only its tagged files; the full list waits here until the view is left.
+struct TaggedOnlyView {
+  bool on = false;
+  int savedCursor = 1;
+  int savedRow = 1;
+  std::vector<FileEntry> savedList;  // the whole LEFT list (its count) as it was when the view began
+  std::vector<uint8_t> savedTags;    // the tag array of that moment
+};
+
+struct LoopState {
+  uint16_t commandCode = 0;
+  std::string speedSearch;  // at most 12 characters, upper case
+  bool firstPass = true;
+  int initialLeftCursor = 0;  // from the command line, until it has been applied
+  bool archiversChecked = false;
+
+  // Per window (index by SideIndex): the paths when the loop started (Ctrl-Home, Ctrl-End) and the
+  // path and cursor to go back to with Ctrl-F3.
+  std::array<std::string, 2> startPath;
+  std::array<std::string, 2> previousPath;
+  std::array<int, 2> previousCursor{1, 1};
+
+  TaggedOnlyView taggedOnly;
+
+  bool wholeDirectory = false;  // Ctrl-F9, for one Archive operation
+  bool perFile = false;         // Alt-S: every tagged file into an archive of its own
+  bool temporaryTag = false;    // the cursor entry was tagged only to give an operation a file
+
+  // Set by the operations, read by the loop.
+  bool compressDone = false;
+  bool decompressDone = false;
+  bool moveDone = false;
+  bool rereadLeft = false;        // UnArchive asks for the LEFT window to be read again
+  int memberExtractionCount = 0;  // members tagged in the archive window for extraction
+  bool newerArchiveFlag = false;  // the newer-files tagging named an archive for the name dialog
+};
+
+constexpr int SideIndex(Side s) {
+  return s == Side::Left ? 0 : 1;
+}
+
+}  // namespace pl

@@ -1,0 +1,11 @@
+// Not built yet: each of these does nothing.
+#include "shell/launching.h"
+
+namespace pl {
+
+void RunCursorProgram(Session&) {}
+void ShowCursorFile(Session&) {}
+void EditCursorFile(Session&) {}
+void FileSearch(Session&) {}
+
+}  // namespace pl

@@ -1,0 +1,37 @@
+#include "support/file_fixtures.h"
+
+#include <cstdio>
+
+#include "core/text_format.h"
+
+namespace pl::test {
+
+std::string NumberedName(int i) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "F%03d.TXT", i);
+  return buf;
+}
+
+std::string NumberedRow(int i) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "F%03d", i);
+  return "  " + std::string(buf) + "     TXT 01-05-91 " + FormatNumber(i * 10, 9) + " ";
+}
+
+void MakeNumberedFiles(TestHost& host, int count, std::string_view dir) {
+  std::string prefix = dir.empty() ? std::string() : std::string(dir) + "/";
+  for (int i = 1; i <= count; ++i) {
+    std::string path = prefix + NumberedName(i);
+    host.WriteFile(path, std::string(static_cast<size_t>(i * 10), 'x'));
+    host.SetTime(path, 1991, 1, 5, 9, 5);
+  }
+}
+
+std::string LeftRow(const TestHost& host, int row) {
+  return host.TextAt(3 + row, 5, 34);
+}
+std::string RightRow(const TestHost& host, int row) {
+  return host.TextAt(3 + row, 44, 34);
+}
+
+}  // namespace pl::test
