@@ -39,38 +39,26 @@ void PlainLine(Session& s, std::string_view text) {
   d.Write("\r\n");
 }
 
-// The program's code store is its own file: ProgramName + ".EXE", in the current directory or in
-// the program's directory. It must exist and be readable.
+// The program's code store is its own file (ProgramName + ".EXE" to the user): it must be there and
+// readable.
 void CheckCodeStore(Session& s) {
   Dos& dos = s.platform.dos;
   std::string name = s.config.Get(cfg::kProgramName) + ".EXE";
-  std::string current;
-  dos.GetCurrentDir(-1, current);
-  int failure = -2;
-  std::string tried = name;
-  for (const std::string& dir : {current, dos.ProgramDirectory()}) {
-    // A host executable without extension answers to the program's .EXE name.
-    std::string path = dos.FindOnPath(WithBackslash(dir) + name).value_or(WithBackslash(dir) + name);
-    FileHandle h;
-    int rc = dos.Open(path, openmode::kRead | openmode::kDenyNone, h);
-    if (rc == 0) {
-      char first[2];
-      size_t got = 0;
-      int read = dos.Read(h, first, sizeof first, got);
-      dos.Close(h);
-      if (read == 0) return;
-      failure = -1;
-      tried = path;
-      break;
-    }
-    if (rc != doserr::kFileNotFound && rc != doserr::kPathNotFound) {
-      failure = -4;
-      tried = path;
-      break;
-    }
+  FileHandle h;
+  int rc = dos.OpenProgramFile(h);
+  int failure;
+  if (rc == 0) {
+    char first[2];
+    size_t got = 0;
+    int read = dos.Read(h, first, sizeof first, got);
+    dos.Close(h);
+    if (read == 0 && got == sizeof first) return;
+    failure = -1;
+  } else {
+    failure = (rc == doserr::kFileNotFound || rc == doserr::kPathNotFound) ? -2 : -4;
   }
   std::string text(kOverlayErrors[-failure - 1]);
-  if (failure == -2 || failure == -4) text += tried;
+  if (failure == -2 || failure == -4) text += name;
   s.platform.screen.SetCursor(CursorShape::Normal);
   PlainLine(s, text + "\a");
   throw ProgramExit{0};

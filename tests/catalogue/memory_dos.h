@@ -79,6 +79,7 @@ class MemoryDos : public Dos {
   int GetFileTime(FileHandle, uint16_t&, uint16_t&) override { return doserr::kAccessDenied; }
   int SetFileTime(FileHandle, uint16_t, uint16_t) override { return doserr::kAccessDenied; }
   int ReplaceFile(std::string_view, std::string_view, bool) override { return doserr::kAccessDenied; }
+  int OpenProgramFile(FileHandle&) override { return doserr::kFileNotFound; }
   uint8_t TakeCriticalError() override { return 0; }
   std::string GetEnv(std::string_view) override { return {}; }
   std::string ProgramDirectory() override { return "C:\\BIN"; }

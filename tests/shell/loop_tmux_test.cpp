@@ -73,22 +73,14 @@ class LoopInTmux : public ::testing::Test {
     if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
     tmux_ = std::make_unique<TmuxSession>(std::vector<std::string>{"env", "PS1=pl-test$ ", "/bin/sh"});
     ASSERT_TRUE(tmux_->WaitForText("pl-test$", std::chrono::seconds(15), &screen_)) << screen_;
-    tmux_->SendText("cd " + dir_.path.string() + " && echo before-pl44 && PATH=" PL_BIN_DIR ":$PATH pl44");
+    // The directory is drive C: itself (and the program's directory D:): under the default mapping it
+    // would sit in /tmp among the directories of other tests, whose coming and going renumbers the
+    // DOS aliases of their names.
+    tmux_->SendText("cd " + dir_.path.string() + " && echo before-pl44 && PL44_DRIVES='C=" + dir_.path.string() +
+                    ";D=" PL_BIN_DIR "' PATH=" PL_BIN_DIR ":$PATH pl44");
     tmux_->SendKey("Enter");
-    ASSERT_TRUE(tmux_->WaitFor(
-        [](const std::string& s) {
-          return s.find("Total Files  =        300") != std::string::npos ||
-                 s.find(kInterimProgram) != std::string::npos;
-        },
-        std::chrono::seconds(15), &screen_))
-        << screen_;
-    if (screen_.find(kInterimProgram) != std::string::npos) {
-      tmux_->SendKey("M-x");
-      GTEST_SKIP() << "pl44 is still the terminal check, not the program";
-    }
+    ASSERT_TRUE(tmux_->WaitForText("Total Files  =        300", std::chrono::seconds(15), &screen_)) << screen_;
   }
-  // What the terminal check that stands in for pl44 until its main() runs the program shows.
-  static constexpr const char* kInterimProgram = "The terminal is ready.";
   // Sends a key (its tmux name), then waits until row `row` shows `text` from column `col`.
   bool Key(const std::string& key, int row, int col, const std::string& text) {
     tmux_->SendKey(key);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <stdexcept>
 
 #include "core/messages.h"
@@ -246,14 +248,25 @@ TEST(StartUp, AProgramFileNotOnThePathEndsWithExitCodeOne) {
   EXPECT_EQ(host.sound.tones[0].hz, 400);  // the Alarm
 }
 
-TEST(StartUp, AMissingCodeStoreIsReportedOnThePlainScreen) {
-  TestHost host;
-  host.session.config.Set(cfg::kProgramName, "GONE");
-  auto r = RunProgram(host);
-  EXPECT_TRUE(r.ended);
-  EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(host.dosScreen.transcript.rfind("Unable to locate overlay file ", 0), 0u);
-  EXPECT_NE(host.dosScreen.transcript.find("GONE.EXE\a\r\n"), std::string::npos);
+TEST(StartUp, AProgramFileThatCannotBeReadIsReportedOnThePlainScreen) {
+  struct Case {
+    const char* call;
+    int err;
+    const char* line;
+  } cases[] = {
+      {"openprogram", ENOENT, "Unable to locate overlay file PL44.EXE\a\r\n"},
+      {"openprogram", EACCES, "Problem opening overlay file PL44.EXE\a\r\n"},
+      {"read", EIO, "Error in overlay manager.\a\r\n"},
+  };
+  for (const auto& c : cases) {
+    TestHost host;
+    host.fault = [&](std::string_view call, std::string_view) { return call == c.call ? c.err : 0; };
+    auto r = RunProgram(host);
+    EXPECT_TRUE(r.ended) << c.call;
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(host.dosScreen.transcript, c.line);
+    EXPECT_EQ(host.screen.Cursor(), CursorShape::Normal);
+  }
 }
 
 TEST(StartUp, StartDirectoryAndResponseFile) {

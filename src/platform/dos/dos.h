@@ -177,8 +177,11 @@ class Dos {
   // The DOS environment: PATH and PL40LOC as DOS paths joined with ';' (host directories under no
   // drive left out), COMSPEC resolved to plcmd beside the program when unset; others as they are.
   virtual std::string GetEnv(std::string_view name) = 0;
-  // The DOS directory of the running program (where the stand-ins sit too).
+  // The DOS directory of the running program (where the stand-ins sit too); empty when it lies
+  // under no drive.
   virtual std::string ProgramDirectory() = 0;
+  // Opens the running program's own file read-only, wherever it lies (the program's code store).
+  virtual int OpenProgramFile(FileHandle& handle) = 0;
   // Looks for a file as FindOnPath does: the name as given (relative to the current directory), the
   // program's own directory, then each directory of the DOS PATH. A host executable without
   // extension answers to NAME.EXE, NAME.COM and NAME. Returns the full DOS path found.
@@ -208,7 +211,8 @@ struct PosixDosOptions {
   std::optional<std::string> programPath;
   // For tests: asked before each host call with the call's name ("open", "create", "read",
   // "write", "seek", "filesize", "gettime", "settime", "close", "findfirst", "findnext", "rename"
-  // (also for ReplaceFile), "erase", "mkdir", "rmdir", "chdir", "getattr", "setattr", "diskfree")
+  // (also for ReplaceFile), "erase", "mkdir", "rmdir", "chdir", "getattr", "setattr", "diskfree",
+  // "openprogram")
   // and the DOS path (empty for calls on a handle, "C:" for diskfree); a non-zero errno makes the
   // call fail as if the host had returned it, with the same error codes and critical-error record.
   // ENOSPC, EDQUOT or EFBIG on "write" is a full disk: nothing written, result 0.

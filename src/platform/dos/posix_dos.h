@@ -60,6 +60,7 @@ class PosixDos final : public Dos {
 
   std::string GetEnv(std::string_view name) override;
   std::string ProgramDirectory() override;
+  int OpenProgramFile(FileHandle& handle) override;
   std::optional<std::string> FindOnPath(std::string_view name) override;
   std::optional<std::string> HostPath(std::string_view dosPath) override;
   std::optional<std::string> DosPathOfHost(std::string_view hostPath) override;

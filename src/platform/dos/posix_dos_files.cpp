@@ -93,6 +93,15 @@ int PosixDos::Open(std::string_view path, int mode, FileHandle& handle) {
   return AddHandle(fd, access, host, handle);
 }
 
+int PosixDos::OpenProgramFile(FileHandle& handle) {
+  if (int err = Fault("openprogram", "")) return FailErrno(err, HostAccess::Read);
+  if (programPath_.empty()) return doserr::kFileNotFound;
+  int err = 0;
+  int fd = OpenRegular(programPath_, O_RDONLY, 0, err);
+  if (fd < 0) return FailErrno(err, HostAccess::Read);
+  return AddHandle(fd, openmode::kRead, programPath_, handle);
+}
+
 int PosixDos::Create(std::string_view path, const CreateOptions& options, FileHandle& handle) {
   if (int err = Fault("create", path)) return FailErrno(err, HostAccess::Write);
   Resolved r;
