@@ -281,3 +281,36 @@ TEST(StartUp, StartDirectoryAndResponseFile) {
 
 }  // namespace
 }  // namespace pl
+
+namespace pl {
+namespace {
+
+TEST(StartUp, TallModeOnlyOnEgaOrVgaWithTheLinesItNeeds) {
+  struct Case {
+    bool option;
+    int type;
+    int terminalLines;
+    int rows;
+  } cases[] = {
+      {true, 1, 50, 15},   // CGA: nothing changes
+      {true, 0, 50, 15},   // monochrome
+      {true, 3, 43, 33},   // EGA, 43 lines
+      {true, 4, 50, 40},   // VGA, 50 lines
+      {true, 4, 43, 15},   // VGA on a terminal of 43 lines: not enough for 50
+      {false, 4, 50, 15},  // the option off
+  };
+  for (const auto& c : cases) {
+    test::TestHostOptions o;
+    o.display.type = c.type;
+    o.display.terminalLines = c.terminalLines;
+    test::TestHost host(o);
+    host.session.config.Set(cfg::kTallScreen, c.option);
+    RunProgram(host);
+    EXPECT_EQ(host.session.rowsPerWindow, c.rows) << c.type << " " << c.terminalLines;
+    EXPECT_EQ(host.screen.Rows(), c.rows + 10);
+    EXPECT_EQ(host.TextAt(c.rows + 4, 3, 1), "╘");  // the frames end R+4
+  }
+}
+
+}  // namespace
+}  // namespace pl
