@@ -130,7 +130,7 @@ void ShowTitleLines(Session& s) {
 
 void CreateFileWindows(Session& s) {
   int bottom = s.rowsPerWindow + 4;
-  struct Spec {
+  struct WindowPlace {
     DirWindow* w;
     Rect frame;
   } specs[] = {{&s.left, {3, 3, 38, bottom}}, {&s.right, {42, 3, 78, bottom}}};

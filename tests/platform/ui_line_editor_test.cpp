@@ -37,9 +37,9 @@ struct Fixture {
     s.helpTopic = 33;
     return s;
   }
-  LineEditResult Edit(const LineEditSpec& spec, std::string initial) {
+  LineEditResult Edit(const LineEditSpec& layout, std::string initial) {
     LineEditor editor(screen, keyboard, ui);
-    return editor.Edit(spec, std::move(initial));
+    return editor.Edit(layout, std::move(initial));
   }
 };
 

@@ -26,7 +26,7 @@ void DrawFrameOn(Screen& screen, const Rect& f, const FrameChars& c, uint8_t a, 
   }
 }
 
-FramedWindow::FramedWindow(Screen& screen, FrameSpec spec) : screen_(screen), spec_(std::move(spec)) {}
+FramedWindow::FramedWindow(Screen& screen, FrameSpec layout) : screen_(screen), spec_(std::move(layout)) {}
 
 FramedWindow::~FramedWindow() {
   if (std::uncaught_exceptions() > exceptionsAtOpen_) return;

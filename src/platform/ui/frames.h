@@ -38,7 +38,7 @@ struct FrameSpec {
 
 class FramedWindow {
  public:
-  FramedWindow(Screen& screen, FrameSpec spec);
+  FramedWindow(Screen& screen, FrameSpec layout);
   // Removes the window as Close does, except while an exception leaves the scope that opened it:
   // then the screen stays as it is (the program is ending, or a test stops at a key wait and reads
   // the screen where the program stopped).
@@ -70,7 +70,7 @@ class FramedWindow {
   // corner; clipped to the frame.
   void WriteOnFrame(bool top, int col, std::string_view text, uint8_t attr);
 
-  const FrameSpec& Spec() const { return spec_; }
+  const FrameSpec& Layout() const { return spec_; }
   Rect Inside() const {
     return {spec_.frame.x1 + 1, spec_.frame.y1 + 1, spec_.frame.x2 - 1, spec_.frame.y2 - 1};
   }

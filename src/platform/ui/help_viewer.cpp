@@ -14,8 +14,8 @@ constexpr uint8_t kDownMark = 0x19;
 
 }  // namespace
 
-HelpViewer::HelpViewer(Screen& screen, Keyboard& keyboard, const HelpFile& file, HelpWindowSpec spec)
-    : screen_(screen), keyboard_(keyboard), file_(file), spec_(std::move(spec)) {
+HelpViewer::HelpViewer(Screen& screen, Keyboard& keyboard, const HelpFile& file, HelpWindowSpec layout)
+    : screen_(screen), keyboard_(keyboard), file_(file), spec_(std::move(layout)) {
   SetIndexHeader(spec_.indexHeader);
 }
 

@@ -49,7 +49,7 @@ class HelpViewer {
  public:
   static constexpr size_t kMaxIndexHeader = 39;
 
-  HelpViewer(Screen& screen, Keyboard& keyboard, const HelpFile& file, HelpWindowSpec spec = {});
+  HelpViewer(Screen& screen, Keyboard& keyboard, const HelpFile& file, HelpWindowSpec layout = {});
 
   // At most 39 characters are kept.
   void SetIndexHeader(std::string header);

@@ -55,8 +55,8 @@ void LineEditor::Insert(uint8_t ch) {
   ++cursor_;
 }
 
-LineEditResult LineEditor::Edit(const LineEditSpec& spec, std::string initial) {
-  spec_ = spec;
+LineEditResult LineEditor::Edit(const LineEditSpec& layout, std::string initial) {
+  spec_ = layout;
   spec_.maxLength = std::max(spec_.maxLength, 0);
   if (static_cast<int>(initial.size()) > spec_.maxLength)
     initial.resize(static_cast<size_t>(spec_.maxLength));
@@ -136,10 +136,10 @@ LineEditResult LineEditor::Edit(const LineEditSpec& spec, std::string initial) {
   return result;
 }
 
-LineEditResult EditLine(Screen& screen, Keyboard& keyboard, const UiContext& ui, const LineEditSpec& spec,
+LineEditResult EditLine(Screen& screen, Keyboard& keyboard, const UiContext& ui, const LineEditSpec& layout,
                         std::string initial) {
   LineEditor editor(screen, keyboard, ui);
-  return editor.Edit(spec, std::move(initial));
+  return editor.Edit(layout, std::move(initial));
 }
 
 }  // namespace pl

@@ -49,7 +49,7 @@ class LineEditor {
 
   // Edits `initial` (cut to the field length). The upper-case mode and the cursor-at-end mode are
   // the context's, read when the edit starts.
-  LineEditResult Edit(const LineEditSpec& spec, std::string initial);
+  LineEditResult Edit(const LineEditSpec& layout, std::string initial);
 
  private:
   void Draw();
@@ -69,7 +69,7 @@ class LineEditor {
 };
 
 // The same as a function, for callers that need nothing else.
-LineEditResult EditLine(Screen& screen, Keyboard& keyboard, const UiContext& ui, const LineEditSpec& spec,
+LineEditResult EditLine(Screen& screen, Keyboard& keyboard, const UiContext& ui, const LineEditSpec& layout,
                         std::string initial);
 
 }  // namespace pl

@@ -21,23 +21,23 @@ bool ParseWhole(const std::string& text, long& value) {
 
 }  // namespace
 
-YesNoAnswer AskYesNo(Screen& screen, Keyboard& keyboard, const UiContext& ui, const YesNoSpec& spec) {
+YesNoAnswer AskYesNo(Screen& screen, Keyboard& keyboard, const UiContext& ui, const YesNoSpec& layout) {
   Rect window = screen.Window();
   int oldX = screen.CursorCol(), oldY = screen.CursorRow();
   CursorShape oldShape = screen.Cursor();
   screen.FullWindow();
   screen.SetCursor(CursorShape::Normal);
 
-  int answerCol = spec.col + static_cast<int>(spec.prompt.size());
+  int answerCol = layout.col + static_cast<int>(layout.prompt.size());
   auto show = [&](bool yes) {
-    screen.FastWrite(spec.prompt, spec.row, spec.col, spec.attr);
-    screen.Put(spec.row, answerCol, {static_cast<uint8_t>(yes ? 'Y' : 'N'), spec.attr});
-    screen.GotoXY(answerCol, spec.row);
+    screen.FastWrite(layout.prompt, layout.row, layout.col, layout.attr);
+    screen.Put(layout.row, answerCol, {static_cast<uint8_t>(yes ? 'Y' : 'N'), layout.attr});
+    screen.GotoXY(answerCol, layout.row);
   };
 
   YesNoAnswer answer;
   for (bool done = false; !done;) {
-    show(spec.preset);
+    show(layout.preset);
     KeyCode key = keyboard.ReadKey();
     uint8_t ch = CharOf(key);
     if (ch == 'Y' || ch == 'y') {
@@ -46,13 +46,13 @@ YesNoAnswer AskYesNo(Screen& screen, Keyboard& keyboard, const UiContext& ui, co
     } else if (ch == 'N' || ch == 'n') {
       done = true;
     } else if (ch == 0x0D || key == key::kMouseLeft) {
-      answer.yes = spec.preset;
+      answer.yes = layout.preset;
       done = true;
     } else if (key == key::kEsc || key == key::kMouseRight) {
       answer.escaped = true;
       done = true;
     } else if (key == key::F(1) || key == key::kMouseMiddle) {
-      if (ui.HelpOn()) ui.AskHelp({HelpCaller::LineEdit, {}, {}, 0, spec.helpTopic});
+      if (ui.HelpOn()) ui.AskHelp({HelpCaller::LineEdit, {}, {}, 0, layout.helpTopic});
     }
   }
   show(answer.yes);
@@ -63,17 +63,17 @@ YesNoAnswer AskYesNo(Screen& screen, Keyboard& keyboard, const UiContext& ui, co
   return answer;
 }
 
-NumberResult ReadNumber(Screen& screen, Keyboard& keyboard, const UiContext& ui, const NumberSpec& spec,
+NumberResult ReadNumber(Screen& screen, Keyboard& keyboard, const UiContext& ui, const NumberSpec& layout,
                         long initial) {
   LineEditSpec edit;
-  edit.row = spec.row;
-  edit.col = spec.col;
-  edit.prompt = spec.prompt;
-  edit.promptAttr = spec.promptAttr;
-  edit.fieldAttr = spec.fieldAttr;
-  edit.maxLength = spec.width;
-  edit.helpTopic = spec.helpTopic;
-  edit.allowed = spec.low < 0 ? "-0123456789" : "0123456789";
+  edit.row = layout.row;
+  edit.col = layout.col;
+  edit.prompt = layout.prompt;
+  edit.promptAttr = layout.promptAttr;
+  edit.fieldAttr = layout.fieldAttr;
+  edit.maxLength = layout.width;
+  edit.helpTopic = layout.helpTopic;
+  edit.allowed = layout.low < 0 ? "-0123456789" : "0123456789";
 
   LineEditor editor(screen, keyboard, ui);
   std::string text = std::to_string(initial);
@@ -81,10 +81,10 @@ NumberResult ReadNumber(Screen& screen, Keyboard& keyboard, const UiContext& ui,
     LineEditResult r = editor.Edit(edit, text);
     if (r.escaped) return {initial, true};
     long value = 0;
-    if (ParseWhole(r.text, value) && value >= spec.low && value <= spec.high) return {value, false};
+    if (ParseWhole(r.text, value) && value >= layout.low && value <= layout.high) return {value, false};
     int len = static_cast<int>(std::strlen(kInvalidNumberText));
-    SavedRect under = screen.SaveRect({spec.col, spec.row, spec.col + len - 1, spec.row});
-    screen.FastWrite(kInvalidNumberText, spec.row, spec.col, spec.promptAttr);
+    SavedRect under = screen.SaveRect({layout.col, layout.row, layout.col + len - 1, layout.row});
+    screen.FastWrite(kInvalidNumberText, layout.row, layout.col, layout.promptAttr);
     keyboard.ReadKey();
     screen.RestoreRect(under);
     text = r.text;

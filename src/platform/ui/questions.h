@@ -27,7 +27,7 @@ struct YesNoAnswer {
 // Writes the prompt and after it the preset answer's letter, with the cursor on it. "Y" and "N" (either
 // case) answer, Enter and the left mouse button take the preset, Esc and the right button answer no.
 // The answer's letter stays behind the prompt; the caller clears the question when it wants it gone.
-YesNoAnswer AskYesNo(Screen& screen, Keyboard& keyboard, const UiContext& ui, const YesNoSpec& spec);
+YesNoAnswer AskYesNo(Screen& screen, Keyboard& keyboard, const UiContext& ui, const YesNoSpec& layout);
 
 struct NumberSpec {
   int row = 1, col = 1;  // screen position of the prompt; the field follows it
@@ -51,7 +51,7 @@ inline constexpr const char* kInvalidNumberText = "Invalid number. Press any key
 // number outside [low, high], or on an empty field, writes "Invalid number. Press any key..." at the
 // prompt's row and column in the prompt attribute and waits for a key; then the cells under the
 // message come back and editing starts again with the refused text in the field.
-NumberResult ReadNumber(Screen& screen, Keyboard& keyboard, const UiContext& ui, const NumberSpec& spec,
+NumberResult ReadNumber(Screen& screen, Keyboard& keyboard, const UiContext& ui, const NumberSpec& layout,
                         long initial);
 
 }  // namespace pl
