@@ -9,7 +9,7 @@ TEST_BUILD := build-test
 all: build
 
 build:
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DPL_TESTS=OFF >/dev/null
 	@cmake --build $(BUILD) -j$(NPROC)
 
 # Starts Pelicrate in this terminal, on the current directory, with build/bin first on PATH.

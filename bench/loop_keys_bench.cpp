@@ -29,6 +29,7 @@
 #include "platform/dos/posix_exec.h"
 #include "platform/dos/posix_printer.h"
 #include "platform/term/real_clock.h"
+#include "counting_pty.h"
 #include "platform/term/terminal.h"
 #include "shell/startup.h"
 
@@ -41,59 +42,7 @@ namespace fs = std::filesystem;
 constexpr int kFiles = 300;
 constexpr int kRows = 15;
 
-// A pseudo-terminal whose master side is drained by a thread that counts the bytes.
-class CountingPty {
- public:
-  CountingPty() {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) throw std::runtime_error("no pty");
-    slave_ = open(ptsname(master_), O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (slave_ < 0) throw std::runtime_error("no pty slave");
-    winsize ws{};
-    ws.ws_row = 25;
-    ws.ws_col = 80;
-    ioctl(master_, TIOCSWINSZ, &ws);
-    reader_ = std::thread([this] {
-      char buf[8192];
-      while (!stop_) {
-        pollfd p{master_, POLLIN, 0};
-        if (poll(&p, 1, 5) <= 0) continue;
-        ssize_t n = read(master_, buf, sizeof buf);
-        if (n > 0) bytes_ += static_cast<size_t>(n);
-      }
-    });
-  }
-  ~CountingPty() {
-    stop_ = true;
-    reader_.join();
-    close(slave_);
-    close(master_);
-  }
-  int Slave() const { return slave_; }
-  void Type(std::string_view keys) const {
-    if (write(master_, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size()))
-      throw std::runtime_error("cannot type");
-  }
-  // All bytes so far, once the terminal has been quiet for a moment.
-  size_t Settled(std::chrono::milliseconds quiet = std::chrono::milliseconds(40)) const {
-    size_t last = bytes_;
-    auto stable = SteadyClock::now();
-    while (SteadyClock::now() - stable < quiet) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      if (bytes_ != last) {
-        last = bytes_;
-        stable = SteadyClock::now();
-      }
-    }
-    return last;
-  }
-
- private:
-  int master_ = -1, slave_ = -1;
-  std::atomic<size_t> bytes_{0};
-  std::atomic<bool> stop_{false};
-  std::thread reader_;
-};
+using bench::CountingPty;
 
 // A drive C: in a scratch directory: the program file (with its settings frame) in BIN, which is
 // the PATH, and the 300 files in WORK, where the program starts.
@@ -158,7 +107,7 @@ class ProgramOnPty {
   }
   ~ProgramOnPty() {
     pty_.Type("\x1bx");  // Alt-X, then the key the farewell lines wait for
-    pty_.Settled();
+    pty_.Settled(std::chrono::milliseconds(40));
     pty_.Type("\r");
     program_.join();
     session_.reset();
@@ -171,7 +120,7 @@ class ProgramOnPty {
   size_t Key(std::string_view bytes) {
     size_t before = pty_.Settled(std::chrono::milliseconds(5));
     pty_.Type(bytes);
-    return pty_.Settled() - before;
+    return pty_.Settled(std::chrono::milliseconds(40)) - before;
   }
   Session& session() { return *session_; }
 

@@ -20,6 +20,7 @@
 #include <string>
 #include <thread>
 
+#include "counting_pty.h"
 #include "platform/term/terminal.h"
 #include "platform/ui/frames.h"
 
@@ -28,55 +29,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A pseudo-terminal whose master side is drained by a thread that counts the bytes.
-class CountingPty {
- public:
-  CountingPty() {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) throw std::runtime_error("no pty");
-    slave_ = open(ptsname(master_), O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (slave_ < 0) throw std::runtime_error("no pty slave");
-    winsize ws{};
-    ws.ws_row = 25;
-    ws.ws_col = 80;
-    ioctl(master_, TIOCSWINSZ, &ws);
-    reader_ = std::thread([this] {
-      char buf[8192];
-      while (!stop_) {
-        pollfd p{master_, POLLIN, 0};
-        if (poll(&p, 1, 5) <= 0) continue;
-        ssize_t n = read(master_, buf, sizeof buf);
-        if (n > 0) bytes_ += static_cast<size_t>(n);
-      }
-    });
-  }
-  ~CountingPty() {
-    stop_ = true;
-    reader_.join();
-    close(slave_);
-    close(master_);
-  }
-  int Slave() const { return slave_; }
-  // All bytes so far, once the terminal has been quiet for a moment.
-  size_t Settled() const {
-    size_t last = bytes_;
-    auto stable = Clock::now();
-    while (Clock::now() - stable < std::chrono::milliseconds(15)) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      if (bytes_ != last) {
-        last = bytes_;
-        stable = Clock::now();
-      }
-    }
-    return last;
-  }
-
- private:
-  int master_ = -1, slave_ = -1;
-  std::atomic<size_t> bytes_{0};
-  std::atomic<bool> stop_{false};
-  std::thread reader_;
-};
+using bench::CountingPty;
 
 constexpr int kRows = 15;            // rows of a file window on a 25-line screen
 constexpr uint8_t kLeftText = 0x1B;  // LEFT window text, frame, cursor bar

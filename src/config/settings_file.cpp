@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/colours.h"
+#include "core/dialog_frame.h"
 #include "core/messages.h"
 #include "platform/ui/frames.h"
 
@@ -215,12 +216,7 @@ void SaveDefaults(Session& s) {
   Keyboard& keys = s.platform.keyboard;
   std::string path = ConfigFilePath(s);
   uint8_t text = s.Colour(colour::kDialogText);
-  FramedWindow w(screen, {{10, 8, 70, 18},
-                          kMixedFrame,
-                          text,
-                          s.Colour(colour::kDialogFrame),
-                          s.Colour(colour::kDialogTitle),
-                          " Save Defaults "});
+  FramedWindow w(screen, DialogFrame(s, {10, 8, 70, 18}, " Save Defaults "));
   if (!w.Open()) return;
   for (;;) {
     w.Activate();

@@ -9,6 +9,7 @@
 
 #include "config/settings_file.h"
 #include "core/colours.h"
+#include "core/dialog_frame.h"
 #include "core/messages.h"
 #include "core/program_exit.h"
 #include "core/runtime_error.h"
@@ -302,12 +303,7 @@ void RuntimeErrorReport(Session& s, const std::exception& error) {
 bool ConfirmQuit(Session& s) {
   Screen& screen = s.platform.screen;
   uint8_t text = s.Colour(colour::kDialogText);
-  FramedWindow w(screen, {{20, 8, 60, 12},
-                          kMixedFrame,
-                          text,
-                          s.Colour(colour::kDialogFrame),
-                          s.Colour(colour::kDialogTitle),
-                          " Exit Pelicrate "});
+  FramedWindow w(screen, DialogFrame(s, {20, 8, 60, 12}, " Exit Pelicrate "));
   w.Open();
   screen.FastWriteWindow("Do you really want to Quit (Y/N)? ", 2, 2, text);
   for (;;) {
