@@ -11,6 +11,16 @@ namespace pl::fuzz {
 
 inline constexpr uint16_t kLimit = 200;
 
+// The member tables every run of a target reads into, allocated once as start-up does.
+inline ArchiveTables& Tables() {
+  static ArchiveTables tables = [] {
+    ArchiveTables t;
+    t.Allocate(kLimit);
+    return t;
+  }();
+  return tables;
+}
+
 inline void CheckLoaded(const ArchiveTables& t, int count) {
   if (count < 0 || count > t.Limit() || count != t.Count()) std::abort();
   int64_t packed = 0, unpacked = 0;

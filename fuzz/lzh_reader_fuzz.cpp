@@ -3,11 +3,7 @@
 #include "fuzz_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static pl::ArchiveTables tables = [] {
-    pl::ArchiveTables t;
-    t.Allocate(pl::fuzz::kLimit);
-    return t;
-  }();
+  pl::ArchiveTables& tables = pl::fuzz::Tables();
   pl::MemorySource bytes({data, size});
   pl::BufferedSource file(bytes);
   pl::fuzz::CheckLoaded(tables, pl::ReadLzhDirectory(file, size & 1, tables));

@@ -4,11 +4,7 @@
 #include "fuzz_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static pl::ArchiveTables tables = [] {
-    pl::ArchiveTables t;
-    t.Allocate(pl::fuzz::kLimit);
-    return t;
-  }();
+  pl::ArchiveTables& tables = pl::fuzz::Tables();
   pl::MemorySource file({data, size});
   for (bool com : {true, false}) {
     auto start = pl::LzhSfxStart(file, com);

@@ -19,13 +19,13 @@ constexpr std::string_view kAnyKeyContinues = "Any key continues....";
 constexpr std::string_view kNotSaved = "The settings were not saved.";
 constexpr std::string_view kNotRestored = "Settings file damaged: not restored.";
 
-// Reports a failed write: the critical-error text when a device failed, else our own line.
-void ReportWriteFailure(Session& s) {
+// Reports a failure: the critical-error text when a device failed, else our own line.
+void ReportFailure(Session& s, std::string_view text) {
   uint16_t critical = CriticalErrorResult(s);
   if (critical >> 8) {
     ShowMessage(s, critical);
   } else {
-    ShowMessageText(s, kNotSaved);
+    ShowMessageText(s, text);
   }
 }
 
@@ -169,7 +169,7 @@ SettingsResult SaveToProgramFile(Session& s) {
   std::memcpy(&content[found + blockAt], s.config.Raw().data(), ConfigRecord::kSize);
   // The program file may be reached through a link: the file it leads to gets the new copy.
   if (WriteThroughTemporary(dos, s.programFilePath, content, false, true) != 0) {
-    ReportWriteFailure(s);
+    ReportFailure(s, kNotSaved);
     return SettingsResult::Failed;
   }
   return SettingsResult::Done;
@@ -180,7 +180,7 @@ SettingsResult SaveToConfigFile(Session& s, const std::string& path) {
   bool holdsPassword = !s.config.Get(cfg::kPassword).empty();
   std::string_view bytes(reinterpret_cast<const char*>(s.config.Raw().data()), ConfigRecord::kSize);
   if (WriteThroughTemporary(s.platform.dos, path, bytes, holdsPassword, false) != 0) {
-    ReportWriteFailure(s);
+    ReportFailure(s, kNotSaved);
     return SettingsResult::Failed;
   }
   return SettingsResult::Done;
@@ -192,12 +192,7 @@ SettingsResult ReadConfigFile(Session& s, const std::string& path) {
   std::string content;
   int error = 0;
   if (!ReadWholeFile(dos, path, content, error) || content.size() != ConfigRecord::kSize) {
-    uint16_t critical = CriticalErrorResult(s);
-    if (critical >> 8) {
-      ShowMessage(s, critical);
-    } else {
-      ShowMessageText(s, kNotRestored);
-    }
+    ReportFailure(s, kNotRestored);
     return SettingsResult::Refused;
   }
   std::memcpy(s.config.Raw().data(), content.data(), ConfigRecord::kSize);

@@ -7,11 +7,6 @@ std::string DirectoryPart(std::string_view path) {
   return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash + 1));
 }
 
-std::string MaskPart(std::string_view path) {
-  size_t slash = path.rfind('\\');
-  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
-}
-
 std::string WithBackslash(std::string_view dir) {
   std::string s(dir);
   if (s.empty() || s.back() != '\\') s += '\\';
@@ -20,12 +15,6 @@ std::string WithBackslash(std::string_view dir) {
 
 std::string DirWindow::Directory() const {
   return DirectoryPart(Path());
-}
-
-std::string DirWindow::DirectoryName() const {
-  std::string d = Directory();
-  if (d.size() > 3 && d.back() == '\\') d.pop_back();
-  return d;
 }
 
 }  // namespace pl

@@ -40,8 +40,6 @@ class DirWindow {
 
   // The directory part of the path: up to and including its last backslash.
   std::string Directory() const;
-  // The directory without its trailing backslash, except at a root ("C:\").
-  std::string DirectoryName() const;
 
   // Colour-table indices of this window.
   int TextColour() const { return side_ == Side::Left ? 3 : 9; }
@@ -76,8 +74,6 @@ struct WindowState {
 
 // The directory part of a path with mask: up to and including the last backslash ("" when none).
 std::string DirectoryPart(std::string_view path);
-// The mask part: after the last backslash.
-std::string MaskPart(std::string_view path);
 // `dir` with a backslash appended unless it already ends in one.
 std::string WithBackslash(std::string_view dir);
 

@@ -15,10 +15,9 @@
 
 namespace pl {
 
-// What start-up found and gives back at the end.
+// What start-up found and gives back at the end. A terminal has no video mode or font to restore:
+// leaving the alternate screen gives them back; the cursor shape is ours to restore.
 struct StartState {
-  int videoMode = 3;
-  bool tallFontAtStart = false;
   CursorShape cursor = CursorShape::Normal;
 };
 

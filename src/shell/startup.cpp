@@ -147,7 +147,7 @@ void StartUp(Session& s, const std::vector<std::string>& args) {
   Platform& p = s.platform;
   Screen& screen = p.screen;
   // The state to give back at the end.
-  s.startState = {p.display.videoMode, false, screen.Cursor()};
+  s.startState = {screen.Cursor()};
   screen.FullWindow();
   screen.ClrScr();
   screen.SetCursor(CursorShape::Hidden);

@@ -10,12 +10,6 @@
 namespace pl::test {
 namespace {
 
-ArchiveTables Tables(uint16_t limit = 80) {
-  ArchiveTables t;
-  t.Allocate(limit);
-  return t;
-}
-
 int ReadArc(const Bytes& bytes, ArchiveTables& t) {
   MemorySource source(bytes);
   return ReadArcDirectory(source, t);
@@ -162,24 +156,6 @@ TEST(ArcReader, EveryCutOfARealArchiveListsTheMembersWhoseHeadersAreWhole) {
     ArchiveTables t = Tables();
     ASSERT_EQ(ReadArc(cut, t), expected) << "cut at " << length;
   }
-}
-
-TEST(ArcReader, TheLimitBoundsTheMembersAndTheirTotals) {
-  StreamSource file("many.arc");
-  ArchiveTables all = Tables(200);
-  ASSERT_EQ(ReadArcDirectory(file, all), 100);
-  ArchiveTables t = Tables(80);
-  ASSERT_EQ(ReadArcDirectory(file, t), 80);
-  int64_t packed = 0, unpacked = 0;
-  for (int i = 1; i <= 80; ++i) {
-    EXPECT_EQ(t.Entry(i), all.Entry(i));
-    packed += all.Packed(i);
-    unpacked += all.Unpacked(i);
-  }
-  EXPECT_EQ(t.Name(80), "F080.TXT");
-  EXPECT_EQ(t.PackedTotal(), packed);
-  EXPECT_EQ(t.UnpackedTotal(), unpacked);
-  EXPECT_EQ(unpacked, 80 * 11);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // make_fixtures.sh) read through std::ifstream.
 #pragma once
 
+#include "catalogue/archive_tables.h"
+
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -15,6 +17,13 @@
 namespace pl::test {
 
 using Bytes = std::vector<uint8_t>;
+
+// Member tables allocated for `limit` members, as start-up allocates them.
+inline ArchiveTables Tables(uint16_t limit = 80) {
+  ArchiveTables t;
+  t.Allocate(limit);
+  return t;
+}
 
 inline void Put16(Bytes& b, uint16_t v) {
   b.push_back(static_cast<uint8_t>(v));

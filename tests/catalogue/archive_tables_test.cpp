@@ -138,5 +138,30 @@ TEST(ArchiveKindRule, ReadersAreTriedLzhZipArc) {
   EXPECT_EQ(read.kind, std::nullopt);
 }
 
+TEST(ArchiveTables, TheLimitBoundsTheMembersAndTheirTotalsOfRealArchives) {
+  // 100 members made by the real tools; the totals cover the 80 loaded.
+  struct Case {
+    const char* fixture;
+    int (*read)(ByteSource&, ArchiveTables&);
+  } cases[] = {{"many.zip", &ReadZipDirectory}, {"many.arc", &ReadArcDirectory}};
+  for (const auto& c : cases) {
+    StreamSource file(c.fixture);
+    ArchiveTables all = Tables(200);
+    ASSERT_EQ(c.read(file, all), 100) << c.fixture;
+    ArchiveTables t = Tables(80);
+    ASSERT_EQ(c.read(file, t), 80) << c.fixture;
+    int64_t packed = 0, unpacked = 0;
+    for (int i = 1; i <= 80; ++i) {
+      EXPECT_EQ(t.Entry(i), all.Entry(i)) << c.fixture << " " << i;
+      packed += all.Packed(i);
+      unpacked += all.Unpacked(i);
+    }
+    EXPECT_EQ(t.Name(80), "F080.TXT") << c.fixture;
+    EXPECT_EQ(t.PackedTotal(), packed) << c.fixture;
+    EXPECT_EQ(t.UnpackedTotal(), unpacked) << c.fixture;
+    EXPECT_EQ(unpacked, 80 * 11) << c.fixture;
+  }
+}
+
 }  // namespace
 }  // namespace pl::test

@@ -8,12 +8,6 @@
 namespace pl::test {
 namespace {
 
-ArchiveTables Tables(uint16_t limit = 80) {
-  ArchiveTables t;
-  t.Allocate(limit);
-  return t;
-}
-
 int ReadLzh(const Bytes& bytes, ArchiveTables& t, bool com = false) {
   MemorySource source(bytes);
   return ReadLzhDirectory(source, com, t);

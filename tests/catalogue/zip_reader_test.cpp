@@ -10,12 +10,6 @@
 namespace pl::test {
 namespace {
 
-ArchiveTables Tables(uint16_t limit = 80) {
-  ArchiveTables t;
-  t.Allocate(limit);
-  return t;
-}
-
 int ReadZip(const Bytes& bytes, ArchiveTables& t) {
   MemorySource source(bytes);
   return ReadZipDirectory(source, t);
@@ -232,24 +226,6 @@ TEST(ZipReader, EveryCutOfARealArchiveListsTheMembersWhoseHeadersAreWhole) {
     ArchiveTables t = Tables();
     ASSERT_EQ(ReadZip(cut, t), expected) << "cut at " << length;
   }
-}
-
-TEST(ZipReader, TheLimitBoundsTheMembersAndTheirTotals) {
-  StreamSource file("many.zip");
-  ArchiveTables all = Tables(200);
-  ASSERT_EQ(ReadZipDirectory(file, all), 100);
-  ArchiveTables t = Tables(80);
-  ASSERT_EQ(ReadZipDirectory(file, t), 80);
-  int64_t packed = 0, unpacked = 0;
-  for (int i = 1; i <= 80; ++i) {
-    EXPECT_EQ(t.Entry(i), all.Entry(i));
-    packed += all.Packed(i);
-    unpacked += all.Unpacked(i);
-  }
-  EXPECT_EQ(t.PackedTotal(), packed);
-  EXPECT_EQ(t.UnpackedTotal(), unpacked);
-  EXPECT_LT(t.UnpackedTotal(), all.UnpackedTotal());
-  EXPECT_EQ(t.Name(80), "F080.TXT");
 }
 
 TEST(ZipReader, AReadClearsTheTablesOfTheArchiveBefore) {
