@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/archive_tables.h"
+#include "core/archive_tables.h"
 #include "core/config_record.h"
 #include "core/dir_window.h"
 #include "core/loop_state.h"

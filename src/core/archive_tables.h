@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "catalogue/archive_entry.h"
+#include "core/archive_entry.h"
 
 namespace pl {
 

@@ -1,10 +1,10 @@
-#include "catalogue/archive_tables.h"
+#include "core/archive_tables.h"
 
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
-#include "catalogue/le_bytes.h"
+#include "core/le_bytes.h"
 
 namespace pl {
 
