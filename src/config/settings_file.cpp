@@ -202,7 +202,7 @@ SettingsResult ReadConfigFile(Session& s, const std::string& path) {
     w->frame->SetHeaderAttr(s.Colour(w->FrameColour()));
     w->frame->SetTextAttr(s.Colour(w->TextColour()));
   }
-  s.configReadBack = true;
+  s.settings.configReadBack = true;
   return SettingsResult::Done;
 }
 

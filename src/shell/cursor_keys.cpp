@@ -1,12 +1,13 @@
-// The cursor keys of the file windows, the speed search, the page moves and the closing redraw.
+#include "shell/cursor_keys.h"
+
 #include <algorithm>
 #include <cctype>
 
 #include "core/messages.h"
 #include "shell/command_code.h"
-#include "shell/loop_steps.h"
 #include "windows/decorations.h"
 #include "windows/display.h"
+#include "windows/window_helpers.h"
 #include "windows/tagging.h"
 
 namespace pl {

@@ -13,6 +13,7 @@
 #include "core/messages.h"
 #include "core/program_exit.h"
 #include "core/runtime_error.h"
+#include "drivers/program_runner.h"
 #include "shell/command_loop.h"
 #include "windows/display.h"
 #include "windows/file_lists.h"
@@ -170,7 +171,7 @@ void StartUp(Session& s, const std::vector<std::string>& args) {
   }
   s.rowsPerWindow = screen.Rows() - 10;
   screen.ClrScr();
-  s.scrambleKey = ScrambleKey(s);
+  s.settings.scrambleKey = ScrambleKey(s);
 
   auto found = LocateProgramFile(s);
   if (!found) {
@@ -183,7 +184,7 @@ void StartUp(Session& s, const std::vector<std::string>& args) {
   s.programFilePath = *found;
 
   s.startDir = CurrentDirectory(s);
-  s.responseFile = WithBackslash(s.startDir) + "PL44RESP.$!$";
+  s.runner.responseFile = ResponseFilePath(s.startDir);
   SetStartPaths(s);
 
   screen.SetTextAttr(0x07);

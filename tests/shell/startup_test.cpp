@@ -275,7 +275,7 @@ TEST(StartUp, StartDirectoryAndResponseFile) {
   ASSERT_EQ(host.dos->ChangeDir("C:\\WORK"), 0);
   RunProgram(host);
   EXPECT_EQ(host.session.startDir, "C:\\WORK");
-  EXPECT_EQ(host.session.responseFile, "C:\\WORK\\PL44RESP.$!$");
+  EXPECT_EQ(host.session.runner.responseFile, "C:\\WORK\\PL44RESP.$!$");
   EXPECT_EQ(host.session.programFilePath, "C:\\BIN\\PL44.EXE");
 }
 

@@ -1,4 +1,4 @@
-#include "shell/hot_archive.h"
+#include "drivers/hot_archive.h"
 
 #include "core/archive_system.h"
 #include "core/messages.h"

@@ -1,7 +1,8 @@
-#include <algorithm>
-#include <cctype>
+#include "windows/window_helpers.h"
 
-#include "shell/loop_steps.h"
+#include <algorithm>
+
+#include "platform/dos/dos_path.h"
 #include "windows/decorations.h"
 #include "windows/display.h"
 #include "windows/tagging.h"
@@ -39,6 +40,11 @@ void RelistBoth(Session& s, bool rereadRight, bool rereadLeft) {
   MarkInactiveRow(s);
 }
 
+void RelistAfter(Session& s, const OpResult& result) {
+  if (!result.rereadRight && !result.rereadLeft) return;
+  RelistBoth(s, result.rereadRight, result.rereadLeft || (result.rereadRight && SameDirectory(s)));
+}
+
 void TagCursorIfNoneTagged(Session& s, bool temporary) {
   if (s.win.active != Side::Left || s.win.taggedCount != 0) return;
   int i = s.win.cursor;
@@ -56,7 +62,28 @@ void RemoveTemporaryTag(Session& s) {
 }
 
 void RefreshDriveStrings(Session& s) {
-  for (DirWindow* w : {&s.left, &s.right}) w->SetDrive(w->Path().substr(0, 2));
+  for (DirWindow* w : {&s.left, &s.right}) w->SetDrive(DriveOf(w->Path()));
+}
+
+char DriveLetter(const DirWindow& w) {
+  int drive = DriveNumberOf(w.Path());
+  return drive >= 0 ? static_cast<char>('A' + drive) : 'C';
+}
+
+void ResetMasks(DirWindow& w) {
+  w.SetMaskAt(1, {"*.*", true});
+  for (int i = 2; i <= 6; ++i) {
+    MaskEntry m = w.MaskAt(i);
+    m.active = false;
+    w.SetMaskAt(i, m);
+  }
+  w.SetPath(w.Directory() + "*.*");
+}
+
+int SetEntryAttributes(Session& s, DirWindow& w, FileEntry& e, uint8_t attr) {
+  int rc = s.platform.dos.SetAttr(w.Directory() + EntryName(e), attr);
+  if (rc == 0) e.attr = attr;
+  return rc;
 }
 
 }  // namespace pl
