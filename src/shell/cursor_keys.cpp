@@ -9,6 +9,7 @@
 #include "windows/display.h"
 #include "windows/window_helpers.h"
 #include "windows/tagging.h"
+#include "platform/text.h"
 
 namespace pl {
 namespace {
@@ -73,7 +74,7 @@ Next CursorBranch(Session& s, KeyCode k) {
 Next SpeedSearch(Session& s, uint8_t ch) {
   std::string& buffer = s.loop.speedSearch;
   bool appended = buffer.size() < kSpeedSearchMax;
-  if (appended) buffer += static_cast<char>(std::toupper(ch));
+  if (appended) buffer += UpperChar(static_cast<char>(ch));
   DirWindow& w = s.Current();
   int found = 0;
   for (int i = 1; i <= w.Count() && !found; ++i)

@@ -17,6 +17,8 @@
 #include "shell/command_loop.h"
 #include "windows/display.h"
 #include "windows/file_lists.h"
+#include "platform/text.h"
+#include "platform/dos/dos_path.h"
 
 namespace pl {
 namespace {
@@ -27,11 +29,6 @@ constexpr std::string_view kOverlayErrors[] = {
     "Insuffienct memory to load overlay.",
     "Problem opening overlay file ",
 };
-
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
 // Writes a line on the plain DOS screen (the screen of the shell the program was started from).
 void PlainLine(Session& s, std::string_view text) {
@@ -86,10 +83,10 @@ void SetStartPaths(Session& s) {
   s.right.SetPath(WithBackslash(rightStart.empty() ? s.startDir : rightStart) + s.right.Mask());
   if (!PathUsable(s, s.left.Path())) {
     s.left.SetPath(WithBackslash(CurrentDirectory(s)) + s.left.Mask());
-    s.left.SetDrive(s.left.Path().substr(0, 2));
+    s.left.SetDrive(DriveOf(s.left.Path()));
   }
   if (!PathUsable(s, s.right.Path())) {
-    std::string drive = s.left.Path().substr(0, 2);
+    std::string drive = DriveOf(s.left.Path());
     s.right.SetDrive(drive);
     s.right.SetPath(drive + "\\" + s.right.Mask());
   }
@@ -191,7 +188,7 @@ void StartUp(Session& s, const std::vector<std::string>& args) {
   s.config.Set(cfg::kFileLimitInUse, s.config.Get(cfg::kFileLimit));
   s.config.Set(cfg::kArchiveLimitInUse, s.config.Get(cfg::kArchiveLimit));
   s.args.clear();
-  for (const auto& a : args) s.args.push_back(Upper(a));
+  for (const auto& a : args) s.args.push_back(UpperCase(a));
   AllocateLists(s);
   ApplyCommandLine(s);
   if (s.config.Get(cfg::kForceMono)) s.colourFlag = false;
@@ -245,15 +242,14 @@ void ApplyPathArgument(Session& s, std::string arg, Side side) {
   std::string full;
   if (entered) {
     // The directory in full, so that a relative argument still gives the window a drive.
-    int drive =
-        arg.size() >= 2 && arg[1] == ':' ? std::toupper(static_cast<unsigned char>(arg[0])) - 'A' : -1;
+    int drive = DriveNumberOf(arg);
     if (dos.GetCurrentDir(drive, full) != 0) full = arg;
   }
   dos.ChangeDir(remembered);
   if (!entered) return;
   DirWindow& w = s.Window(side);
   w.SetPath(WithBackslash(full) + w.Mask());
-  w.SetDrive(w.Path().substr(0, 2));
+  w.SetDrive(DriveOf(w.Path()));
 }
 
 void ExitProgram(Session& s) {
@@ -310,7 +306,7 @@ bool ConfirmQuit(Session& s) {
   for (;;) {
     KeyCode k = s.platform.keyboard.ReadKey();
     if (k == key::kEsc) return false;
-    char c = static_cast<char>(std::toupper(CharOf(k)));
+    char c = UpperChar(static_cast<char>(CharOf(k)));
     if (c == 'Y') return true;
     if (c == 'N') return false;
   }

@@ -1,4 +1,5 @@
 #include "platform/dos/dos_path.h"
+#include "platform/text.h"
 
 namespace pl {
 
@@ -29,8 +30,7 @@ std::string DriveOf(std::string_view path) {
 
 int DriveNumberOf(std::string_view path) {
   if (path.size() < 2 || path[1] != ':') return -1;
-  char letter = path[0];
-  if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+  char letter = UpperChar(path[0]);
   return letter >= 'A' && letter <= 'Z' ? letter - 'A' : -1;
 }
 

@@ -1,4 +1,5 @@
 #include "platform/ui/help_viewer.h"
+#include "platform/text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -262,11 +263,11 @@ int HelpViewer::IndexLoop(FramedWindow& window) {
         if (i < n) return topics[static_cast<size_t>(i)].number;
       }
     } else if (CharOf(key) > 0x20) {
-      int want = std::toupper(CharOf(key));
+      char want = UpperChar(static_cast<char>(CharOf(key)));
       for (int step = 1; step <= n; ++step) {
         const std::string& title = topics[static_cast<size_t>((cur + step) % n)].title;
         size_t first = title.find_first_not_of(' ');
-        if (first != std::string::npos && std::toupper(static_cast<uint8_t>(title[first])) == want) {
+        if (first != std::string::npos && UpperChar(title[first]) == want) {
           cur = (cur + step) % n;
           break;
         }

@@ -1,4 +1,5 @@
 #include "platform/ui/line_editor.h"
+#include "platform/text.h"
 
 #include <algorithm>
 
@@ -120,7 +121,7 @@ LineEditResult LineEditor::Edit(const LineEditSpec& layout, std::string initial)
     } else if (ch == kCtrlP) {
       literal = true;
     } else if (ch >= 0x20) {
-      if (upper_ && ch >= 'a' && ch <= 'z') ch = static_cast<uint8_t>(ch - 'a' + 'A');
+      if (upper_) ch = static_cast<uint8_t>(UpperChar(static_cast<char>(ch)));
       if (spec_.allowed.empty() || spec_.allowed.find(static_cast<char>(ch)) != std::string::npos) Insert(ch);
     }
   }
