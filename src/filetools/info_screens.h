@@ -5,7 +5,7 @@
 
 namespace pl {
 
-// Ctrl-F2: where the programs the system knows were found.
+// Ctrl-F2: where the programs the program runs (archivers, lister, editor, scanner) were found.
 void PathInformation(Session& s);
 
 }  // namespace pl

@@ -136,7 +136,7 @@ void CreateFileWindows(Session& s) {
   for (auto& sp : specs) {
     uint8_t frame = s.Colour(sp.w->FrameColour());
     sp.w->frame = std::make_unique<FramedWindow>(
-        s.platform.screen, FrameSpec{sp.frame, kMixedFrame, s.Colour(sp.w->TextColour()), frame, frame, ""});
+        s.platform.screen, FrameLayout{sp.frame, kMixedFrame, s.Colour(sp.w->TextColour()), frame, frame, ""});
     if (!sp.w->frame->Open()) Alarm(s);
   }
 }
