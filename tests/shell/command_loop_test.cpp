@@ -2,16 +2,18 @@
 // and tags. R = 15 (25 lines): window rows are screen rows 4..18.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
-#include "core/messages.h"
 #include "support/file_fixtures.h"
 #include "support/run_program.h"
 
 namespace pl {
 namespace {
 
+using test::kLeftBar;
+using test::kLeftText;
+using test::kRightBar;
+using test::LeftBarRow;
 using test::LeftRow;
 using test::MakeNumberedFiles;
 using test::NumberedRow;
@@ -19,16 +21,6 @@ using test::RightRow;
 using test::RunProgram;
 using test::TestHost;
 
-constexpr uint8_t kLeftBar = 0x1F;   // colour 7
-constexpr uint8_t kLeftText = 0x70;  // colour 3
-constexpr uint8_t kRightBar = 0x4F;  // colour 11
-
-// The window row that carries the LEFT cursor bar (0 when none does).
-int LeftBarRow(const TestHost& host) {
-  for (int row = 1; row <= 15; ++row)
-    if (host.AttrAt(3 + row, 6) == kLeftBar) return row;
-  return 0;
-}
 
 TEST(CursorKeys, DownOnTheLastEntryGoesToTheFirstRowOfThePageWithoutScrolling) {
   TestHost host;

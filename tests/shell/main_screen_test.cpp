@@ -13,6 +13,9 @@
 namespace pl {
 namespace {
 
+using test::kLeftBar;
+using test::kRightBar;
+using test::LeftBarRow;
 using test::LeftRow;
 using test::MakeNumberedFiles;
 using test::NumberedRow;
@@ -20,16 +23,6 @@ using test::RightRow;
 using test::RunProgram;
 using test::TestHost;
 
-constexpr uint8_t kLeftBar = 0x1F;   // colour 7
-constexpr uint8_t kLeftText = 0x70;  // colour 3
-constexpr uint8_t kRightBar = 0x4F;  // colour 11
-
-// The window row that carries the LEFT cursor bar (0 when none does).
-int LeftBarRow(const TestHost& host) {
-  for (int row = 1; row <= 15; ++row)
-    if (host.AttrAt(3 + row, 6) == kLeftBar) return row;
-  return 0;
-}
 
 TEST(Windows, TabSwitchesAndMarksTheCursorRowOfTheWindowLeft) {
   TestHost host;
