@@ -3,22 +3,26 @@ MAKEFLAGS  += --no-print-directory
 NPROC      := $(shell nproc 2>/dev/null || echo 2)
 BUILD      := build
 TEST_BUILD := build-test
+# Ninja, where it is installed, for a new build folder: it compiles a target's files while the
+# libraries it links are still being built, which the Makefile generator does not.
+GENERATOR   = $(if $(wildcard $(1)/CMakeCache.txt),,$(if $(shell command -v ninja 2>/dev/null),-G Ninja,))
 
 .PHONY: all build run test bench fuzz clean
 
 all: build
 
 build:
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DPL_TESTS=OFF >/dev/null
+	@cmake -S . -B $(BUILD) $(call GENERATOR,$(BUILD)) -DCMAKE_BUILD_TYPE=Release -DPL_TESTS=OFF -DPL_BENCH=OFF >/dev/null
 	@cmake --build $(BUILD) -j$(NPROC)
 
 # Starts Pelicrate in this terminal, on the current directory, with build/bin first on PATH.
 run: build
 	@PATH="$(CURDIR)/$(BUILD)/bin:$$PATH" "$(CURDIR)/$(BUILD)/bin/pl44"
 
-# Debug build with AddressSanitizer and UndefinedBehaviorSanitizer; every test through ctest.
+# Debug build with AddressSanitizer and UndefinedBehaviorSanitizer; every test through ctest. The
+# benchmarks are not built here: `make bench` builds and runs them.
 test:
-	@cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DPL_SANITIZE=ON >/dev/null
+	@cmake -S . -B $(TEST_BUILD) $(call GENERATOR,$(TEST_BUILD)) -DCMAKE_BUILD_TYPE=Debug -DPL_SANITIZE=ON -DPL_BENCH=OFF >/dev/null
 	@cmake --build $(TEST_BUILD) -j$(NPROC)
 	@cd $(TEST_BUILD) && ctest --output-on-failure -j$(NPROC) --timeout 300
 
@@ -40,8 +44,11 @@ fuzz:
 	  if [ $$rc -ne 0 ]; then tail -40 $(FUZZ_BUILD)/$$t.log; exit 1; fi; \
 	done
 
-bench: build
-	@echo "benchmarks are in $(BUILD)/bench"
+# The benchmarks (Release, in $(BUILD)/bench beside the developer tools), each run in turn.
+bench:
+	@cmake -S . -B $(BUILD) $(call GENERATOR,$(BUILD)) -DCMAKE_BUILD_TYPE=Release -DPL_TESTS=OFF -DPL_BENCH=ON >/dev/null
+	@cmake --build $(BUILD) -j$(NPROC)
+	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; "$$b" || exit 1; done
 
 clean:
 	rm -rf $(BUILD) $(TEST_BUILD)

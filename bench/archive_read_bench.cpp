@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "catalogue/directory_readers.h"
-#include "catalogue/le_bytes.h"
+#include "core/le_bytes.h"
 #include "catalogue/member_text.h"
 
 namespace {

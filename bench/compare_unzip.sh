@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Times read_archive_dir against `unzip -l` on the same 800-member ZIP, as whole processes (median of
-# many runs, hyperfine). Run after `make build`; prints hyperfine's figures.
+# many runs, hyperfine). Run after `make bench`; prints hyperfine's figures.
 set -euo pipefail
 tool="$(cd "$(dirname "$0")/.." && pwd)/build/bench/read_archive_dir"
 work="$(mktemp -d)"

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "catalogue/archive_tables.h"
+#include "core/archive_tables.h"
 #include "catalogue/member_text.h"
 
 namespace pl::fuzz {

@@ -2,7 +2,7 @@
 #include <span>
 
 #include "catalogue/directory_readers.h"
-#include "catalogue/le_bytes.h"
+#include "core/le_bytes.h"
 #include "catalogue/sfx_start.h"
 
 namespace pl {

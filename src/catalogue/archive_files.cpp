@@ -5,6 +5,7 @@
 
 #include "catalogue/directory_readers.h"
 #include "catalogue/sfx_start.h"
+#include "platform/text.h"
 
 namespace pl {
 
@@ -40,9 +41,7 @@ int64_t DosFileSource::ReadAt(int64_t offset, uint8_t* buffer, size_t count) {
 }
 
 bool IsComPath(std::string_view path) {
-  std::string upper(path);
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return upper.find(".COM") != std::string::npos;
+  return UpperCase(path).find(".COM") != std::string::npos;
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "catalogue/directory_readers.h"
+#include "platform/text.h"
 
 namespace pl {
 namespace {
@@ -12,7 +13,7 @@ std::string Extension3(std::string_view extension) {
   std::string e;
   for (char c : extension.substr(0, 3)) {
     if (c == '\0') break;
-    e += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    e += UpperChar(c);
   }
   return e;
 }

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "catalogue/archive_tables.h"
+#include "core/archive_tables.h"
 #include "catalogue/byte_source.h"
 
 namespace pl {

@@ -8,7 +8,7 @@
 // with the members read so far; a member whose data runs past the end is the last one listed.
 #pragma once
 
-#include "catalogue/archive_tables.h"
+#include "core/archive_tables.h"
 #include "catalogue/byte_source.h"
 
 namespace pl {

@@ -77,8 +77,8 @@ std::string MemberRow(const ArchiveTables& tables, int i) {
   row += FormatMemberDate(static_cast<uint16_t>(dateTime >> 16));
   row += "  ";
   row += FormatMemberTime(static_cast<uint16_t>(dateTime));
-  // Three blanks before the unpacked size, as the system's own example row has them: with two-digit
-  // years the widest row (ARC) then fills the 70 columns beside the archive window's tag column.
+  // Three blanks before the unpacked size: with two-digit years the widest row (ARC) then fills the
+  // 70 columns beside the archive window's tag column.
   row += "   ";
   row += FormatNumber(tables.Unpacked(i), width);
   row += "  <";

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "catalogue/archive_tables.h"
+#include "core/archive_tables.h"
 
 namespace pl {
 

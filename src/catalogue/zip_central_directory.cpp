@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "catalogue/le_bytes.h"
+#include "core/le_bytes.h"
 
 namespace pl {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "catalogue/directory_readers.h"
-#include "catalogue/le_bytes.h"
+#include "core/le_bytes.h"
 #include "catalogue/sfx_start.h"
 #include "catalogue/zip_central_directory.h"
 

@@ -7,6 +7,7 @@
 #include "core/dialog_frame.h"
 #include "core/messages.h"
 #include "platform/ui/frames.h"
+#include "platform/text.h"
 
 namespace pl {
 namespace {
@@ -67,18 +68,6 @@ int WriteThroughTemporary(Dos& dos, const std::string& target, std::string_view 
   return rc;
 }
 
-std::vector<std::string> SplitList(std::string_view list) {
-  std::vector<std::string> out;
-  size_t start = 0;
-  while (start <= list.size()) {
-    size_t end = list.find(';', start);
-    if (end == std::string_view::npos) end = list.size();
-    if (end > start) out.emplace_back(list.substr(start, end - start));
-    start = end + 1;
-  }
-  return out;
-}
-
 // The file a program name stands for in its directory (a host executable without extension answers
 // to NAME.EXE), when it is a file.
 std::optional<std::string> ProgramIn(Dos& dos, const std::string& path) {
@@ -124,7 +113,7 @@ std::optional<std::string> LocateProgramFile(Session& s) {
   dos.GetCurrentDir(-1, current);
   for (const char* variable : {"PATH", "PL40LOC"}) {
     std::vector<std::string> dirs{current};
-    for (auto& d : SplitList(dos.GetEnv(variable))) dirs.push_back(d);
+    for (auto& d : SplitAt(dos.GetEnv(variable), ";")) dirs.push_back(d);
     for (const auto& dir : dirs) {
       auto found = ProgramIn(dos, WithBackslash(dir) + name);
       if (found && found->size() <= 79) return found;
@@ -202,7 +191,7 @@ SettingsResult ReadConfigFile(Session& s, const std::string& path) {
     w->frame->SetHeaderAttr(s.Colour(w->FrameColour()));
     w->frame->SetTextAttr(s.Colour(w->TextColour()));
   }
-  s.configReadBack = true;
+  s.settings.configReadBack = true;
   return SettingsResult::Done;
 }
 
@@ -226,7 +215,7 @@ void SaveDefaults(Session& s) {
     for (;;) {
       KeyCode k = keys.ReadKey();
       if (k == key::kEsc) return;
-      choice = static_cast<char>(std::toupper(CharOf(k)));
+      choice = UpperChar(static_cast<char>(CharOf(k)));
       if (choice == 'A' || choice == 'B' || (exists && choice == 'C')) break;
     }
     SettingsResult result;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/le_bytes.h"
+
 namespace pl {
 namespace {
 
@@ -14,8 +16,7 @@ constexpr void PutString(Bytes& b, StringField f, std::string_view text) {
 }
 
 constexpr void PutWord(Bytes& b, WordField f, uint16_t v) {
-  b[f.offset] = static_cast<uint8_t>(v & 0xFF);
-  b[f.offset + 1] = static_cast<uint8_t>(v >> 8);
+  PutLe16(b.data() + f.offset, v);
 }
 
 constexpr void PutMasks(Bytes& b, MaskTableField t, const std::string_view (&masks)[6]) {
@@ -109,12 +110,11 @@ FlagField ArchiverPresentField(int system) {
 }
 
 uint16_t ConfigRecord::Get(WordField f) const {
-  return static_cast<uint16_t>(bytes_[f.offset] | bytes_[f.offset + 1] << 8);
+  return Le16(bytes_.data() + f.offset);
 }
 
 void ConfigRecord::Set(WordField f, uint16_t v) {
-  bytes_[f.offset] = static_cast<uint8_t>(v & 0xFF);
-  bytes_[f.offset + 1] = static_cast<uint8_t>(v >> 8);
+  PutLe16(bytes_.data() + f.offset, v);
 }
 
 std::string ConfigRecord::Get(StringField f) const {

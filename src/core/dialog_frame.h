@@ -9,8 +9,8 @@
 
 namespace pl {
 
-inline FrameSpec DialogFrame(const Session& s, Rect frame, std::string header) {
-  return FrameSpec{frame,
+inline FrameLayout DialogFrame(const Session& s, Rect frame, std::string header) {
+  return FrameLayout{frame,
                    kMixedFrame,
                    s.Colour(colour::kDialogText),
                    s.Colour(colour::kDialogFrame),

@@ -1,5 +1,5 @@
 // The state of the command loop that outlives one key: the speed-search text, the paths to go back
-// to, the tagged-only view, and the flags by which operations tell the loop what to read again.
+// to, the tagged-only view, and the flags the loop hands to the operation it calls.
 #pragma once
 
 #include <array>
@@ -39,14 +39,6 @@ struct LoopState {
   bool wholeDirectory = false;  // Ctrl-F9, for one Archive operation
   bool perFile = false;         // Alt-S: every tagged file into an archive of its own
   bool temporaryTag = false;    // the cursor entry was tagged only to give an operation a file
-
-  // Set by the operations, read by the loop.
-  bool compressDone = false;
-  bool decompressDone = false;
-  bool moveDone = false;
-  bool rereadLeft = false;        // UnArchive asks for the LEFT window to be read again
-  int memberExtractionCount = 0;  // members tagged in the archive window for extraction
-  bool newerArchiveFlag = false;  // the newer-files tagging named an archive for the name dialog
 };
 
 constexpr int SideIndex(Side s) {

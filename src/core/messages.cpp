@@ -11,7 +11,7 @@ struct WholeCode {
   std::string_view text;
 };
 
-// The system's own texts, word for word (typos included).
+// The messages, as the program shows them (typos included).
 constexpr WholeCode kWholeCodes[] = {
     {77, "Archive system not in DOS path!"},
     {88, "Error in accessing PLDIR.LOG"},

@@ -6,10 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/archive_tables.h"
+#include "core/archive_tables.h"
+#include "core/archive_window_state.h"
 #include "core/config_record.h"
 #include "core/dir_window.h"
 #include "core/loop_state.h"
+#include "core/runner_state.h"
+#include "core/settings_state.h"
 #include "core/trigger_event.h"
 #include "platform/platform.h"
 
@@ -40,15 +43,10 @@ struct Session {
   bool mousePresent = false;
   std::string startDir;
   std::string programFilePath;
-  std::string responseFile;
   std::vector<std::string> args;  // upper-cased
   // The list limits allocated at start-up; a later change of the settings acts at the next start.
   int fileLimit = 350;
   int archiveLimit = 80;
-  // The key table of the password scrambling (a setting of the environment; see ScrambleText).
-  std::vector<uint8_t> scrambleKey;
-  // Set when the settings were read back from PLCONFIG.BIN, for the caller of the save dialog.
-  bool configReadBack = false;
 
   // --- the file windows ---
   DirWindow left{config, Side::Left};
@@ -64,6 +62,11 @@ struct Session {
 
   // The loaded archive (member, name and tag tables, totals), allocated at start-up.
   ArchiveTables archive;
+
+  // --- the state each subsystem keeps between commands (core/<name>_state.h) ---
+  ArchiveWindowState archiveWindow;
+  RunnerState runner;
+  SettingsState settings;
 };
 
 }  // namespace pl

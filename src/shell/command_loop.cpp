@@ -2,21 +2,24 @@
 
 #include <optional>
 
-#include "config/dialog_ops.h"
+#include "config/colour_editors.h"
 #include "core/colours.h"
 #include "core/messages.h"
-#include "drivers/archive_ops.h"
-#include "filetools/file_ops.h"
+#include "drivers/archive_systems.h"
+#include "drivers/hot_archive.h"
+#include "filetools/entry_dialog.h"
 #include "shell/command_code.h"
+#include "shell/command_table.h"
+#include "shell/cursor_keys.h"
+#include "shell/directory_changes.h"
 #include "shell/help.h"
-#include "shell/hot_archive.h"
 #include "shell/launching.h"
-#include "shell/loop_steps.h"
 #include "shell/startup.h"
 #include "windows/decorations.h"
 #include "windows/display.h"
 #include "windows/status.h"
 #include "windows/tagging.h"
+#include "windows/window_helpers.h"
 
 namespace pl {
 namespace {
@@ -25,6 +28,7 @@ void LoopStart(Session& s, int initialLeftCursor) {
   OpenHelp(s);
   LoopState& loop = s.loop;
   loop = LoopState{};
+  s.archiveWindow = ArchiveWindowState{};
   loop.initialLeftCursor = initialLeftCursor;
   for (Side side : {Side::Left, Side::Right}) {
     int i = SideIndex(side);
@@ -47,8 +51,6 @@ void LoopStart(Session& s, int initialLeftCursor) {
 void OuterPass(Session& s) {
   s.config.SetColour(colour::kCurrentText, s.Colour(s.Current().TextColour()));
   ShowTitles(s);
-  s.loop.compressDone = false;
-  s.loop.decompressDone = false;
 }
 
 // Steps of a pass up to the key. Returns the next pass when the pass ends early (the initial LEFT

@@ -1,47 +1,56 @@
-// The command table of the main screen: what each command code does, and in which window. A code
-// that a window does not take, or that no row takes, ends in the closing redraw.
-#include <cctype>
+// The command table of the main screen: one row per command code, saying in which window the code is
+// taken and what it does there. A code that the current window does not take, or that no row takes,
+// ends in the closing redraw. The rows call the subsystems' operations and read their results; the
+// window work they share lives in windows/.
+#include "shell/command_table.h"
 
-#include "batch/batch_ops.h"
-#include "catalogue/archive_window_ops.h"
-#include "config/dialog_ops.h"
+#include "batch/conversion.h"
+#include "batch/newer_files.h"
+#include "batch/virus_scan.h"
+#include "catalogue/archive_window.h"
+#include "catalogue/listing_printer.h"
+#include "config/information_box.h"
+#include "config/masks_dialog.h"
+#include "config/standalone_menus.h"
 #include "core/messages.h"
-#include "drivers/archive_ops.h"
-#include "filetools/file_ops.h"
+#include "drivers/archive_command.h"
+#include "drivers/hot_archive.h"
+#include "drivers/pkzip.h"
+#include "drivers/unarchive_command.h"
+#include "filetools/copy_move_delete.h"
+#include "filetools/directory_tree.h"
+#include "filetools/entry_dialog.h"
+#include "filetools/file_search.h"
+#include "filetools/info_screens.h"
 #include "platform/dos/dos.h"
 #include "shell/command_code.h"
 #include "shell/command_menu.h"
-#include "shell/hot_archive.h"
+#include "shell/cursor_keys.h"
+#include "shell/directory_changes.h"
 #include "shell/launching.h"
-#include "shell/loop_steps.h"
+#include "shell/window_switching.h"
 #include "windows/decorations.h"
 #include "windows/display.h"
 #include "windows/status.h"
 #include "windows/tagged_only_view.h"
 #include "windows/tagging.h"
+#include "windows/window_helpers.h"
 
 namespace pl {
 namespace {
 
 inline constexpr int kNewerFilesInformation = 3;
 
+bool LeftCurrent(const Session& s) {
+  return s.win.active == Side::Left;
+}
+
 // Enter and Ctrl-E on an archive, F7 on a self-extracting file: the archive window, and after an
 // extraction from it the windows read again.
 void OpenArchive(Session& s, bool selfExtracting) {
-  s.loop.memberExtractionCount = OpenArchiveEntry(s, s.win.cursor, selfExtracting);
+  OpResult r = OpenArchiveEntry(s, s.win.cursor, selfExtracting);
   ActivateCurrentFrame(s);
-  if (s.loop.decompressDone) RelistBoth(s, true, SameDirectory(s));
-}
-
-// Masks back to "*.*" alone, the path's mask part with them.
-void ResetMasks(DirWindow& w) {
-  w.SetMaskAt(1, {"*.*", true});
-  for (int i = 2; i <= 6; ++i) {
-    MaskEntry m = w.MaskAt(i);
-    m.active = false;
-    w.SetMaskAt(i, m);
-  }
-  w.SetPath(w.Directory() + "*.*");
+  RelistAfter(s, r);
 }
 
 void CopyOrMove(Session& s, bool move) {
@@ -50,7 +59,6 @@ void CopyOrMove(Session& s, bool move) {
     return;
   }
   TagCursorIfNoneTagged(s, false);
-  s.loop.moveDone = false;
   CopyMoveDelete(s, s.left.Path(), s.right.Path(), s.left.Count(), move, false);
   ShowWindow(s, Side::Right, true);
   ShowWindow(s, Side::Left, move || SameDirectory(s));
@@ -61,254 +69,349 @@ void CopyOrMove(Session& s, bool move) {
 
 void Archive(Session& s) {
   if (!s.loop.wholeDirectory) TagCursorIfNoneTagged(s, true);
-  s.loop.moveDone = false;
-  ArchiveCommand(s);
+  OpResult r = ArchiveCommand(s);
   s.loop.perFile = false;
   // The name the newer-files tagging offered served this archive command only.
-  s.loop.newerArchiveFlag = false;
+  s.archiveWindow.newerArchiveFlag = false;
   RemoveTemporaryTag(s);
-  if (s.loop.compressDone || s.loop.moveDone) RelistBoth(s, true, s.loop.moveDone || SameDirectory(s));
+  RelistAfter(s, r);
 }
 
 void Unarchive(Session& s) {
   if (s.win.taggedCount == 0 && !CursorIsArchive(s)) return;
   TagCursorIfNoneTagged(s, true);
-  s.loop.rereadLeft = false;
-  UnarchiveCommand(s);
+  OpResult r = UnarchiveCommand(s);
   RemoveTemporaryTag(s);
-  if (s.loop.decompressDone) RelistBoth(s, true, SameDirectory(s) || s.loop.rereadLeft);
-  s.loop.rereadLeft = false;
+  RelistAfter(s, r);
 }
 
-// Ctrl-F7: the archive bit off on disk for every entry that has it, and in the list with it.
-void ClearArchiveBits(Session& s) {
-  std::string dir = s.left.Directory();
-  for (FileEntry& e : s.left.list) {
-    if (!(e.attr & attr::kArchive)) continue;
-    auto bits = static_cast<uint8_t>(e.attr & ~attr::kArchive);
-    if (s.platform.dos.SetAttr(dir + EntryName(e), bits) == 0) e.attr = bits;
+// --- the rows ---
+
+Next SelfExtract(Session& s, uint16_t) {
+  if (CursorExtensionIs(s, {"EXE", "COM"})) {
+    RunSelfExtractors(s, s.win.cursor);
+    RelistBoth(s, true, SameDirectory(s));
   }
+  return Next::Redraw;
 }
 
-void TagNewer(Session& s) {
+Next OpenSelfExtracting(Session& s, uint16_t) {
+  if (CursorExtensionIs(s, {"EXE", "COM"})) OpenArchive(s, true);
+  return Next::Redraw;
+}
+
+Next TagNewer(Session& s, uint16_t) {
+  if (!CursorIsArchive(s)) return Next::Redraw;
   int found = TagNewerFiles(s, s.win.cursor);
   if (found == 0) {
     InformationBox(s, kNewerFilesInformation);
-    return;
+    return Next::Redraw;
   }
   SwitchTo(s, Side::Left);
   s.left.rememberedCursor = found;
   ShowWindow(s, Side::Left, false, true);
   MarkInactiveRow(s);
+  return Next::Outer;
 }
+
+Next RescanTree(Session& s, uint16_t) {
+  char letter = DriveLetter(s.Current());
+  RescanDriveTree(s, letter - 'A' + 1, letter);
+  return DirectoryTree(s);
+}
+
+Next CopyMoveRow(Session& s, uint16_t code) {
+  CopyOrMove(s, code == cmd::kAltM);
+  return Next::Redraw;
+}
+
+Next AllMasks(Session& s, uint16_t) {
+  ResetMasks(s.Current());
+  if (LeftCurrent(s)) {
+    ShowWindow(s, Side::Left, true);
+  } else {
+    s.loop.speedSearch.clear();
+    ShowWindow(s, Side::Left, true);
+    ShowWindow(s, Side::Right, true);
+    MarkInactiveRow(s);
+  }
+  return Next::Redraw;
+}
+
+Next Print(Session& s, uint16_t) {
+  PrintListing(s, s.Current().Path(), s.CurrentCount(), true);
+  return Next::Redraw;
+}
+
+Next DefaultSystem(Session& s, uint16_t) {
+  ChooseDefaultSystem(s);
+  ShowStatus(s, Side::Right);
+  return Next::Redraw;
+}
+
+Next SeparateArchives(Session& s, uint16_t) {
+  s.loop.perFile = true;
+  Archive(s);
+  return Next::Redraw;
+}
+
+Next ArchiveDates(Session& s, uint16_t) {
+  UpdateArchiveDates(s, s.left.Count(), s.win.cursor);
+  ShowWindow(s, Side::Left, false);
+  return Next::Redraw;
+}
+
+Next EnterOrEdit(Session& s, uint16_t code) {
+  if (s.CurrentCount() == 0) return Next::Redraw;
+  if (code == cmd::kCtrlE && s.config.Get(cfg::kEditorName).empty()) return Next::Redraw;
+  if (CursorIsArchive(s)) {
+    OpenArchive(s, false);
+  } else if (code == cmd::kEnter) {
+    ShowCursorFile(s);
+  } else {
+    EditCursorFile(s);
+  }
+  return Next::Redraw;
+}
+
+Next FixZip(Session& s, uint16_t) {
+  if (CursorExtensionIs(s, {"ZIP"})) {
+    PkzipFix(s, s.win.cursor);
+    ActivateCurrentFrame(s);
+    RelistBoth(s, SameDirectory(s), true);
+  }
+  return Next::Redraw;
+}
+
+Next HotArchiveToggle(Session& s, uint16_t) {
+  if (CursorIsArchive(s)) ToggleHotArchive(s, s.win.cursor);
+  return Next::Redraw;
+}
+
+Next DeleteRow(Session& s, uint16_t) {
+  if (!LeftCurrent(s)) {
+    if (s.config.Get(cfg::kHotArchiveOn)) ClearHotArchive(s);
+    return Next::Redraw;
+  }
+  TagCursorIfNoneTagged(s, false);
+  CopyMoveDelete(s, s.left.Path(), s.right.Path(), s.left.Count(), false, true);
+  UntagAll(s);
+  RelistBoth(s, SameDirectory(s), true);
+  s.win.taggedCount = 0;
+  s.win.taggedBytes = 0;
+  return Next::Redraw;
+}
+
+Next PathInfo(Session& s, uint16_t) {
+  PathInformation(s);
+  return Next::Redraw;
+}
+
+Next VirusScan(Session& s, uint16_t) {
+  const FileEntry* e = CursorEntry(s);
+  ScanArchives(s, s.win.taggedCount, s.left.Count(), e ? EntryName(*e) : std::string());
+  if (!s.config.Get(cfg::kKeepTags)) UntagAll(s);
+  ShowWindow(s, Side::Left, false);
+  return Next::Redraw;
+}
+
+Next UpdateRow(Session& s, uint16_t) {
+  TagCursorIfNoneTagged(s, false);
+  UpdateArchives(s, s.left.Count(), s.right.Count());
+  RelistBoth(s, true, SameDirectory(s));
+  return Next::Redraw;
+}
+
+Next Masks(Session& s, uint16_t) {
+  DirWindow& w = s.Current();
+  std::string mask = w.Mask();
+  bool changed = MasksDialog(s, mask);
+  w.SetMask(mask);
+  if (changed) ShowWindow(s, w.side(), true);
+  return Next::Redraw;
+}
+
+Next ConversionTarget(Session& s, uint16_t) {
+  ChooseConversionTarget(s);
+  ShowStatus(s, Side::Right);
+  return Next::Inner;
+}
+
+Next Convert(Session& s, uint16_t) {
+  s.left.rememberedCursor = s.win.cursor;
+  ConversionCommand(s);
+  RemoveTemporaryTag(s);
+  RelistBoth(s, true, SameDirectory(s) || s.config.Get(cfg::kEraseConverted));
+  return Next::Redraw;
+}
+
+Next Swap(Session& s, uint16_t) {
+  return SwapWindows(s);
+}
+
+Next Search(Session& s, uint16_t) {
+  FileSearch(s);
+  return Next::Redraw;
+}
+
+// Ctrl-X clears the current file window itself, then lists it with "*.*" alone.
+Next ClearWindow(Session& s, uint16_t) {
+  DirWindow& w = s.Current();
+  ActivateCurrentFrame(s);
+  s.platform.screen.ClrScr();
+  ResetMasks(w);
+  w.SetMask("*.*");
+  ShowWindow(s, w.side(), true);
+  return Next::Redraw;
+}
+
+Next ArchiveRow(Session& s, uint16_t) {
+  Archive(s);
+  return Next::Redraw;
+}
+
+Next UnarchiveRow(Session& s, uint16_t) {
+  Unarchive(s);
+  return Next::Redraw;
+}
+
+Next CommandMenu(Session& s, uint16_t) {
+  RunCommandMenu(s);
+  return Next::Outer;
+}
+
+Next Switch(Session& s, uint16_t) {
+  if (s.loop.taggedOnly.on) return Next::Redraw;
+  return SwitchWindows(s);
+}
+
+Next Drive(Session& s, uint16_t) {
+  return ChangeDrive(s);
+}
+
+Next Tree(Session& s, uint16_t) {
+  return DirectoryTree(s);
+}
+
+Next Previous(Session& s, uint16_t) {
+  return PreviousDirectory(s);
+}
+
+Next TypedPath(Session& s, uint16_t) {
+  return PathEntry(s);
+}
+
+Next TagArchiveBits(Session& s, uint16_t) {
+  UntagAll(s);
+  for (int i = 1; i <= s.left.Count(); ++i)
+    if (s.left.list[static_cast<size_t>(i - 1)].attr & attr::kArchive) TagEntry(s, i);
+  ShowWindow(s, Side::Left, false, true);
+  return Next::Redraw;
+}
+
+// Ctrl-F7: the archive bit off for every entry that has it, on disk and in the list.
+Next ClearArchiveBits(Session& s, uint16_t) {
+  for (FileEntry& e : s.left.list)
+    if (e.attr & attr::kArchive) SetEntryAttributes(s, s.left, e, static_cast<uint8_t>(e.attr & ~attr::kArchive));
+  return Next::Redraw;
+}
+
+Next Rename(Session& s, uint16_t) {
+  if (s.CurrentCount() > 0) RenameFile(s, s.win.cursor, s.Current().Directory());
+  return Next::Inner;
+}
+
+Next TagAllRow(Session& s, uint16_t) {
+  TagAll(s);
+  ShowTagTotals(s);
+  return Next::Inner;
+}
+
+Next TaggedOnly(Session& s, uint16_t) {
+  ToggleTaggedOnlyView(s);
+  return Next::Redraw;
+}
+
+Next UntagAllRow(Session& s, uint16_t) {
+  if (s.loop.taggedOnly.on) ShowWindow(s, Side::Left, true);
+  UntagAll(s);
+  DropTaggedOnlyView(s);
+  ShowTagTotals(s);
+  return Next::Inner;
+}
+
+Next PageMove(Session& s, uint16_t code) {
+  s.loop.speedSearch.clear();
+  return Move(s, code);
+}
+
+// Which window takes a command.
+enum class Taken { Both, Left, Right };
+
+struct CommandRow {
+  uint16_t code;
+  Taken where;
+  Next (*run)(Session& s, uint16_t code);
+};
+
+constexpr CommandRow kCommandRows[] = {
+    {cmd::kF8, Taken::Left, SelfExtract},
+    {cmd::kF7, Taken::Left, OpenSelfExtracting},
+    {cmd::kCtrlA, Taken::Right, TagNewer},
+    {cmd::kCtrlR, Taken::Both, RescanTree},
+    {cmd::kAltC, Taken::Left, CopyMoveRow},
+    {cmd::kAltM, Taken::Left, CopyMoveRow},
+    {cmd::kStar, Taken::Both, AllMasks},
+    {cmd::kCtrlP, Taken::Both, Print},
+    {cmd::kF2, Taken::Both, DefaultSystem},
+    {cmd::kAltS, Taken::Left, SeparateArchives},
+    {cmd::kCtrlD, Taken::Left, ArchiveDates},
+    {cmd::kEnter, Taken::Both, EnterOrEdit},
+    {cmd::kCtrlE, Taken::Both, EnterOrEdit},
+    {cmd::kCtrlZ, Taken::Left, FixZip},
+    {cmd::kIns, Taken::Right, HotArchiveToggle},
+    {cmd::kDel, Taken::Both, DeleteRow},
+    {cmd::kCtrlF2, Taken::Both, PathInfo},
+    {cmd::kCtrlF4, Taken::Left, VirusScan},
+    {cmd::kCtrlF1, Taken::Left, UpdateRow},
+    {cmd::kCtrlM, Taken::Both, Masks},
+    {cmd::kAltF9, Taken::Both, ConversionTarget},
+    {cmd::kAltF10, Taken::Left, Convert},
+    {cmd::kF4, Taken::Both, Swap},
+    {cmd::kCtrlS, Taken::Left, Search},
+    {cmd::kCtrlX, Taken::Both, ClearWindow},
+    {cmd::kF9, Taken::Left, ArchiveRow},
+    {cmd::kCtrlF9, Taken::Left, ArchiveRow},
+    {cmd::kF10, Taken::Left, UnarchiveRow},
+    {cmd::kMenu, Taken::Both, CommandMenu},
+    {cmd::kMenuBackslash, Taken::Both, CommandMenu},
+    {cmd::kTab, Taken::Both, Switch},
+    {cmd::kLeft, Taken::Both, Switch},
+    {cmd::kRight, Taken::Both, Switch},
+    {cmd::kF3, Taken::Both, Drive},
+    {cmd::kF5, Taken::Both, Tree},
+    {cmd::kCtrlF3, Taken::Both, Previous},
+    {cmd::kCtrlF6, Taken::Left, TagArchiveBits},
+    {cmd::kCtrlF7, Taken::Left, ClearArchiveBits},
+    {cmd::kCtrlF5, Taken::Both, TypedPath},
+    {cmd::kF6, Taken::Both, Rename},
+    {cmd::kCtrlT, Taken::Left, TagAllRow},
+    {cmd::kAltT, Taken::Left, TaggedOnly},
+    {cmd::kCtrlU, Taken::Left, UntagAllRow},
+    {cmd::kHome, Taken::Both, PageMove},
+    {cmd::kEnd, Taken::Both, PageMove},
+    {cmd::kPgUp, Taken::Both, PageMove},
+    {cmd::kPgDn, Taken::Both, PageMove},
+};
 
 }  // namespace
 
 Next Dispatch(Session& s, uint16_t code) {
-  bool left = s.win.active == Side::Left;
-  DirWindow& w = s.Current();
-  int count = w.Count();
-  int cursor = s.win.cursor;
-  switch (code) {
-    case cmd::kF8:
-      if (left && CursorExtensionIs(s, {"EXE", "COM"})) {
-        RunSelfExtractors(s, cursor);
-        RelistBoth(s, true, SameDirectory(s));
-      }
-      break;
-    case cmd::kF7:
-      if (left && CursorExtensionIs(s, {"EXE", "COM"})) OpenArchive(s, true);
-      break;
-    case cmd::kCtrlA:
-      if (!left && CursorIsArchive(s)) {
-        TagNewer(s);
-        if (s.win.active == Side::Left) return Next::Outer;
-      }
-      break;
-    case cmd::kCtrlR: {
-      std::string path = w.Path();
-      char letter = path.empty() ? 'C' : static_cast<char>(std::toupper(static_cast<unsigned char>(path[0])));
-      RescanDriveTree(s, letter - 'A' + 1, letter);
-      return DirectoryTree(s);
-    }
-    case cmd::kAltC:
-    case cmd::kAltM:
-      if (left) CopyOrMove(s, code == cmd::kAltM);
-      break;
-    case cmd::kStar:
-      ResetMasks(w);
-      if (left) {
-        ShowWindow(s, Side::Left, true);
-      } else {
-        s.loop.speedSearch.clear();
-        ShowWindow(s, Side::Left, true);
-        ShowWindow(s, Side::Right, true);
-        MarkInactiveRow(s);
-      }
-      break;
-    case cmd::kCtrlP:
-      PrintListing(s, w.Path(), count, true);
-      break;
-    case cmd::kF2:
-      ChooseDefaultSystem(s);
-      ShowStatus(s, Side::Right);
-      break;
-    case cmd::kAltS:
-      if (left) {
-        s.loop.perFile = true;
-        Archive(s);
-      }
-      break;
-    case cmd::kCtrlD:
-      if (left) {
-        UpdateArchiveDates(s, count, cursor);
-        ShowWindow(s, Side::Left, false);
-      }
-      break;
-    case cmd::kEnter:
-    case cmd::kCtrlE:
-      if (count == 0) break;
-      if (code == cmd::kCtrlE && s.config.Get(cfg::kEditorName).empty()) break;
-      if (CursorIsArchive(s)) {
-        OpenArchive(s, false);
-      } else if (code == cmd::kEnter) {
-        ShowCursorFile(s);
-      } else {
-        EditCursorFile(s);
-      }
-      break;
-    case cmd::kCtrlZ:
-      if (left && CursorExtensionIs(s, {"ZIP"})) {
-        PkzipFix(s, cursor);
-        ActivateCurrentFrame(s);
-        RelistBoth(s, SameDirectory(s), true);
-      }
-      break;
-    case cmd::kIns:
-      if (!left && CursorIsArchive(s)) ToggleHotArchive(s, cursor);
-      break;
-    case cmd::kDel:
-      if (!left) {
-        if (s.config.Get(cfg::kHotArchiveOn)) ClearHotArchive(s);
-        break;
-      }
-      TagCursorIfNoneTagged(s, false);
-      CopyMoveDelete(s, s.left.Path(), s.right.Path(), count, false, true);
-      UntagAll(s);
-      RelistBoth(s, SameDirectory(s), true);
-      s.win.taggedCount = 0;
-      s.win.taggedBytes = 0;
-      break;
-    case cmd::kCtrlF2:
-      PathInformation(s);
-      break;
-    case cmd::kCtrlF4:
-      if (left) {
-        const FileEntry* e = CursorEntry(s);
-        ScanArchives(s, s.win.taggedCount, count, e ? EntryName(*e) : std::string());
-        if (!s.config.Get(cfg::kKeepTags)) UntagAll(s);
-        ShowWindow(s, Side::Left, false);
-      }
-      break;
-    case cmd::kCtrlF1:
-      if (left) {
-        TagCursorIfNoneTagged(s, false);
-        UpdateArchives(s, count, s.right.Count());
-        RelistBoth(s, true, SameDirectory(s));
-      }
-      break;
-    case cmd::kCtrlM: {
-      std::string mask = w.Mask();
-      bool changed = MasksDialog(s, mask);
-      w.SetMask(mask);
-      if (changed) ShowWindow(s, w.side(), true);
-      break;
-    }
-    case cmd::kAltF9:
-      ChooseConversionTarget(s);
-      ShowStatus(s, Side::Right);
-      return Next::Inner;
-    case cmd::kAltF10:
-      if (left) {
-        s.left.rememberedCursor = cursor;
-        ConversionCommand(s);
-        RemoveTemporaryTag(s);
-        RelistBoth(s, true, SameDirectory(s) || s.config.Get(cfg::kEraseConverted));
-      }
-      break;
-    case cmd::kF4:
-      return SwapWindows(s);
-    case cmd::kCtrlS:
-      if (left) FileSearch(s);
-      break;
-    case cmd::kCtrlX:
-      ActivateCurrentFrame(s);
-      s.platform.screen.ClrScr();
-      ResetMasks(w);
-      w.SetMask("*.*");
-      ShowWindow(s, w.side(), true);
-      break;
-    case cmd::kF9:
-    case cmd::kCtrlF9:
-      if (left) Archive(s);
-      break;
-    case cmd::kF10:
-      if (left) Unarchive(s);
-      break;
-    case cmd::kMenu:
-    case cmd::kMenuBackslash:
-      RunCommandMenu(s);
-      return Next::Outer;
-    case cmd::kTab:
-    case cmd::kLeft:
-    case cmd::kRight:
-      if (s.loop.taggedOnly.on) break;
-      return SwitchWindows(s);
-    case cmd::kF3:
-      return ChangeDrive(s);
-    case cmd::kF5:
-      return DirectoryTree(s);
-    case cmd::kCtrlF3:
-      return PreviousDirectory(s);
-    case cmd::kCtrlF6:
-      if (left) {
-        UntagAll(s);
-        for (int i = 1; i <= count; ++i)
-          if (s.left.list[static_cast<size_t>(i - 1)].attr & attr::kArchive) TagEntry(s, i);
-        ShowWindow(s, Side::Left, false, true);
-      }
-      break;
-    case cmd::kCtrlF7:
-      if (left) ClearArchiveBits(s);
-      break;
-    case cmd::kCtrlF5:
-      return PathEntry(s);
-    case cmd::kF6:
-      if (count > 0) RenameFile(s, cursor, w.Directory());
-      return Next::Inner;
-    case cmd::kCtrlT:
-      if (!left) break;
-      TagAll(s);
-      ShowTagTotals(s);
-      return Next::Inner;
-    case cmd::kAltT:
-      if (left) ToggleTaggedOnlyView(s);
-      break;
-    case cmd::kCtrlU:
-      if (!left) break;
-      if (s.loop.taggedOnly.on) ShowWindow(s, Side::Left, true);
-      UntagAll(s);
-      DropTaggedOnlyView(s);
-      ShowTagTotals(s);
-      return Next::Inner;
-    case cmd::kHome:
-    case cmd::kEnd:
-    case cmd::kPgUp:
-    case cmd::kPgDn:
-      s.loop.speedSearch.clear();
-      return Move(s, code);
-    default:
-      break;
+  for (const CommandRow& row : kCommandRows) {
+    if (row.code != code) continue;
+    bool left = LeftCurrent(s);
+    if ((row.where == Taken::Left && !left) || (row.where == Taken::Right && left)) break;
+    return row.run(s, code);
   }
   return Next::Redraw;
 }

@@ -1,13 +1,15 @@
-// The cursor keys of the file windows, the speed search, the page moves and the closing redraw.
+#include "shell/cursor_keys.h"
+
 #include <algorithm>
 #include <cctype>
 
 #include "core/messages.h"
 #include "shell/command_code.h"
-#include "shell/loop_steps.h"
 #include "windows/decorations.h"
 #include "windows/display.h"
+#include "windows/window_helpers.h"
 #include "windows/tagging.h"
+#include "platform/text.h"
 
 namespace pl {
 namespace {
@@ -72,7 +74,7 @@ Next CursorBranch(Session& s, KeyCode k) {
 Next SpeedSearch(Session& s, uint8_t ch) {
   std::string& buffer = s.loop.speedSearch;
   bool appended = buffer.size() < kSpeedSearchMax;
-  if (appended) buffer += static_cast<char>(std::toupper(ch));
+  if (appended) buffer += UpperChar(static_cast<char>(ch));
   DirWindow& w = s.Current();
   int found = 0;
   for (int i = 1; i <= w.Count() && !found; ++i)

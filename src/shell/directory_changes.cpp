@@ -1,22 +1,21 @@
 // The loop's changes of a window's directory: drive (F3), tree (F5), previous directory (Ctrl-F3),
 // typed path (Ctrl-F5), and back to the start paths (Ctrl-Home, Ctrl-End).
-#include <cctype>
+#include "shell/directory_changes.h"
+
 #include <utility>
 
-#include "config/dialog_ops.h"
-#include "filetools/file_ops.h"
-#include "shell/loop_steps.h"
+#include "config/drive_dialog.h"
+#include "filetools/directory_tree.h"
+#include "filetools/entry_dialog.h"
+#include "platform/dos/dos_path.h"
+#include "platform/text.h"
 #include "windows/decorations.h"
 #include "windows/display.h"
+#include "windows/window_helpers.h"
 #include "windows/tagging.h"
 
 namespace pl {
 namespace {
-
-std::string Upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
 
 void StorePreviousPath(Session& s) {
   int i = SideIndex(s.win.active);
@@ -29,7 +28,7 @@ void StorePreviousPath(Session& s) {
 // cannot be entered.
 std::string FullDirectory(Session& s, const std::string& typed) {
   Dos& dos = s.platform.dos;
-  std::string dir = Upper(typed);
+  std::string dir = UpperCase(typed);
   if (!dir.empty() && dir[0] == '\\')
     dir = std::string(1, static_cast<char>('A' + dos.CurrentDrive())) + ":" + dir;
   if (!dir.empty() && dir.back() == ':') dir += '\\';
@@ -44,14 +43,13 @@ std::string FullDirectory(Session& s, const std::string& typed) {
 
 void SetDirectory(DirWindow& w, const std::string& dir) {
   w.SetPath(WithBackslash(dir) + w.Mask());
-  w.SetDrive(w.Path().substr(0, 2));
+  w.SetDrive(DriveOf(w.Path()));
 }
 
 }  // namespace
 
 Next ChangeDrive(Session& s) {
-  std::string path = s.Current().Path();
-  char letter = path.empty() ? 'C' : static_cast<char>(std::toupper(static_cast<unsigned char>(path[0])));
+  char letter = DriveLetter(s.Current());
   if (!ChangeDriveDialog(s, letter)) {
     s.loop.commandCode = 0;
     return Next::Redraw;
@@ -61,7 +59,7 @@ Next ChangeDrive(Session& s) {
 
 Next ApplyNewDrive(Session& s, char letter) {
   DirWindow& w = s.Current();
-  letter = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+  letter = UpperChar(letter);
   StorePreviousPath(s);
   std::string dir;
   if (s.platform.dos.GetCurrentDir(letter - 'A', dir) != 0) dir = std::string(1, letter) + ":\\";

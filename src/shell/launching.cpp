@@ -6,6 +6,5 @@ namespace pl {
 void RunCursorProgram(Session&) {}
 void ShowCursorFile(Session&) {}
 void EditCursorFile(Session&) {}
-void FileSearch(Session&) {}
 
 }  // namespace pl

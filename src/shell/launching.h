@@ -1,4 +1,4 @@
-// Programs started from the main screen, and the File Search dialog.
+// Programs started from the main screen.
 #pragma once
 
 #include "core/session.h"
@@ -11,7 +11,5 @@ void RunCursorProgram(Session& s);
 void ShowCursorFile(Session& s);
 // Ctrl-E on a file that is no archive: the editor.
 void EditCursorFile(Session& s);
-// Ctrl-S in the LEFT window.
-void FileSearch(Session& s);
 
 }  // namespace pl

@@ -13,9 +13,12 @@
 #include "core/messages.h"
 #include "core/program_exit.h"
 #include "core/runtime_error.h"
+#include "drivers/program_runner.h"
 #include "shell/command_loop.h"
 #include "windows/display.h"
 #include "windows/file_lists.h"
+#include "platform/text.h"
+#include "platform/dos/dos_path.h"
 
 namespace pl {
 namespace {
@@ -26,11 +29,6 @@ constexpr std::string_view kOverlayErrors[] = {
     "Insuffienct memory to load overlay.",
     "Problem opening overlay file ",
 };
-
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
 // Writes a line on the plain DOS screen (the screen of the shell the program was started from).
 void PlainLine(Session& s, std::string_view text) {
@@ -85,10 +83,10 @@ void SetStartPaths(Session& s) {
   s.right.SetPath(WithBackslash(rightStart.empty() ? s.startDir : rightStart) + s.right.Mask());
   if (!PathUsable(s, s.left.Path())) {
     s.left.SetPath(WithBackslash(CurrentDirectory(s)) + s.left.Mask());
-    s.left.SetDrive(s.left.Path().substr(0, 2));
+    s.left.SetDrive(DriveOf(s.left.Path()));
   }
   if (!PathUsable(s, s.right.Path())) {
-    std::string drive = s.left.Path().substr(0, 2);
+    std::string drive = DriveOf(s.left.Path());
     s.right.SetDrive(drive);
     s.right.SetPath(drive + "\\" + s.right.Mask());
   }
@@ -138,7 +136,7 @@ void CreateFileWindows(Session& s) {
   for (auto& sp : specs) {
     uint8_t frame = s.Colour(sp.w->FrameColour());
     sp.w->frame = std::make_unique<FramedWindow>(
-        s.platform.screen, FrameSpec{sp.frame, kMixedFrame, s.Colour(sp.w->TextColour()), frame, frame, ""});
+        s.platform.screen, FrameLayout{sp.frame, kMixedFrame, s.Colour(sp.w->TextColour()), frame, frame, ""});
     if (!sp.w->frame->Open()) Alarm(s);
   }
 }
@@ -170,7 +168,7 @@ void StartUp(Session& s, const std::vector<std::string>& args) {
   }
   s.rowsPerWindow = screen.Rows() - 10;
   screen.ClrScr();
-  s.scrambleKey = ScrambleKey(s);
+  s.settings.scrambleKey = ScrambleKey(s);
 
   auto found = LocateProgramFile(s);
   if (!found) {
@@ -183,14 +181,14 @@ void StartUp(Session& s, const std::vector<std::string>& args) {
   s.programFilePath = *found;
 
   s.startDir = CurrentDirectory(s);
-  s.responseFile = WithBackslash(s.startDir) + "PL44RESP.$!$";
+  s.runner.responseFile = ResponseFilePath(s.startDir);
   SetStartPaths(s);
 
   screen.SetTextAttr(0x07);
   s.config.Set(cfg::kFileLimitInUse, s.config.Get(cfg::kFileLimit));
   s.config.Set(cfg::kArchiveLimitInUse, s.config.Get(cfg::kArchiveLimit));
   s.args.clear();
-  for (const auto& a : args) s.args.push_back(Upper(a));
+  for (const auto& a : args) s.args.push_back(UpperCase(a));
   AllocateLists(s);
   ApplyCommandLine(s);
   if (s.config.Get(cfg::kForceMono)) s.colourFlag = false;
@@ -244,15 +242,14 @@ void ApplyPathArgument(Session& s, std::string arg, Side side) {
   std::string full;
   if (entered) {
     // The directory in full, so that a relative argument still gives the window a drive.
-    int drive =
-        arg.size() >= 2 && arg[1] == ':' ? std::toupper(static_cast<unsigned char>(arg[0])) - 'A' : -1;
+    int drive = DriveNumberOf(arg);
     if (dos.GetCurrentDir(drive, full) != 0) full = arg;
   }
   dos.ChangeDir(remembered);
   if (!entered) return;
   DirWindow& w = s.Window(side);
   w.SetPath(WithBackslash(full) + w.Mask());
-  w.SetDrive(w.Path().substr(0, 2));
+  w.SetDrive(DriveOf(w.Path()));
 }
 
 void ExitProgram(Session& s) {
@@ -309,7 +306,7 @@ bool ConfirmQuit(Session& s) {
   for (;;) {
     KeyCode k = s.platform.keyboard.ReadKey();
     if (k == key::kEsc) return false;
-    char c = static_cast<char>(std::toupper(CharOf(k)));
+    char c = UpperChar(static_cast<char>(CharOf(k)));
     if (c == 'Y') return true;
     if (c == 'N') return false;
   }

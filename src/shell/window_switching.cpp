@@ -1,11 +1,12 @@
-// Tab, Left and Right switch between the windows; F4 swaps their directories.
+#include "shell/window_switching.h"
+
 #include <algorithm>
 #include <utility>
 
-#include "shell/hot_archive.h"
-#include "shell/loop_steps.h"
+#include "drivers/hot_archive.h"
 #include "windows/decorations.h"
 #include "windows/display.h"
+#include "windows/window_helpers.h"
 
 namespace pl {
 namespace {

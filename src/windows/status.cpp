@@ -5,6 +5,7 @@
 #include "core/archive_system.h"
 #include "core/colours.h"
 #include "core/text_format.h"
+#include "platform/dos/dos_path.h"
 
 namespace pl {
 namespace {
@@ -33,8 +34,7 @@ void ShowStatus(Session& s, Side side) {
   }
   screen.FastWrite("Total Files  = " + FormatNumber(s.right.Count(), 10), r + 5, 43, totals);
   std::string path = s.right.Path();
-  int drive =
-      path.size() >= 2 && path[1] == ':' ? std::toupper(static_cast<unsigned char>(path[0])) - 'A' : -1;
+  int drive = DriveNumberOf(path);
   int64_t free = s.platform.dos.DiskFree(drive);
   screen.FastWrite("Bytes free = " + FormatNumber(free < 0 ? 0 : free, 12, Align::Left) + "  ", r + 6, 43,
                    0x07);

@@ -2,7 +2,7 @@
 // make_fixtures.sh) read through std::ifstream.
 #pragma once
 
-#include "catalogue/archive_tables.h"
+#include "core/archive_tables.h"
 
 #include <cstdint>
 #include <fstream>

@@ -1,4 +1,4 @@
-#include "catalogue/archive_tables.h"
+#include "core/archive_tables.h"
 
 #include <gtest/gtest.h>
 

@@ -49,7 +49,7 @@ TEST(MemberText, RowsOfEachKind) {
   // The header says 6789 packed bytes for 12345 bytes of data: the reader takes the header.
   MemorySource exampleSource(example);
   ASSERT_EQ(ReadZipDirectory(exampleSource, t), 1);
-  // The system's own example row, between the bars.
+  // A ZIP member row, between the bars.
   EXPECT_EQ("|" + MemberRow(t, 1) + "|",
             "|  1  README.TXT    01/05/91  09:05 a.m.    12,345  <  6,789> - IM |");
 

@@ -4,7 +4,7 @@
 
 #include "archive_builders.h"
 #include "catalogue/directory_readers.h"
-#include "catalogue/le_bytes.h"
+#include "core/le_bytes.h"
 #include "catalogue/sfx_start.h"
 
 namespace pl::test {

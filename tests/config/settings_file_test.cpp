@@ -68,7 +68,7 @@ TEST_F(SettingsFixture, SaveToConfigFileThenReadBackRestoresEveryByte) {
   s.config.SetColour(3, 0x12);
   ASSERT_EQ(ReadConfigFile(s, "C:\\WORK\\PLCONFIG.BIN"), SettingsResult::Done);
   EXPECT_EQ(s.config, saved);
-  EXPECT_TRUE(s.configReadBack);
+  EXPECT_TRUE(s.settings.configReadBack);
 }
 
 TEST_F(SettingsFixture, AShortConfigFileIsRefusedWholeAndNothingChanges) {
@@ -77,7 +77,7 @@ TEST_F(SettingsFixture, AShortConfigFileIsRefusedWholeAndNothingChanges) {
   host.Keys("Enter");
   EXPECT_EQ(ReadConfigFile(s, "C:\\WORK\\PLCONFIG.BIN"), SettingsResult::Refused);
   EXPECT_EQ(s.config, before);
-  EXPECT_FALSE(s.configReadBack);
+  EXPECT_FALSE(s.settings.configReadBack);
   EXPECT_EQ(host.sound.sounds, 1);  // the message box's Alarm
 }
 

@@ -68,12 +68,5 @@ TEST_F(DosExec, FailuresAreDosCodes) {
   EXPECT_EQ(exec->Execute("C:\\BIN\\NOSHEBANG", ""), doserr::kAccessDenied);  // no shell runs it
 }
 
-TEST(DosExecParams, ParameterTextSplitsAtBlanks) {
-  EXPECT_EQ(SplitParameters(""), std::vector<std::string>{});
-  EXPECT_EQ(SplitParameters("   "), std::vector<std::string>{});
-  EXPECT_EQ(SplitParameters(" /C  dir\t*.* "), (std::vector<std::string>{"/C", "dir", "*.*"}));
-  EXPECT_EQ(SplitParameters("a;b|c>d"), (std::vector<std::string>{"a;b|c>d"}));
-}
-
 }  // namespace
 }  // namespace pl

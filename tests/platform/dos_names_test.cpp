@@ -6,6 +6,7 @@
 #include <random>
 #include <set>
 
+#include "platform/text.h"
 #include "support/test_host.h"
 
 namespace pl {
@@ -125,7 +126,7 @@ TEST(DosNames, RandomNamesGetUniqueStableValidNames) {
     std::set<std::string> seen;
     for (size_t i = 0; i < dir.size(); ++i) {
       EXPECT_TRUE(IsValidDosName(first[i].dosName)) << dir[i] << " -> " << first[i].dosName;
-      EXPECT_EQ(first[i].dosName, UpperAscii(first[i].dosName));
+      EXPECT_EQ(first[i].dosName, UpperCase(first[i].dosName));
       EXPECT_TRUE(seen.insert(first[i].dosName).second) << "duplicate " << first[i].dosName;
     }
     // Another read, in another directory order, gives every file the same name.

@@ -47,5 +47,13 @@ TEST(Cp437, PlainTerminalsGetAsciiAndLineShapes) {
   for (int b = 0xB3; b <= 0xDA; ++b) EXPECT_NE(LineGlyphFor(static_cast<uint8_t>(b)), LineGlyph::None) << b;
 }
 
+TEST(Cp437, Utf8TextAsCp437) {
+  EXPECT_EQ(Utf8ToCp437("caf\u00e9 \u2502"), "caf\x82 \xb3");
+  EXPECT_EQ(Utf8ToCp437("\u20ac"), "?");                 // a character the screen cannot show
+  EXPECT_EQ(Utf8ToCp437("\x82\xb3 ok"), "\x82\xb3 ok");  // already CP437: no UTF-8, kept
+  EXPECT_EQ(Utf8ToCp437("\xe2\x94"), "\xe2\x94");        // cut short at the end
+  EXPECT_EQ(Utf8ToCp437("\xc0\xaf"), "\xc0\xaf");        // an overlong form is no character
+}
+
 }  // namespace
 }  // namespace pl

@@ -319,7 +319,7 @@ TEST(TerminalOnPty, DosScreenIsTheNormalScreenInNormalMode) {
 
     // Enter typed meanwhile, while the terminal was in normal mode, stays Enter afterwards.
     pty.Type("\r");
-    usleep(20000);
+    ASSERT_TRUE(pty.WaitForInput()) << "the Enter waits while the terminal is in normal mode";
     from = pty.OutputSize();
     screen.FastWrite("back", 2, 1, 0x07);
     term.Leave();
@@ -354,8 +354,9 @@ TEST(TerminalOnPty, SmallTerminalAsksForRoomAndDropsBlindKeys) {
   term.Present();
   ASSERT_TRUE(pty.WaitForOutput("Please make the terminal at least 80 x 25 (it is 70 x 20 now)."));
   pty.Type("\x1bOP");
-  usleep(50000);
+  ASSERT_TRUE(pty.WaitForInput());
   EXPECT_FALSE(term.KeyPressed()) << "keys typed without a screen are not acted on";
+  EXPECT_EQ(pty.PendingInput(), 0) << "they were read and dropped";
 
   size_t from = pty.OutputSize();
   pty.Resize(100, 30);

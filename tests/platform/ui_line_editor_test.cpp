@@ -25,8 +25,8 @@ struct Fixture {
     ui.help = [this](const HelpRequest& r) { helpCalls.push_back(r); };
   }
   // The " Entry? " field of the entry dialogs: row 9, column 10, 12 characters.
-  LineEditSpec Entry(int maxLength = 12, int visible = 0) const {
-    LineEditSpec s;
+  LineEditLayout Entry(int maxLength = 12, int visible = 0) const {
+    LineEditLayout s;
     s.row = 9;
     s.col = 10;
     s.prompt = "Entry? ";
@@ -37,7 +37,7 @@ struct Fixture {
     s.helpTopic = 33;
     return s;
   }
-  LineEditResult Edit(const LineEditSpec& layout, std::string initial) {
+  LineEditResult Edit(const LineEditLayout& layout, std::string initial) {
     LineEditor editor(screen, keyboard, ui);
     return editor.Edit(layout, std::move(initial));
   }
@@ -80,7 +80,7 @@ TEST(LineEditor, UpperCaseModeAndItsExceptions) {
 
 TEST(LineEditor, PasswordShowsOneAsteriskPerCharacterAndKeepsCase) {
   Fixture f;
-  LineEditSpec s = f.Entry(30);
+  LineEditLayout s = f.Entry(30);
   s.prompt = "Password? ";
   s.password = true;
   QueueKeys(f.keyboard, "Se", "cr3t");
@@ -95,7 +95,7 @@ TEST(LineEditor, PasswordShowsOneAsteriskPerCharacterAndKeepsCase) {
 
 TEST(LineEditor, LongFieldShownFiftyWideScrollsSideways) {
   Fixture f;
-  LineEditSpec s = f.Entry(79, 50);
+  LineEditLayout s = f.Entry(79, 50);
   std::string typed;
   for (int i = 0; i < 60; ++i) typed.push_back(static_cast<char>('A' + i % 26));
   QueueKeys(f.keyboard, typed);

@@ -23,8 +23,8 @@ struct Fixture {
     for (int r = 1; r <= 25; ++r) screen.FillChar(r, 1, 80, ' ', 0x1F);
   }
   // The " Set Limit " question: screen row 11, column 21, three digits, 1 to `high`.
-  NumberSpec Limit(long high) const {
-    NumberSpec s;
+  NumberLayout Limit(long high) const {
+    NumberLayout s;
     s.row = 11;
     s.col = 21;
     s.prompt = "Enter maximum files: ";
@@ -87,7 +87,7 @@ TEST(ReadNumber, BoundsEmptyFieldsAndCharactersThatAreNoDigits) {
 
 TEST(ReadNumber, NegativeLowerBoundAllowsTheMinusSign) {
   Fixture f;
-  NumberSpec s = f.Limit(10);
+  NumberLayout s = f.Limit(10);
   s.low = -10;
   QueueKeys(f.keyboard, "Ctrl-Y", "-12", "Enter", "x", "Backspace", "Enter");
   NumberResult r = ReadNumber(f.screen, f.keyboard, f.ui, s, 0);

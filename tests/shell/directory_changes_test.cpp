@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "shell/command_code.h"
-#include "shell/loop_steps.h"
+#include "shell/command_table.h"
+#include "shell/directory_changes.h"
 #include "support/file_fixtures.h"
 #include "support/run_program.h"
 

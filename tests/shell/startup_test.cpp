@@ -7,26 +7,21 @@
 #include <stdexcept>
 
 #include "core/messages.h"
+#include "support/file_fixtures.h"
 #include "support/run_program.h"
 #include "windows/display.h"
 
 namespace pl {
 namespace {
 
+using test::MakeThreeFiles;
 using test::RunProgram;
 using test::TestHost;
 
-// Three files in the start directory (C:\), all dated 5 January 1991, 09:05.
-void MakeFixture(TestHost& host) {
-  host.WriteFile("A.TXT", std::string(1234567, 'a'));
-  host.WriteFile("B.PAS", std::string(24, 'b'));
-  host.WriteFile("README", std::string(1000, 'r'));
-  for (const char* f : {"A.TXT", "B.PAS", "README"}) host.SetTime(f, 1991, 1, 5, 9, 5);
-}
 
 TEST(StartUp, FirstScreenRowByRowInColour) {
   TestHost host;
-  MakeFixture(host);
+  MakeThreeFiles(host);
   auto result = RunProgram(host);
   ASSERT_FALSE(result.ended);
   const Screen& s = host.screen;
@@ -93,7 +88,7 @@ TEST(StartUp, FirstScreenRowByRowInColour) {
 TEST(StartUp, MonochromeWithMUsesTheMonochromeTable) {
   for (const char* arg : {"M", "m"}) {
     TestHost host;
-    MakeFixture(host);
+    MakeThreeFiles(host);
     RunProgram(host, {arg});
     EXPECT_FALSE(host.session.colourFlag);
     EXPECT_TRUE(host.session.config.Get(cfg::kForceMono));
@@ -108,7 +103,7 @@ TEST(StartUp, MonochromeWithMUsesTheMonochromeTable) {
 
 TEST(StartUp, OneDirectoryArgumentChangesOnlyTheRightWindow) {
   TestHost host;
-  MakeFixture(host);
+  MakeThreeFiles(host);
   host.WriteFile("WORK/X.ZIP", "x");
   RunProgram(host, {"work"});
   EXPECT_EQ(host.session.right.Path(), "C:\\WORK\\*.*");
@@ -128,7 +123,7 @@ TEST(StartUp, TwoArgumentsSetBothWindowsAndMoreAreIgnored) {
 
 TEST(StartUp, AFileArgumentPutsTheLeftCursorOnIt) {
   TestHost host;
-  MakeFixture(host);
+  MakeThreeFiles(host);
   RunProgram(host, {"a.txt"});
   EXPECT_EQ(host.session.win.cursor, 3);
   EXPECT_EQ(host.AttrAt(6, 6), 0x1F);  // the bar on A.TXT, LEFT row 3
@@ -137,7 +132,7 @@ TEST(StartUp, AFileArgumentPutsTheLeftCursorOnIt) {
 
 TEST(StartUp, ArgumentsWithADriveOrAMinusAreNotLookedUp) {
   TestHost host;
-  MakeFixture(host);
+  MakeThreeFiles(host);
   host.WriteFile("-X");
   RunProgram(host, {"-x"});
   EXPECT_EQ(host.session.win.cursor, 1);
@@ -145,7 +140,7 @@ TEST(StartUp, ArgumentsWithADriveOrAMinusAreNotLookedUp) {
 
 TEST(StartUp, AMissingRightStartPathGivesTheRootOfTheLeftDrive) {
   TestHost host;
-  MakeFixture(host);
+  MakeThreeFiles(host);
   host.WriteFile("WORK/A.TXT");
   host.session.config.Set(cfg::kStartPathLeft, "C:\\WORK");
   host.session.config.Set(cfg::kStartPathRight, "C:\\NOSUCH\\DIR");
@@ -158,7 +153,7 @@ TEST(StartUp, AMissingRightStartPathGivesTheRootOfTheLeftDrive) {
 
 TEST(StartUp, EscAsksAndOnlyYesEnds) {
   TestHost host;
-  MakeFixture(host);
+  MakeThreeFiles(host);
   host.Keys("Esc");
   auto r = RunProgram(host);
   ASSERT_FALSE(r.ended);
@@ -171,13 +166,13 @@ TEST(StartUp, EscAsksAndOnlyYesEnds) {
   EXPECT_EQ(host.AttrAt(8, 33), 0x1E);
 
   TestHost no;
-  MakeFixture(no);
+  MakeThreeFiles(no);
   no.Keys("Esc", "x", "n");
   r = RunProgram(no);
   ASSERT_FALSE(r.ended);
   // The dialog is gone and what was under it is back: the screen is the first screen again.
   TestHost first;
-  MakeFixture(first);
+  MakeThreeFiles(first);
   RunProgram(first);
   for (int row = 1; row <= 25; ++row) {
     if (row == 21) continue;  // row 21 holds the free space, which moves between the runs
@@ -185,7 +180,7 @@ TEST(StartUp, EscAsksAndOnlyYesEnds) {
   }
 
   TestHost yes;
-  MakeFixture(yes);
+  MakeThreeFiles(yes);
   yes.Keys("Esc", "y", "Space");
   r = RunProgram(yes);
   EXPECT_TRUE(r.ended);
@@ -195,7 +190,7 @@ TEST(StartUp, EscAsksAndOnlyYesEnds) {
 
 TEST(StartUp, AltXEndsAtOnceAfterOneKey) {
   TestHost host;
-  MakeFixture(host);
+  MakeThreeFiles(host);
   host.Keys("Alt-X");
   auto r = RunProgram(host);
   EXPECT_FALSE(r.ended);  // waits for the key after the farewell lines
@@ -212,7 +207,7 @@ TEST(StartUp, AltXEndsAtOnceAfterOneKey) {
 
 TEST(StartUp, ARunTimeErrorWhileReadingADirectoryNamesFileAccess) {
   TestHost host;
-  MakeFixture(host);
+  MakeThreeFiles(host);
   int searches = 0;
   host.fault = [&](std::string_view call, std::string_view) -> int {
     // The start-path checks search too; the second window read fails unexpectedly.
@@ -275,7 +270,7 @@ TEST(StartUp, StartDirectoryAndResponseFile) {
   ASSERT_EQ(host.dos->ChangeDir("C:\\WORK"), 0);
   RunProgram(host);
   EXPECT_EQ(host.session.startDir, "C:\\WORK");
-  EXPECT_EQ(host.session.responseFile, "C:\\WORK\\PL44RESP.$!$");
+  EXPECT_EQ(host.session.runner.responseFile, "C:\\WORK\\PL44RESP.$!$");
   EXPECT_EQ(host.session.programFilePath, "C:\\BIN\\PL44.EXE");
 }
 

@@ -34,4 +34,17 @@ std::string RightRow(const TestHost& host, int row) {
   return host.TextAt(3 + row, 44, 34);
 }
 
+void MakeThreeFiles(TestHost& host) {
+  host.WriteFile("A.TXT", std::string(1234567, 'a'));
+  host.WriteFile("B.PAS", std::string(24, 'b'));
+  host.WriteFile("README", std::string(1000, 'r'));
+  for (const char* f : {"A.TXT", "B.PAS", "README"}) host.SetTime(f, 1991, 1, 5, 9, 5);
+}
+
+int LeftBarRow(const TestHost& host) {
+  for (int row = 1; row <= 15; ++row)
+    if (host.AttrAt(3 + row, 6) == kLeftBar) return row;
+  return 0;
+}
+
 }  // namespace pl::test

@@ -16,6 +16,17 @@ std::string NumberedName(int i);
 // The row text of numbered file i as FormatEntryRow gives it ("  F001     TXT 01-05-91        10 ").
 std::string NumberedRow(int i);
 
+// Three files in the root (C:\): A.TXT of 1,234,567 bytes, B.PAS of 24 and README of 1,000, all
+// dated 5 January 1991 at 09:05.
+void MakeThreeFiles(TestHost& host);
+
+// The attributes of the cursor bars and of the LEFT rows (colours 7, 3 and 11 of the defaults).
+inline constexpr uint8_t kLeftBar = 0x1F;
+inline constexpr uint8_t kLeftText = 0x70;
+inline constexpr uint8_t kRightBar = 0x4F;
+// The LEFT window row (1..15) that carries the cursor bar, 0 when none does.
+int LeftBarRow(const TestHost& host);
+
 // Text of window row `row` (1-based) of the LEFT or RIGHT window: the 34 columns from window
 // column 2 on.
 std::string LeftRow(const TestHost& host, int row);

@@ -73,6 +73,21 @@ bool PtyPair::WaitForOutput(std::string_view text, size_t from, std::chrono::mil
   }
 }
 
+int PtyPair::PendingInput() const {
+  int n = 0;
+  if (ioctl(slave_, FIONREAD, &n) != 0) return 0;
+  return n;
+}
+
+bool PtyPair::WaitForInput(std::chrono::milliseconds limit) const {
+  auto end = std::chrono::steady_clock::now() + limit;
+  while (PendingInput() == 0) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
 void PtyPair::WaitQuiet(std::chrono::milliseconds quiet) const {
   size_t last = OutputSize();
   auto stable = std::chrono::steady_clock::now();

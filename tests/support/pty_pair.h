@@ -34,6 +34,10 @@ class PtyPair {
                      std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
   // Waits until no output arrived for `quiet` (the terminal has written what it had to).
   void WaitQuiet(std::chrono::milliseconds quiet = std::chrono::milliseconds(50)) const;
+  // Bytes typed that the terminal side has not read yet.
+  int PendingInput() const;
+  // Waits until typed bytes wait on the terminal side; false when `limit` passed first.
+  bool WaitForInput(std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
   // Without the reader thread: takes what the master side has now (waits up to `wait` for some).
   void ReadAvailable(std::chrono::milliseconds wait = std::chrono::milliseconds(0));
 

@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "platform/dos/dos_names.h"
+#include "platform/text.h"
 
 namespace pl {
 
@@ -38,7 +39,7 @@ void DirListing::Index() {
 }
 
 const ListedEntry* DirListing::FindByDosName(std::string_view name) const {
-  auto it = byDos_.find(UpperAscii(name));
+  auto it = byDos_.find(UpperCase(name));
   return it == byDos_.end() ? nullptr : &entries[it->second];
 }
 
@@ -54,11 +55,11 @@ const ListedEntry* DirListing::Find(std::string_view name) const {
   if (IsValidDosName(name)) return nullptr;
   if (byHostUpper_.empty() && !entries.empty()) {
     for (size_t i = 0; i < entries.size(); ++i) {
-      auto [it, inserted] = byHostUpper_.emplace(UpperAscii(entries[i].hostName), i);
+      auto [it, inserted] = byHostUpper_.emplace(UpperCase(entries[i].hostName), i);
       if (!inserted && entries[i].hostName < entries[it->second].hostName) it->second = i;
     }
   }
-  auto it = byHostUpper_.find(UpperAscii(name));
+  auto it = byHostUpper_.find(UpperCase(name));
   return it == byHostUpper_.end() ? nullptr : &entries[it->second];
 }
 

@@ -1,4 +1,5 @@
 #include "platform/dos/dos_names.h"
+#include "platform/text.h"
 
 #include <algorithm>
 #include <cstring>
@@ -27,13 +28,6 @@ bool IsValidDosName(std::string_view name) {
   return true;
 }
 
-std::string UpperAscii(std::string_view text) {
-  std::string s(text);
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
-
 std::string LowerAscii(std::string_view text) {
   std::string s(text);
   for (char& c : s)
@@ -50,10 +44,10 @@ std::optional<std::string> DosFormOfName(std::string_view name) {
     if (!IsDosNameChar(c)) return std::nullopt;
   for (unsigned char c : ext)
     if (!IsDosNameChar(c)) return std::nullopt;
-  std::string out = UpperAscii(stem.substr(0, 8));
+  std::string out = UpperCase(stem.substr(0, 8));
   if (!ext.empty()) {
     out += '.';
-    out += UpperAscii(ext.substr(0, 3));
+    out += UpperCase(ext.substr(0, 3));
   }
   return out;
 }
@@ -75,7 +69,7 @@ std::string AliasChars(std::string_view piece, size_t limit) {
     }
     inSequence = false;
     if (c == ' ' || c == '.') continue;
-    if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 'a' + 'A');
+    c = static_cast<unsigned char>(UpperChar(static_cast<char>(c)));
     out += IsDosNameChar(c) ? static_cast<char>(c) : '_';
   }
   return out;
@@ -102,14 +96,14 @@ std::vector<AssignedName> AssignDosNames(const std::vector<std::string>& hostNam
   auto rank = [&](size_t i) {
     std::string_view base = StripLeadingDots(hostNames[i]);
     bool dotted = base.size() != hostNames[i].size();
-    bool upper = base == UpperAscii(base);
+    bool upper = base == UpperCase(base);
     return std::make_tuple(dotted, !upper, std::string_view(hostNames[i]));
   };
   for (size_t i = 0; i < n; ++i) {
     out[i].hidden = !hostNames[i].empty() && hostNames[i][0] == '.';
     std::string_view base = StripLeadingDots(hostNames[i]);
     if (!IsValidDosName(base)) continue;
-    std::string upper = UpperAscii(base);
+    std::string upper = UpperCase(base);
     auto [it, inserted] = claim.emplace(upper, i);
     if (!inserted && rank(i) < rank(it->second)) it->second = i;
   }

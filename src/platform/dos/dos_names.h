@@ -13,7 +13,6 @@ namespace pl {
 bool IsDosNameChar(unsigned char c);
 // A name of 1..8 name characters, optionally a dot and 1..3 more ("README", "A.TXT"), either case.
 bool IsValidDosName(std::string_view name);
-std::string UpperAscii(std::string_view text);
 std::string LowerAscii(std::string_view text);
 
 // The DOS name of a name given in a DOS path, as DOS reads it: upper case, the stem cut to 8 and the

@@ -1,4 +1,5 @@
 #include "platform/dos/dos_path.h"
+#include "platform/text.h"
 
 namespace pl {
 
@@ -6,10 +7,8 @@ std::optional<DosPathParts> SplitDosPath(std::string_view path, int currentDrive
   DosPathParts out;
   out.drive = currentDrive;
   if (path.size() >= 2 && path[1] == ':') {
-    char letter = path[0];
-    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
-    if (letter < 'A' || letter > 'Z') return std::nullopt;
-    out.drive = letter - 'A';
+    out.drive = DriveNumberOf(path);
+    if (out.drive < 0) return std::nullopt;
     path.remove_prefix(2);
   } else if (path.empty()) {
     return std::nullopt;
@@ -23,6 +22,16 @@ std::optional<DosPathParts> SplitDosPath(std::string_view path, int currentDrive
     if (!part.empty()) out.parts.emplace_back(part);
   }
   return out;
+}
+
+std::string DriveOf(std::string_view path) {
+  return DriveNumberOf(path) >= 0 ? std::string(path.substr(0, 2)) : std::string();
+}
+
+int DriveNumberOf(std::string_view path) {
+  if (path.size() < 2 || path[1] != ':') return -1;
+  char letter = UpperChar(path[0]);
+  return letter >= 'A' && letter <= 'Z' ? letter - 'A' : -1;
 }
 
 std::string JoinDosPath(int drive, const std::vector<std::string>& parts) {

@@ -16,6 +16,10 @@ struct DosPathParts {
 
 // Nothing for an empty path, a bad drive letter or a ':' elsewhere.
 std::optional<DosPathParts> SplitDosPath(std::string_view path, int currentDrive);
+// The drive of a path that starts with one ("C:" of "C:\WORK\*.*"); "" when it names none.
+std::string DriveOf(std::string_view path);
+// The drive number of a path that starts with a drive (0 = A:), -1 when it names none.
+int DriveNumberOf(std::string_view path);
 // "C:\" plus the parts joined with '\'.
 std::string JoinDosPath(int drive, const std::vector<std::string>& parts);
 

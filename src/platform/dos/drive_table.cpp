@@ -1,4 +1,5 @@
 #include "platform/dos/drive_table.h"
+#include "platform/text.h"
 
 namespace pl {
 
@@ -45,19 +46,15 @@ std::vector<DriveMapping> ParseDriveTable(const char* text, const char* home) {
     drives.push_back({letter, NormalHostPath(root, "/")});
   };
   if (text) {
-    std::string_view rest = text;
-    while (!rest.empty()) {
-      size_t semi = rest.find(';');
-      std::string_view entry = rest.substr(0, semi);
-      rest = semi == std::string_view::npos ? std::string_view() : rest.substr(semi + 1);
+    for (const std::string& piece : SplitAt(text, ";")) {
+      std::string_view entry = piece;
       size_t eq = entry.find('=');
       if (eq == std::string_view::npos) continue;
       std::string_view letterPart = entry.substr(0, eq);
       std::string_view root = entry.substr(eq + 1);
       if (letterPart.size() == 2 && letterPart[1] == ':') letterPart.remove_suffix(1);
       if (letterPart.size() != 1 || root.empty() || root[0] != '/') continue;
-      char letter = letterPart[0];
-      if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+      char letter = UpperChar(letterPart[0]);
       if (letter < 'A' || letter > 'Z') continue;
       add(letter, root);
     }

@@ -12,6 +12,7 @@
 #include "platform/dos/dos_path.h"
 #include "platform/dos/drive_table.h"
 #include "platform/dos/wildcard.h"
+#include "platform/text.h"
 
 namespace pl {
 namespace {
@@ -59,7 +60,7 @@ std::string PosixDos::Resolved::HostPathOf() const {
 
 PosixDos::PosixDos(const PosixDosOptions& options) : faultHook_(options.faultHook) {
   for (auto m : options.drives) {
-    if (m.letter >= 'a' && m.letter <= 'z') m.letter = static_cast<char>(m.letter - 'a' + 'A');
+    m.letter = UpperChar(m.letter);
     if (m.letter < 'A' || m.letter > 'Z' || m.hostRoot.empty()) continue;
     table_.push_back(m);
   }

@@ -13,6 +13,7 @@
 #include "platform/dos/host_attr.h"
 #include "platform/dos/posix_dos.h"
 #include "platform/dos/wildcard.h"
+#include "platform/text.h"
 
 namespace pl {
 namespace {
@@ -104,7 +105,7 @@ int PosixDos::Rename(std::string_view from, std::string_view to) {
   // (a dot-file keeps its dot, and so stays hidden as DOS keeps attributes on a rename).
   std::string target;
   auto form = DosFormOfName(dst.name);
-  if (UpperAscii(dst.name) == src.entry->dosName || (form && *form == src.entry->dosName)) {
+  if (UpperCase(dst.name) == src.entry->dosName || (form && *form == src.entry->dosName)) {
     target = src.entry->hostName;
   } else {
     if (!form) return doserr::kPathNotFound;

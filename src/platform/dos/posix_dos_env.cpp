@@ -11,6 +11,7 @@
 #include "platform/dos/drive_table.h"
 #include "platform/dos/posix_dos.h"
 #include "platform/dos/wildcard.h"
+#include "platform/text.h"
 
 namespace pl {
 namespace {
@@ -85,7 +86,7 @@ std::optional<std::string> PosixDos::DosPathOfHost(std::string_view hostPath) {
     if (e) {
       dosParts.push_back(e->dosName);
     } else if (IsValidDosName(part)) {
-      dosParts.push_back(UpperAscii(part));  // not there (yet): its own name
+      dosParts.push_back(UpperCase(part));  // not there (yet): its own name
     } else {
       return std::nullopt;
     }
@@ -178,7 +179,7 @@ std::optional<std::string> PosixDos::FindIn(const std::string& dir, std::string_
     parts.push_back(r.entry->dosName);
     return JoinDosPath(r.drive, parts);
   }
-  std::string upper = UpperAscii(name);
+  std::string upper = UpperCase(name);
   size_t dot = upper.rfind('.');
   if (dot == std::string::npos) return std::nullopt;
   std::string ext = upper.substr(dot + 1);
@@ -204,15 +205,8 @@ std::optional<std::string> PosixDos::FindOnPath(std::string_view name) {
   if (!own.empty()) {
     if (auto found = FindIn(own, name)) return found;
   }
-  std::string path = GetEnv("PATH");
-  std::string_view rest = path;
-  while (!rest.empty()) {
-    size_t semi = rest.find(';');
-    std::string dir(rest.substr(0, semi));
-    rest = semi == std::string_view::npos ? std::string_view() : rest.substr(semi + 1);
-    if (dir.empty()) continue;
+  for (const std::string& dir : SplitAt(GetEnv("PATH"), ";"))
     if (auto found = FindIn(dir, name)) return found;
-  }
   return std::nullopt;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/dos/dos_time.h"
 #include "platform/dos/posix_dos.h"
 #include "platform/dos/wildcard.h"
+#include "platform/text.h"
 
 namespace pl {
 namespace {
@@ -116,7 +117,7 @@ int PosixDos::Create(std::string_view path, const CreateOptions& options, FileHa
   if (options.hostNameOf) {
     Resolved src;
     if (Resolve(*options.hostNameOf, Want::Existing, src).code == 0 && !src.IsRoot() &&
-        (UpperAscii(r.name) == src.entry->dosName || (form && *form == src.entry->dosName))) {
+        (UpperCase(r.name) == src.entry->dosName || (form && *form == src.entry->dosName))) {
       target = src.entry->hostName;
       const ListedEntry* e = r.listing ? r.listing->FindByHostName(target) : nullptr;
       existing = e ? std::optional<ListedEntry>(*e) : std::nullopt;

@@ -1,4 +1,5 @@
 #include "platform/dos/posix_exec.h"
+#include "platform/text.h"
 
 #include <signal.h>
 #include <spawn.h>
@@ -90,7 +91,7 @@ int PosixExec::Execute(const std::string& program, const std::string& params) {
   if (!S_ISREG(st.st_mode) || !(st.st_mode & 0111) || access(host->c_str(), X_OK) != 0)
     return doserr::kAccessDenied;
 
-  std::vector<std::string> args = SplitParameters(params);
+  std::vector<std::string> args = SplitAt(params, " \t");
   args.insert(args.begin(), *host);
   std::vector<std::string> env = Environment();
   env.push_back("PL44_CMDTAIL=" + params);
@@ -137,18 +138,6 @@ int PosixExec::Execute(const std::string& program, const std::string& params) {
 }
 
 }  // namespace
-
-std::vector<std::string> SplitParameters(std::string_view params) {
-  std::vector<std::string> out;
-  size_t i = 0;
-  while (i < params.size()) {
-    while (i < params.size() && (params[i] == ' ' || params[i] == '\t')) ++i;
-    size_t start = i;
-    while (i < params.size() && params[i] != ' ' && params[i] != '\t') ++i;
-    if (i > start) out.emplace_back(params.substr(start, i - start));
-  }
-  return out;
-}
 
 std::unique_ptr<Exec> MakePosixExec(Dos& dos) {
   return std::make_unique<PosixExec>(dos);

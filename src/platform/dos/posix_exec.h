@@ -20,9 +20,6 @@
 
 namespace pl {
 
-// The parameter text as arguments: split at blanks and tabs, empty pieces dropped.
-std::vector<std::string> SplitParameters(std::string_view params);
-
 std::unique_ptr<Exec> MakePosixExec(Dos& dos);
 
 }  // namespace pl

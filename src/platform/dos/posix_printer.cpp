@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/dos/posix_exec.h"
+#include "platform/text.h"
 
 extern char** environ;
 
@@ -90,7 +91,7 @@ class FilePrinter final : public Printer {
 
 class CommandPrinter final : public Printer {
  public:
-  explicit CommandPrinter(std::string_view command) : args_(SplitParameters(command)) {}
+  explicit CommandPrinter(std::string_view command) : args_(SplitAt(command, " \t")) {}
   ~CommandPrinter() override { EndJob(); }
   bool Ready() override { return !args_.empty() && FindProgram(args_[0]).has_value(); }
   bool Print(std::string_view bytes) override {

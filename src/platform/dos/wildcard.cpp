@@ -1,11 +1,8 @@
 #include "platform/dos/wildcard.h"
+#include "platform/text.h"
 
 namespace pl {
 namespace {
-
-char Upper(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
 
 // Fills `width` cells from `part`; '*' turns the remaining cells into '?'.
 void FillPart(std::string_view part, char* cells, size_t width) {
@@ -16,7 +13,7 @@ void FillPart(std::string_view part, char* cells, size_t width) {
       while (i < width) cells[i++] = '?';
       break;
     }
-    cells[i++] = Upper(c);
+    cells[i++] = UpperChar(c);
   }
   while (i < width) cells[i++] = ' ';
 }

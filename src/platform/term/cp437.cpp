@@ -219,4 +219,50 @@ LineGlyph LineGlyphFor(uint8_t b) {
   return G::None;
 }
 
+Utf8Read ReadUtf8(std::string_view s, size_t at, char32_t& cp, size_t& len) {
+  auto b0 = static_cast<uint8_t>(s[at]);
+  int extra;
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    extra = 1;
+    cp = b0 & 0x1F;
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    extra = 2;
+    cp = b0 & 0x0F;
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    extra = 3;
+    cp = b0 & 0x07;
+  } else {
+    return Utf8Read::Invalid;
+  }
+  for (int i = 1; i <= extra; ++i) {
+    if (at + static_cast<size_t>(i) >= s.size()) return Utf8Read::Incomplete;
+    auto b = static_cast<uint8_t>(s[at + static_cast<size_t>(i)]);
+    if ((b & 0xC0) != 0x80) return Utf8Read::Invalid;
+    cp = cp << 6 | (b & 0x3F);
+  }
+  len = static_cast<size_t>(extra) + 1;
+  // Overlong forms and surrogates are not characters.
+  if ((extra == 2 && cp < 0x800) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+      (cp >= 0xD800 && cp <= 0xDFFF))
+    return Utf8Read::Invalid;
+  return Utf8Read::Complete;
+}
+
+std::string Utf8ToCp437(std::string_view text) {
+  std::string out;
+  for (size_t i = 0; i < text.size();) {
+    char32_t cp = 0;
+    size_t len = 1;
+    if (static_cast<uint8_t>(text[i]) < 0x80 || ReadUtf8(text, i, cp, len) != Utf8Read::Complete) {
+      out.push_back(text[i]);
+      ++i;
+      continue;
+    }
+    auto b = UnicodeToCp437(cp);
+    out.push_back(b ? static_cast<char>(*b) : '?');
+    i += len;
+  }
+  return out;
+}
+
 }  // namespace pl

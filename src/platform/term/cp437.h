@@ -20,6 +20,14 @@ std::string Utf8Of(char32_t c);
 // U+2502 gives B3h, U+0020 gives 20h (not 00h), U+00A0 gives FFh. Nothing for characters CP437 lacks.
 std::optional<uint8_t> UnicodeToCp437(char32_t c);
 
+// One UTF-8 character at `at` of `s`: its code point and length when Complete. Incomplete: `s` ends
+// inside it; Invalid: no character (a bad byte, an overlong form, a surrogate).
+enum class Utf8Read { Complete, Incomplete, Invalid };
+Utf8Read ReadUtf8(std::string_view s, size_t at, char32_t& cp, size_t& len);
+// UTF-8 text as CP437: characters the screen cannot show become "?"; bytes that are no UTF-8 are
+// taken as CP437 already, so that old text still reads.
+std::string Utf8ToCp437(std::string_view text);
+
 // An ASCII stand-in for a CP437 byte, for terminals that cannot show Unicode: letters lose their
 // accents, box lines become + - | =, shades and blocks #.
 char Cp437ToAscii(uint8_t byte);

@@ -11,191 +11,17 @@ constexpr char kEscChar = '\x1b';
 // A sequence that grows past this without ending is garbage: dropped instead of waited for.
 constexpr size_t kMaxSequence = 4096;
 
-// Modifier bits as the terminals encode them: the parameter minus one.
-constexpr int kShift = 1, kAlt = 2, kCtrl = 4, kMeta = 8;
-
-// One PC key that a terminal sends as a sequence: its terminal forms and its BIOS codes plain and
-// with Shift, Ctrl and Alt held (Alt wins over Ctrl, Ctrl over Shift, as the BIOS decides). 0 is
-// "no key": the PC gives nothing for that combination.
-//
-// Forms, blank-separated: "OP" is SS3 P (also with a modifier digit, ESC O 5 P); "[P" is CSI P and
-// CSI 1;m P; "11~" is CSI 11 ~ with its xterm modifier CSI 11;m ~ and rxvt's CSI 11 ^ (Ctrl),
-// CSI 11 $ (Shift) and CSI 11 @ (Ctrl-Shift); "[[A" the Linux console's CSI [ A; "u13" the key
-// code 13 of modifyOtherKeys (CSI 27;m;13 ~) and CSI 13;m u, and also the single byte 0Dh.
-struct KeyRow {
-  std::string_view forms;
-  KeyCode plain, shift, ctrl, alt;
-};
-
-using namespace key;
-
-constexpr KeyRow kKeyTable[] = {
-    // Function keys: SS3 and CSI 1;m letter (xterm, tmux), CSI n ~ (VT220, rxvt), CSI [ (console).
-    {"OP [P 11~ [[A", F(1), ShiftF(1), CtrlF(1), AltF(1)},
-    {"OQ [Q 12~ [[B", F(2), ShiftF(2), CtrlF(2), AltF(2)},
-    {"OR [R 13~ [[C", F(3), ShiftF(3), CtrlF(3), AltF(3)},
-    {"OS [S 14~ [[D", F(4), ShiftF(4), CtrlF(4), AltF(4)},
-    {"15~ [[E", F(5), ShiftF(5), CtrlF(5), AltF(5)},
-    {"17~", F(6), ShiftF(6), CtrlF(6), AltF(6)},
-    {"18~", F(7), ShiftF(7), CtrlF(7), AltF(7)},
-    {"19~", F(8), ShiftF(8), CtrlF(8), AltF(8)},
-    {"20~", F(9), ShiftF(9), CtrlF(9), AltF(9)},
-    {"21~", F(10), ShiftF(10), CtrlF(10), AltF(10)},
-    // rxvt and the Linux console send Shift-F1..F10 as the keys F11..F20 (xterm's F11 and F12
-    // therefore arrive as Shift-F1 and Shift-F2; the program has no F11 or F12).
-    {"23~", ShiftF(1), ShiftF(1), CtrlF(1), AltF(1)},
-    {"24~", ShiftF(2), ShiftF(2), CtrlF(2), AltF(2)},
-    {"25~", ShiftF(3), ShiftF(3), CtrlF(3), AltF(3)},
-    {"26~", ShiftF(4), ShiftF(4), CtrlF(4), AltF(4)},
-    {"28~", ShiftF(5), ShiftF(5), CtrlF(5), AltF(5)},
-    {"29~", ShiftF(6), ShiftF(6), CtrlF(6), AltF(6)},
-    {"31~", ShiftF(7), ShiftF(7), CtrlF(7), AltF(7)},
-    {"32~", ShiftF(8), ShiftF(8), CtrlF(8), AltF(8)},
-    {"33~", ShiftF(9), ShiftF(9), CtrlF(9), AltF(9)},
-    {"34~", ShiftF(10), ShiftF(10), CtrlF(10), AltF(10)},
-    // The cursor block. Shift gives the plain code, as the BIOS does; Alt the enhanced keyboard's.
-    {"[A OA", kUp, kUp, 0x8D00, 0x9800},
-    {"[B OB", kDown, kDown, 0x9100, 0xA000},
-    {"[C OC", kRight, kRight, kCtrlRight, 0x9D00},
-    {"[D OD", kLeft, kLeft, kCtrlLeft, 0x9B00},
-    {"[H OH 1~ 7~", kHome, kHome, kCtrlHome, 0x9700},
-    {"[F OF 4~ 8~", kEnd, kEnd, kCtrlEnd, 0x9F00},
-    {"5~", kPgUp, kPgUp, kCtrlPgUp, 0x9900},
-    {"6~", kPgDn, kPgDn, kCtrlPgDn, 0xA100},
-    {"2~", kIns, kIns, 0x9200, 0xA200},
-    {"3~", kDel, kDel, 0x9300, 0xA300},
-    {"[E OE [G", 0x4C00, 0x4C00, 0x8F00, 0},  // keypad 5 without NumLock
-    {"[Z", kShiftTab, kShiftTab, 0x9400, 0xA500},
-    // The keypad in application mode: grey keys, grey Enter, and the digits with NumLock on
-    // (Shift gives the cursor key, as on a PC; Alt with a keypad digit types a character code).
-    {"Ok", kGreyPlus, kGreyPlus, 0x9000, 0x4E00},
-    {"Om", kGreyMinus, kGreyMinus, 0x8E00, 0x4A00},
-    {"Oj", kGreyStar, kGreyStar, 0x9600, 0x3700},
-    {"Oo", 0xE02F, 0xE02F, 0x9500, 0xA400},
-    {"OM", kGreyEnter, kGreyEnter, 0xE00A, 0xA600},
-    {"Op", 0x5230, kIns, 0x9200, 0},
-    {"Oq", 0x4F31, kEnd, kCtrlEnd, 0},
-    {"Or", 0x5032, kDown, 0x9100, 0},
-    {"Os", 0x5133, kPgDn, kCtrlPgDn, 0},
-    {"Ot", 0x4B34, kLeft, kCtrlLeft, 0},
-    {"Ou", 0x4C35, 0x4C35, 0x8F00, 0},
-    {"Ov", 0x4D36, kRight, kCtrlRight, 0},
-    {"Ow", 0x4737, kHome, kCtrlHome, 0},
-    {"Ox", 0x4838, kUp, 0x8D00, 0},
-    {"Oy", 0x4939, kPgUp, kCtrlPgUp, 0},
-    {"On", 0x532E, kDel, 0x9300, 0},
-    // Keys that are single bytes unless the terminal reports their modifiers. Alt-Enter is a
-    // second binding of Ctrl-Enter: many terminals cannot send Ctrl-Enter at all.
-    {"u9", kTab, kShiftTab, 0x9400, 0xA500},
-    {"u13", kEnter, kEnter, kCtrlEnter, kCtrlEnter},
-    {"u27", kEsc, kEsc, kEsc, 0x0100},
-    {"u127 u8", kBackspace, kBackspace, 0x0E7F, 0x0E00},
-    {"u32", kSpace, kSpace, kSpace, kSpace},
-};
-
-const KeyRow* FindRow(std::string_view form) {
-  for (const KeyRow& row : kKeyTable) {
-    std::string_view forms = row.forms;
-    while (!forms.empty()) {
-      size_t blank = forms.find(' ');
-      if (forms.substr(0, blank) == form) return &row;
-      if (blank == std::string_view::npos) break;
-      forms.remove_prefix(blank + 1);
-    }
-  }
-  return nullptr;
-}
-
-KeyCode Pick(const KeyRow* row, int mods) {
-  if (!row) return 0;
-  if (mods & (kAlt | kMeta)) return row->alt;
-  if (mods & kCtrl) return row->ctrl;
-  if (mods & kShift) return row->shift;
-  return row->plain;
-}
-
-KeyCode FromRow(std::string_view form, int mods) {
-  return Pick(FindRow(form), mods);
-}
-
+// The modifier bits of a terminal's modifier parameter: the parameter minus one.
 int ModBits(int param) {
   return param >= 2 ? param - 1 : 0;
 }
 
-// A byte the terminal sends for a key without Alt.
-KeyCode KeyForByte(uint8_t b) {
-  switch (b) {
-    case 0x08:
-    case 0x7F:
-      return FromRow("u127", 0);
-    case 0x00:
-      return 0x0300;  // Ctrl-Space and Ctrl-2 send NUL; the PC's Ctrl-2
-  }
-  return KeyForChar(b);
-}
+using namespace key;
+using namespace keymod;
 
-// Alt with a printable character: Alt-A 1E00h, Alt-1 7800h, Alt-- 8200h, Alt-[ 1A00h.
-KeyCode AltCharKey(char ch) {
-  if (ch == ' ') return FromRow("u32", kAlt);
-  uint8_t scan = ScanOf(KeyForChar(static_cast<uint8_t>(ch)));
-  if (scan >= 0x02 && scan <= 0x0D) return MakeKey(static_cast<uint8_t>(0x76 + scan), 0);  // top row
-  return MakeKey(scan, 0);
-}
-
-// ESC followed by a byte below 80h: Alt and that key.
-KeyCode AltKeyForByte(uint8_t b) {
-  switch (b) {
-    case 0x09:
-      return FromRow("u9", kAlt);
-    case 0x0A:
-    case 0x0D:
-      return FromRow("u13", kAlt);
-    case 0x08:
-    case 0x7F:
-      return FromRow("u127", kAlt);
-    case 0x00:
-      return AltCharKey('2');
-  }
-  if (b >= 0x01 && b <= 0x1A) return AltCharKey(static_cast<char>('a' + b - 1));  // Alt beats Ctrl
-  if (b >= 0x20 && b < 0x7F) return AltCharKey(static_cast<char>(b));
-  return 0;
-}
-
-// Ctrl with a printable character, as modifyOtherKeys reports it: Ctrl-M 320Dh, Ctrl-I 1709h.
-KeyCode CtrlCharKey(char ch) {
-  if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-  if (ch >= 'A' && ch <= 'Z')
-    return MakeKey(ScanOf(KeyForChar(static_cast<uint8_t>(ch))), static_cast<uint8_t>(ch - '@'));
-  switch (ch) {
-    case '@':
-    case '2':
-      return 0x0300;
-    case '6':
-    case '^':
-      return 0x071E;
-    case '-':
-    case '_':
-      return 0x0C1F;
-    case '[':
-    case '{':
-      return 0x1A1B;
-    case '\\':
-    case '|':
-      return 0x2B1C;
-    case ']':
-    case '}':
-      return 0x1B1D;
-  }
-  return 0;
-}
-
-// The character Shift gives on a US keyboard, for terminals that report the unshifted key.
-char ShiftedUs(char ch) {
-  if (ch >= 'a' && ch <= 'z') return static_cast<char>(ch - 'a' + 'A');
-  static constexpr std::string_view kPlain = "`1234567890-=[]\\;',./";
-  static constexpr std::string_view kShifted = "~!@#$%^&*()_+{}|:\"<>?";
-  size_t at = kPlain.find(ch);
-  return at == std::string_view::npos ? ch : kShifted[at];
+// The table row of a form, or 0 when no row has it or the PC gives no key for that combination.
+KeyCode FromRow(std::string_view form, int mods) {
+  return KeyForSequence(form, mods).value_or(0);
 }
 
 // A key reported by its character code and modifiers (modifyOtherKeys, CSI u).
@@ -203,7 +29,7 @@ KeyCode OtherKey(long k, int mods) {
   if (k < 0) return 0;
   std::string form = "u";
   form += std::to_string(k);
-  if (const KeyRow* row = FindRow(form)) return Pick(row, mods);
+  if (auto row = KeyForSequence(form, mods)) return *row;
   if (k >= 0x20 && k < 0x7F) {
     char ch = static_cast<char>(k);
     if (mods & kShift) ch = ShiftedUs(ch);
@@ -218,38 +44,6 @@ KeyCode OtherKey(long k, int mods) {
   if (k >= 0xE000 && k <= 0xF8FF) return 0;     // private-use codes some terminals give keys
   auto c = UnicodeToCp437(static_cast<char32_t>(k));
   return c ? MakeKey(0, *c) : 0;
-}
-
-enum class Utf8 { Complete, Incomplete, Invalid };
-
-// Reads one UTF-8 character at `at`: its code point and length.
-Utf8 ReadUtf8(std::string_view s, size_t at, char32_t& cp, size_t& len) {
-  auto b0 = static_cast<uint8_t>(s[at]);
-  int extra;
-  if (b0 >= 0xC2 && b0 <= 0xDF) {
-    extra = 1;
-    cp = b0 & 0x1F;
-  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-    extra = 2;
-    cp = b0 & 0x0F;
-  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-    extra = 3;
-    cp = b0 & 0x07;
-  } else {
-    return Utf8::Invalid;
-  }
-  for (int i = 1; i <= extra; ++i) {
-    if (at + static_cast<size_t>(i) >= s.size()) return Utf8::Incomplete;
-    auto b = static_cast<uint8_t>(s[at + static_cast<size_t>(i)]);
-    if ((b & 0xC0) != 0x80) return Utf8::Invalid;
-    cp = cp << 6 | (b & 0x3F);
-  }
-  len = static_cast<size_t>(extra) + 1;
-  // Overlong forms and surrogates are not characters.
-  if ((extra == 2 && cp < 0x800) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-      (cp >= 0xD800 && cp <= 0xDFFF))
-    return Utf8::Invalid;
-  return Utf8::Complete;
 }
 
 struct Params {
@@ -524,11 +318,11 @@ KeyDecoder::Step KeyDecoder::ParseText(size_t at, bool expired, bool alt) {
   size_t len = 1;
   if (utf8_) {
     switch (ReadUtf8(buf_, at, cp, len)) {
-      case Utf8::Incomplete:
+      case Utf8Read::Incomplete:
         return expired ? Step::Done(buf_.size() - at) : Step::More();
-      case Utf8::Invalid:
+      case Utf8Read::Invalid:
         return Step::Done(1);
-      case Utf8::Complete:
+      case Utf8Read::Complete:
         break;
     }
   } else if (b < 0xA0) {

@@ -80,6 +80,29 @@ KeyCode KeyForChar(uint8_t ch);
 // Alt and a letter or digit: Alt-A 1E00h, Alt-1 7800h .. Alt-9 8000h, Alt-0 8100h.
 std::optional<KeyCode> AltKeyFor(char letterOrDigit);
 
+// --- keys from what a terminal sends: the one table of terminal sequences, for the key decoder ---
+
+// Modifier bits as terminals report them (a modifier parameter minus one).
+namespace keymod {
+inline constexpr int kShift = 1, kAlt = 2, kCtrl = 4, kMeta = 8;
+}  // namespace keymod
+
+// The PC key of a terminal sequence by its form ("OP" is SS3 P, "[A" CSI A, "11~" CSI 11 ~, "[[A"
+// the Linux console's CSI [ A, "u13" key code 13 of modifyOtherKeys and CSI u) with the modifier
+// bits held (Alt wins over Ctrl, Ctrl over Shift). Nothing when no row has the form; 0 when the PC
+// gives no key for that combination.
+std::optional<KeyCode> KeyForSequence(std::string_view form, int mods);
+// A byte the terminal sends for a key without Alt (Backspace for 08h and 7Fh, Ctrl-2 for NUL).
+KeyCode KeyForByte(uint8_t b);
+// ESC followed by a byte below 80h: Alt and that key; 0 when there is no such PC key.
+KeyCode AltKeyForByte(uint8_t b);
+// Alt with a printable character: Alt-A 1E00h, Alt-1 7800h, Alt-- 8200h, Alt-[ 1A00h.
+KeyCode AltCharKey(char ch);
+// Ctrl with a printable character, as modifyOtherKeys reports it: Ctrl-M 320Dh, Ctrl-I 1709h.
+KeyCode CtrlCharKey(char ch);
+// The character Shift gives on a US keyboard, for terminals that report the unshifted key.
+char ShiftedUs(char ch);
+
 // Names for keys, as tests and the README write them: "F1", "Shift-F3", "Ctrl-F9", "Alt-F10",
 // "Alt-X", "Alt-5", "Ctrl-A", "Enter", "Esc", "Tab", "Shift-Tab", "Backspace", "Space", "Up",
 // "Down", "Left", "Right", "Home", "End", "PgUp", "PgDn", "Ins", "Del", "Ctrl-Home", "Ctrl-End",

@@ -18,7 +18,11 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/platform.h"
+#include "platform/term/display_type.h"
+#include "platform/term/dos_screen.h"
+#include "platform/term/keyboard.h"
+#include "platform/term/screen.h"
+#include "platform/term/sound.h"
 
 namespace pl {
 

@@ -26,7 +26,7 @@ void DrawFrameOn(Screen& screen, const Rect& f, const FrameChars& c, uint8_t a, 
   }
 }
 
-FramedWindow::FramedWindow(Screen& screen, FrameSpec layout) : screen_(screen), spec_(std::move(layout)) {}
+FramedWindow::FramedWindow(Screen& screen, FrameLayout layout) : screen_(screen), layout_(std::move(layout)) {}
 
 FramedWindow::~FramedWindow() {
   if (std::uncaught_exceptions() > exceptionsAtOpen_) return;
@@ -34,7 +34,7 @@ FramedWindow::~FramedWindow() {
 }
 
 bool FramedWindow::Fits() const {
-  const Rect& f = spec_.frame;
+  const Rect& f = layout_.frame;
   return f.x1 >= 1 && f.y1 >= 1 && f.x2 <= screen_.Cols() && f.y2 <= screen_.Rows() && f.x2 - f.x1 >= 1 &&
          f.y2 - f.y1 >= 1;
 }
@@ -48,7 +48,7 @@ bool FramedWindow::Open() {
   prevX_ = screen_.CursorCol();
   prevY_ = screen_.CursorRow();
   prevCursor_ = screen_.Cursor();
-  saved_ = screen_.SaveRect(spec_.frame);
+  saved_ = screen_.SaveRect(layout_.frame);
   DrawFrame();
   Activate();
   Clear();
@@ -68,41 +68,41 @@ void FramedWindow::Close() {
 void FramedWindow::Activate() {
   Rect in = Inside();
   if (in.x2 >= in.x1 && in.y2 >= in.y1) screen_.SetWindow(in);
-  screen_.SetTextAttr(spec_.windowAttr);
+  screen_.SetTextAttr(layout_.windowAttr);
 }
 
 void FramedWindow::Clear() {
   Rect in = Inside();
-  for (int row = in.y1; row <= in.y2; ++row) screen_.FillChar(row, in.x1, in.Width(), ' ', spec_.windowAttr);
+  for (int row = in.y1; row <= in.y2; ++row) screen_.FillChar(row, in.x1, in.Width(), ' ', layout_.windowAttr);
   if (screen_.Window() == in) screen_.GotoXY(1, 1);
 }
 
 void FramedWindow::DrawFrame() {
-  DrawFrameOn(screen_, spec_.frame, spec_.chars, spec_.frameAttr, spec_.header, spec_.headerAttr);
+  DrawFrameOn(screen_, layout_.frame, layout_.chars, layout_.frameAttr, layout_.header, layout_.headerAttr);
 }
 
 void FramedWindow::SetFrameAttr(uint8_t attr) {
-  spec_.frameAttr = attr;
+  layout_.frameAttr = attr;
   if (IsOpen()) DrawFrame();
 }
 
 void FramedWindow::SetHeaderAttr(uint8_t attr) {
-  spec_.headerAttr = attr;
+  layout_.headerAttr = attr;
   if (IsOpen()) DrawFrame();
 }
 
 void FramedWindow::SetFrameChars(FrameChars chars) {
-  spec_.chars = chars;
+  layout_.chars = chars;
   if (IsOpen()) DrawFrame();
 }
 
 void FramedWindow::SetHeader(std::string header) {
-  spec_.header = std::move(header);
+  layout_.header = std::move(header);
   if (IsOpen()) DrawFrame();
 }
 
 void FramedWindow::WriteOnFrame(bool top, int col, std::string_view text, uint8_t attr) {
-  const Rect& f = spec_.frame;
+  const Rect& f = layout_.frame;
   int row = top ? f.y1 : f.y2;
   for (size_t i = 0; i < text.size(); ++i) {
     int c = f.x1 + col - 1 + static_cast<int>(i);

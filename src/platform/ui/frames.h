@@ -27,7 +27,7 @@ inline constexpr FrameChars kMixedFrame{0xD5, 0xD4, 0xB8, 0xBE, 0xCD, 0xB3};
 void DrawFrameOn(Screen& screen, const Rect& frame, const FrameChars& chars, uint8_t frameAttr,
                  std::string_view header = {}, uint8_t headerAttr = 0x07);
 
-struct FrameSpec {
+struct FrameLayout {
   Rect frame;  // the frame's own cells, screen coordinates
   FrameChars chars = kDoubleFrame;
   uint8_t windowAttr = 0x07;
@@ -38,7 +38,7 @@ struct FrameSpec {
 
 class FramedWindow {
  public:
-  FramedWindow(Screen& screen, FrameSpec layout);
+  FramedWindow(Screen& screen, FrameLayout layout);
   // Removes the window as Close does, except while an exception leaves the scope that opened it:
   // then the screen stays as it is (the program is ending, or a test stops at a key wait and reads
   // the screen where the program stopped).
@@ -61,7 +61,7 @@ class FramedWindow {
 
   void SetFrameAttr(uint8_t attr);  // redraws the frame (the header keeps its own attribute)
   void SetHeaderAttr(uint8_t attr);
-  void SetTextAttr(uint8_t attr) { spec_.windowAttr = attr; }
+  void SetTextAttr(uint8_t attr) { layout_.windowAttr = attr; }
   void SetFrameChars(FrameChars chars);
   void SetHeader(std::string header);
   void DrawFrame();
@@ -70,16 +70,16 @@ class FramedWindow {
   // corner; clipped to the frame.
   void WriteOnFrame(bool top, int col, std::string_view text, uint8_t attr);
 
-  const FrameSpec& Layout() const { return spec_; }
+  const FrameLayout& Layout() const { return layout_; }
   Rect Inside() const {
-    return {spec_.frame.x1 + 1, spec_.frame.y1 + 1, spec_.frame.x2 - 1, spec_.frame.y2 - 1};
+    return {layout_.frame.x1 + 1, layout_.frame.y1 + 1, layout_.frame.x2 - 1, layout_.frame.y2 - 1};
   }
 
  private:
   bool Fits() const;
 
   Screen& screen_;
-  FrameSpec spec_;
+  FrameLayout layout_;
   std::optional<SavedRect> saved_;
   int exceptionsAtOpen_ = 0;
   Rect prevWindow_;

@@ -5,7 +5,6 @@
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <unordered_map>
 
 #include "platform/term/cp437.h"
 
@@ -14,44 +13,6 @@ namespace {
 
 // A help file is a few hundred kilobytes; anything far larger is not one.
 constexpr std::streamoff kMaxHelpFileBytes = 8 << 20;
-
-const std::unordered_map<char32_t, uint8_t>& UnicodeToCp437() {
-  static const std::unordered_map<char32_t, uint8_t> table = [] {
-    std::unordered_map<char32_t, uint8_t> t;
-    for (int b = 1; b < 256; ++b) {
-      char32_t u = Cp437ToUnicode(static_cast<uint8_t>(b));
-      if (u >= 0x80) t.emplace(u, static_cast<uint8_t>(b));
-    }
-    return t;
-  }();
-  return table;
-}
-
-// UTF-8 to code page 437. Characters the screen cannot show become "?"; bytes that are no UTF-8
-// are taken as code page 437 already, so an old-style file still reads.
-std::string ToCp437(std::string_view s) {
-  std::string out;
-  for (size_t i = 0; i < s.size();) {
-    auto b = static_cast<uint8_t>(s[i]);
-    size_t extra = b >= 0xF0 && b <= 0xF4 ? 3 : b >= 0xE0 && b <= 0xEF ? 2 : b >= 0xC2 && b <= 0xDF ? 1 : 0;
-    bool ok = b >= 0x80 && extra != 0 && i + extra < s.size();
-    char32_t cp = b & (0x3F >> extra);
-    for (size_t k = 1; ok && k <= extra; ++k) {
-      auto c = static_cast<uint8_t>(s[i + k]);
-      if ((c & 0xC0) != 0x80) ok = false;
-      cp = cp << 6 | (c & 0x3F);
-    }
-    if (!ok) {
-      out.push_back(static_cast<char>(b));
-      ++i;
-      continue;
-    }
-    auto it = UnicodeToCp437().find(cp);
-    out.push_back(it != UnicodeToCp437().end() ? static_cast<char>(it->second) : '?');
-    i += extra + 1;
-  }
-  return out;
-}
 
 bool ParseNumber(std::string_view s, int& value) {
   if (s.empty()) return false;
@@ -118,7 +79,7 @@ HelpLine BuildLine(std::string_view content, int lineNo, std::vector<std::string
   HelpLine line;
   for (const Piece& p : pieces) {
     int start = static_cast<int>(line.text.size());
-    for (char ch : ToCp437(p.raw)) {
+    for (char ch : Utf8ToCp437(p.raw)) {
       if (ch == '\t') {
         do line.text.push_back(' ');
         while (line.text.size() % 8 != 0);
@@ -172,7 +133,7 @@ HelpFile HelpFile::Parse(std::string_view text) {
         file.problems_.push_back(LinePrefix(lineNo) + "topic " + std::to_string(number) + " has no title");
       definedAt[number] = lineNo;
       file.topics_.push_back(
-          {number, title.empty() ? "Topic " + std::to_string(number) : ToCp437(title), {}});
+          {number, title.empty() ? "Topic " + std::to_string(number) : Utf8ToCp437(title), {}});
       skipping = false;
       continue;
     }

@@ -1,4 +1,5 @@
 #include "platform/ui/help_viewer.h"
+#include "platform/text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -14,14 +15,14 @@ constexpr uint8_t kDownMark = 0x19;
 
 }  // namespace
 
-HelpViewer::HelpViewer(Screen& screen, Keyboard& keyboard, const HelpFile& file, HelpWindowSpec layout)
-    : screen_(screen), keyboard_(keyboard), file_(file), spec_(std::move(layout)) {
-  SetIndexHeader(spec_.indexHeader);
+HelpViewer::HelpViewer(Screen& screen, Keyboard& keyboard, const HelpFile& file, HelpWindowLayout layout)
+    : screen_(screen), keyboard_(keyboard), file_(file), layout_(std::move(layout)) {
+  SetIndexHeader(layout_.indexHeader);
 }
 
 void HelpViewer::SetIndexHeader(std::string header) {
   if (header.size() > kMaxIndexHeader) header.resize(kMaxIndexHeader);
-  spec_.indexHeader = std::move(header);
+  layout_.indexHeader = std::move(header);
 }
 
 bool HelpViewer::ShowTopic(int n) {
@@ -107,7 +108,7 @@ void HelpViewer::ScrollTo(int top) {
 }
 
 void HelpViewer::DrawTopic(FramedWindow& window) {
-  const HelpColourSet& c = spec_.colours;
+  const HelpColourSet& c = layout_.colours;
   window.SetHeader(" " + topic_->title + " ");
   window.Clear();
   Rect in = window.Inside();
@@ -124,9 +125,9 @@ void HelpViewer::DrawTopic(FramedWindow& window) {
     }
   }
   std::string hint = kTopicHint;
-  int room = spec_.frame.Width() - 6;
+  int room = layout_.frame.Width() - 6;
   if (static_cast<int>(hint.size()) <= room) window.WriteOnFrame(false, 2, hint, c[help_colour::kHint]);
-  int w = spec_.frame.Width();
+  int w = layout_.frame.Width();
   if (top_ > 0)
     window.WriteOnFrame(false, w - 3, std::string(1, static_cast<char>(kUpMark)), c[help_colour::kHint]);
   if (top_ + InnerHeight() < static_cast<int>(rows_.size()))
@@ -192,9 +193,9 @@ HelpViewer::Next HelpViewer::TopicLoop(FramedWindow& window, int& followTopic) {
 }
 
 void HelpViewer::DrawIndex(FramedWindow& window, int cursor) {
-  const HelpColourSet& c = spec_.colours;
+  const HelpColourSet& c = layout_.colours;
   const auto& topics = file_.Topics();
-  window.SetHeader(spec_.indexHeader);
+  window.SetHeader(layout_.indexHeader);
   window.Clear();
   Rect in = window.Inside();
   int h = std::max(InnerHeight(), 1);
@@ -214,9 +215,9 @@ void HelpViewer::DrawIndex(FramedWindow& window, int cursor) {
     screen_.FastWrite(text, row, col, attr);
   }
   std::string hint = kIndexHint;
-  if (static_cast<int>(hint.size()) <= spec_.frame.Width() - 6)
+  if (static_cast<int>(hint.size()) <= layout_.frame.Width() - 6)
     window.WriteOnFrame(false, 2, hint, c[help_colour::kHint]);
-  int w = spec_.frame.Width();
+  int w = layout_.frame.Width();
   if (page > 0)
     window.WriteOnFrame(false, w - 3, std::string(1, static_cast<char>(kUpMark)), c[help_colour::kHint]);
   if ((page + 1) * perPage < static_cast<int>(topics.size()))
@@ -262,11 +263,11 @@ int HelpViewer::IndexLoop(FramedWindow& window) {
         if (i < n) return topics[static_cast<size_t>(i)].number;
       }
     } else if (CharOf(key) > 0x20) {
-      int want = std::toupper(CharOf(key));
+      char want = UpperChar(static_cast<char>(CharOf(key)));
       for (int step = 1; step <= n; ++step) {
         const std::string& title = topics[static_cast<size_t>((cur + step) % n)].title;
         size_t first = title.find_first_not_of(' ');
-        if (first != std::string::npos && std::toupper(static_cast<uint8_t>(title[first])) == want) {
+        if (first != std::string::npos && UpperChar(title[first]) == want) {
           cur = (cur + step) % n;
           break;
         }
@@ -277,10 +278,10 @@ int HelpViewer::IndexLoop(FramedWindow& window) {
 }
 
 void HelpViewer::Run(const HelpTopic* start) {
-  const HelpColourSet& c = spec_.colours;
-  FrameSpec fs;
-  fs.frame = spec_.frame;
-  fs.chars = spec_.chars;
+  const HelpColourSet& c = layout_.colours;
+  FrameLayout fs;
+  fs.frame = layout_.frame;
+  fs.chars = layout_.chars;
   fs.windowAttr = c[help_colour::kText];
   fs.frameAttr = c[help_colour::kFrame];
   fs.headerAttr = c[help_colour::kHeader];

@@ -38,7 +38,7 @@ inline constexpr int kHint = 6;         // the keys and the scroll marks on the 
 
 inline constexpr HelpColourSet kDefaultHelpColours{0x1F, 0x1E, 0x1F, 0x1E, 0x4F, 0x4F, 0x1B, 0x1F};
 
-struct HelpWindowSpec {
+struct HelpWindowLayout {
   Rect frame{7, 3, 74, 19};
   HelpColourSet colours = kDefaultHelpColours;
   FrameChars chars = kDoubleFrame;
@@ -49,13 +49,13 @@ class HelpViewer {
  public:
   static constexpr size_t kMaxIndexHeader = 39;
 
-  HelpViewer(Screen& screen, Keyboard& keyboard, const HelpFile& file, HelpWindowSpec layout = {});
+  HelpViewer(Screen& screen, Keyboard& keyboard, const HelpFile& file, HelpWindowLayout layout = {});
 
   // At most 39 characters are kept.
   void SetIndexHeader(std::string header);
-  const std::string& IndexHeader() const { return spec_.indexHeader; }
-  void SetColours(const HelpColourSet& colours) { spec_.colours = colours; }
-  void SetWindow(const Rect& frame) { spec_.frame = frame; }
+  const std::string& IndexHeader() const { return layout_.indexHeader; }
+  void SetColours(const HelpColourSet& colours) { layout_.colours = colours; }
+  void SetWindow(const Rect& frame) { layout_.frame = frame; }
 
   // Shows topic n and returns when the user leaves the help window; false (nothing shown) when
   // the file has no topic n.
@@ -83,15 +83,15 @@ class HelpViewer {
   int IndexLoop(FramedWindow& window);
   void DrawTopic(FramedWindow& window);
   void DrawIndex(FramedWindow& window, int cursor);
-  int InnerWidth() const { return spec_.frame.Width() - 2; }
-  int InnerHeight() const { return spec_.frame.Height() - 2; }
+  int InnerWidth() const { return layout_.frame.Width() - 2; }
+  int InnerHeight() const { return layout_.frame.Height() - 2; }
   void SelectVisibleLink();
   void ScrollTo(int top);
 
   Screen& screen_;
   Keyboard& keyboard_;
   const HelpFile& file_;
-  HelpWindowSpec spec_;
+  HelpWindowLayout layout_;
 
   const HelpTopic* topic_ = nullptr;
   std::vector<Row> rows_;

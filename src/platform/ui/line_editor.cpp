@@ -1,4 +1,5 @@
 #include "platform/ui/line_editor.h"
+#include "platform/text.h"
 
 #include <algorithm>
 
@@ -16,38 +17,38 @@ bool IsWordChar(char c) {
 
 void LineEditor::Draw() {
   int width = Width();
-  if (spec_.maxLength <= width) {
+  if (layout_.maxLength <= width) {
     offset_ = 0;
   } else {
     offset_ = std::min(offset_, cursor_);
     if (cursor_ - offset_ > width - 1) offset_ = cursor_ - (width - 1);
   }
-  screen_.FastWrite(spec_.prompt, spec_.row, spec_.col, spec_.promptAttr);
+  screen_.FastWrite(layout_.prompt, layout_.row, layout_.col, layout_.promptAttr);
   int col = FieldCol();
   for (int i = 0; i < width; ++i) {
     size_t idx = static_cast<size_t>(offset_ + i);
-    Cell cell{' ', spec_.fieldAttr};
+    Cell cell{' ', layout_.fieldAttr};
     if (idx < text_.size()) {
       auto ch = static_cast<uint8_t>(text_[idx]);
-      if (spec_.password) {
+      if (layout_.password) {
         cell.ch = '*';
       } else if (ch < 0x20) {
-        cell = {static_cast<uint8_t>(ch + 0x40), spec_.controlAttr};
+        cell = {static_cast<uint8_t>(ch + 0x40), layout_.controlAttr};
       } else {
         cell.ch = ch;
       }
     }
-    screen_.Put(spec_.row, col + i, cell);
+    screen_.Put(layout_.row, col + i, cell);
   }
   // A full field that does not scroll has no cell behind its text: the cursor stays on the last one.
   int at = std::min(cursor_ - offset_, std::max(width - 1, 0));
-  screen_.GotoXY(col + at, spec_.row);
+  screen_.GotoXY(col + at, layout_.row);
 }
 
 void LineEditor::Insert(uint8_t ch) {
   int size = static_cast<int>(text_.size());
   if (insert_ || cursor_ >= size) {
-    if (size >= spec_.maxLength) return;  // full: refused
+    if (size >= layout_.maxLength) return;  // full: refused
     text_.insert(text_.begin() + cursor_, static_cast<char>(ch));
   } else {
     text_[static_cast<size_t>(cursor_)] = static_cast<char>(ch);
@@ -55,13 +56,13 @@ void LineEditor::Insert(uint8_t ch) {
   ++cursor_;
 }
 
-LineEditResult LineEditor::Edit(const LineEditSpec& layout, std::string initial) {
-  spec_ = layout;
-  spec_.maxLength = std::max(spec_.maxLength, 0);
-  if (static_cast<int>(initial.size()) > spec_.maxLength)
-    initial.resize(static_cast<size_t>(spec_.maxLength));
+LineEditResult LineEditor::Edit(const LineEditLayout& layout, std::string initial) {
+  layout_ = layout;
+  layout_.maxLength = std::max(layout_.maxLength, 0);
+  if (static_cast<int>(initial.size()) > layout_.maxLength)
+    initial.resize(static_cast<size_t>(layout_.maxLength));
   text_ = initial;
-  upper_ = ui_.upperCase && !spec_.password;
+  upper_ = ui_.upperCase && !layout_.password;
   cursor_ = ui_.cursorAtEnd ? static_cast<int>(text_.size()) : 0;
   offset_ = 0;
   insert_ = true;
@@ -82,7 +83,7 @@ LineEditResult LineEditor::Edit(const LineEditSpec& layout, std::string initial)
     int size = static_cast<int>(text_.size());
     if (literal) {
       literal = false;
-      if (ch != 0 && spec_.allowed.empty()) Insert(ch);
+      if (ch != 0 && layout_.allowed.empty()) Insert(ch);
       continue;
     }
     if (ch == 0x0D || key == key::kMouseLeft) {
@@ -92,7 +93,7 @@ LineEditResult LineEditor::Edit(const LineEditSpec& layout, std::string initial)
       text_ = initial;
       done = true;
     } else if (key == key::F(1) || key == key::kMouseMiddle) {
-      if (ui_.HelpOn()) ui_.AskHelp({HelpCaller::LineEdit, {}, {}, 0, spec_.helpTopic});
+      if (ui_.HelpOn()) ui_.AskHelp({HelpCaller::LineEdit, {}, {}, 0, layout_.helpTopic});
     } else if (key == key::kLeft) {
       cursor_ = std::max(cursor_ - 1, 0);
     } else if (key == key::kRight) {
@@ -120,8 +121,8 @@ LineEditResult LineEditor::Edit(const LineEditSpec& layout, std::string initial)
     } else if (ch == kCtrlP) {
       literal = true;
     } else if (ch >= 0x20) {
-      if (upper_ && ch >= 'a' && ch <= 'z') ch = static_cast<uint8_t>(ch - 'a' + 'A');
-      if (spec_.allowed.empty() || spec_.allowed.find(static_cast<char>(ch)) != std::string::npos) Insert(ch);
+      if (upper_) ch = static_cast<uint8_t>(UpperChar(static_cast<char>(ch)));
+      if (layout_.allowed.empty() || layout_.allowed.find(static_cast<char>(ch)) != std::string::npos) Insert(ch);
     }
   }
   // Shown from its start once the edit is over.
@@ -136,7 +137,7 @@ LineEditResult LineEditor::Edit(const LineEditSpec& layout, std::string initial)
   return result;
 }
 
-LineEditResult EditLine(Screen& screen, Keyboard& keyboard, const UiContext& ui, const LineEditSpec& layout,
+LineEditResult EditLine(Screen& screen, Keyboard& keyboard, const UiContext& ui, const LineEditLayout& layout,
                         std::string initial) {
   LineEditor editor(screen, keyboard, ui);
   return editor.Edit(layout, std::move(initial));

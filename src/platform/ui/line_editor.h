@@ -24,7 +24,7 @@
 
 namespace pl {
 
-struct LineEditSpec {
+struct LineEditLayout {
   int row = 1, col = 1;  // screen position of the prompt; the field follows it
   std::string prompt;
   uint8_t promptAttr = 0x07;
@@ -49,18 +49,18 @@ class LineEditor {
 
   // Edits `initial` (cut to the field length). The upper-case mode and the cursor-at-end mode are
   // the context's, read when the edit starts.
-  LineEditResult Edit(const LineEditSpec& layout, std::string initial);
+  LineEditResult Edit(const LineEditLayout& layout, std::string initial);
 
  private:
   void Draw();
-  int FieldCol() const { return spec_.col + static_cast<int>(spec_.prompt.size()); }
-  int Width() const { return spec_.visibleWidth > 0 ? spec_.visibleWidth : spec_.maxLength; }
+  int FieldCol() const { return layout_.col + static_cast<int>(layout_.prompt.size()); }
+  int Width() const { return layout_.visibleWidth > 0 ? layout_.visibleWidth : layout_.maxLength; }
   void Insert(uint8_t ch);
 
   Screen& screen_;
   Keyboard& keyboard_;
   const UiContext& ui_;
-  LineEditSpec spec_;
+  LineEditLayout layout_;
   std::string text_;
   int cursor_ = 0;  // index in text_, 0..size
   int offset_ = 0;  // first shown character
@@ -69,7 +69,7 @@ class LineEditor {
 };
 
 // The same as a function, for callers that need nothing else.
-LineEditResult EditLine(Screen& screen, Keyboard& keyboard, const UiContext& ui, const LineEditSpec& layout,
+LineEditResult EditLine(Screen& screen, Keyboard& keyboard, const UiContext& ui, const LineEditLayout& layout,
                         std::string initial);
 
 }  // namespace pl

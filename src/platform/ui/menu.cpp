@@ -1,4 +1,5 @@
 #include "platform/ui/menu.h"
+#include "platform/text.h"
 
 #include <exception>
 
@@ -11,7 +12,7 @@ namespace pl {
 namespace {
 
 uint8_t Upper(uint8_t c) {
-  return static_cast<uint8_t>(std::toupper(c));
+  return static_cast<uint8_t>(UpperChar(static_cast<char>(c)));
 }
 
 // Where the hot letter sits in the shown text. A callback text may differ from the registered

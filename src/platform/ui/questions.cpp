@@ -21,7 +21,7 @@ bool ParseWhole(const std::string& text, long& value) {
 
 }  // namespace
 
-YesNoAnswer AskYesNo(Screen& screen, Keyboard& keyboard, const UiContext& ui, const YesNoSpec& layout) {
+YesNoAnswer AskYesNo(Screen& screen, Keyboard& keyboard, const UiContext& ui, const YesNoLayout& layout) {
   Rect window = screen.Window();
   int oldX = screen.CursorCol(), oldY = screen.CursorRow();
   CursorShape oldShape = screen.Cursor();
@@ -63,9 +63,9 @@ YesNoAnswer AskYesNo(Screen& screen, Keyboard& keyboard, const UiContext& ui, co
   return answer;
 }
 
-NumberResult ReadNumber(Screen& screen, Keyboard& keyboard, const UiContext& ui, const NumberSpec& layout,
+NumberResult ReadNumber(Screen& screen, Keyboard& keyboard, const UiContext& ui, const NumberLayout& layout,
                         long initial) {
-  LineEditSpec edit;
+  LineEditLayout edit;
   edit.row = layout.row;
   edit.col = layout.col;
   edit.prompt = layout.prompt;

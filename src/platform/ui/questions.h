@@ -11,7 +11,7 @@
 
 namespace pl {
 
-struct YesNoSpec {
+struct YesNoLayout {
   int row = 1, col = 1;  // screen position of the prompt
   std::string prompt;
   uint8_t attr = 0x07;
@@ -27,9 +27,9 @@ struct YesNoAnswer {
 // Writes the prompt and after it the preset answer's letter, with the cursor on it. "Y" and "N" (either
 // case) answer, Enter and the left mouse button take the preset, Esc and the right button answer no.
 // The answer's letter stays behind the prompt; the caller clears the question when it wants it gone.
-YesNoAnswer AskYesNo(Screen& screen, Keyboard& keyboard, const UiContext& ui, const YesNoSpec& layout);
+YesNoAnswer AskYesNo(Screen& screen, Keyboard& keyboard, const UiContext& ui, const YesNoLayout& layout);
 
-struct NumberSpec {
+struct NumberLayout {
   int row = 1, col = 1;  // screen position of the prompt; the field follows it
   std::string prompt;
   uint8_t promptAttr = 0x07;
@@ -51,7 +51,7 @@ inline constexpr const char* kInvalidNumberText = "Invalid number. Press any key
 // number outside [low, high], or on an empty field, writes "Invalid number. Press any key..." at the
 // prompt's row and column in the prompt attribute and waits for a key; then the cells under the
 // message come back and editing starts again with the refused text in the field.
-NumberResult ReadNumber(Screen& screen, Keyboard& keyboard, const UiContext& ui, const NumberSpec& layout,
+NumberResult ReadNumber(Screen& screen, Keyboard& keyboard, const UiContext& ui, const NumberLayout& layout,
                         long initial);
 
 }  // namespace pl

@@ -1,0 +1,12 @@
+// Conversion of archives from one format to another through a scratch directory.
+#pragma once
+
+#include "core/session.h"
+
+namespace pl {
+
+// Alt-F10: converts the tagged LEFT archives (with nothing tagged, the cursor entry, marked as a
+// temporary tag) into the conversion target's format in the RIGHT directory.
+void ConversionCommand(Session& s);
+
+}  // namespace pl

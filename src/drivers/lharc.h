@@ -1,0 +1,14 @@
+// LHARC (HotSystem 5, one program both ways): option menus and command lines.
+// ArchiveCommand and UnarchiveCommand call these for the family in use.
+#pragma once
+
+#include "core/op_result.h"
+#include "core/session.h"
+
+namespace pl {
+
+// The Archive and UnArchive sides, each over a list of `entryCount` entries.
+OpResult LharcArchive(Session& s, int entryCount);
+OpResult LharcUnarchive(Session& s, int entryCount);
+
+}  // namespace pl

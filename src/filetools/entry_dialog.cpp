@@ -1,0 +1,11 @@
+// Not built yet: the dialog is cancelled, nothing is renamed.
+#include "filetools/entry_dialog.h"
+
+namespace pl {
+
+EntryResult EntryDialog(Session&, int) {
+  return {};
+}
+void RenameFile(Session&, int, const std::string&) {}
+
+}  // namespace pl
