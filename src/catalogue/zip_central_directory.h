@@ -29,8 +29,9 @@ struct ZipCentralEntry {
 class ZipCentralReader {
  public:
   // Finds the end record within the last 64 KiB (the longest comment) and 22 bytes of the file,
-  // the ZIP64 end record when the end record leaves its fields to it, and the directory they
-  // state. Nothing when no end record states a directory that lies inside the file.
+  // the ZIP64 end record before it (for the fields the end record stores as all ones), and the
+  // directory they state. Nothing when no end record states a directory that lies inside the file
+  // and begins with an entry.
   // `archiveStart`: where the archive proper is known to begin (for a ZIP64 end record stated
   // from there); 0 when it is not known.
   static std::optional<ZipCentralReader> Open(ByteSource& file, int64_t archiveStart = 0);
