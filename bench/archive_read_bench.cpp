@@ -1,5 +1,7 @@
 // The directory readers on archives of 80 and 800 members of each kind, in memory: the walk and
-// the member rows the archive window draws.
+// the member rows the archive window draws. ZIP archives are read by their central directory
+// (ReadZipDirectory) and, for comparison, by the walk over their local headers; also with bytes
+// before them (a script stub, a self-extracting program of a size the fixed offsets miss).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -128,9 +130,11 @@ Bytes Arc(int members) {
   return out;
 }
 
+// Arguments: the member count, and 1 to also make every member row (0: the read alone).
 template <class Read>
 void RunReader(benchmark::State& state, const Bytes& archive, Read read) {
   const int members = static_cast<int>(state.range(0));
+  const bool rows = state.range(1) != 0;
   pl::ArchiveTables tables;
   tables.Allocate(static_cast<uint16_t>(members));
   size_t rowBytes = 0;
@@ -139,20 +143,46 @@ void RunReader(benchmark::State& state, const Bytes& archive, Read read) {
     pl::BufferedSource file(bytes);
     int n = read(file, tables);
     if (n != members) state.SkipWithError("wrong member count");
-    for (int i = 1; i <= n; ++i) rowBytes += pl::MemberRow(tables, i).size();
+    if (rows)
+      for (int i = 1; i <= n; ++i) rowBytes += pl::MemberRow(tables, i).size();
   }
   benchmark::DoNotOptimize(rowBytes);
   state.counters["members/s"] =
       benchmark::Counter(static_cast<double>(members), benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// `archive` after `stub` bytes that begin with `head`.
+Bytes Prefixed(const std::string& head, size_t stub, const Bytes& archive) {
+  Bytes out(stub, 0);
+  std::copy(head.begin(), head.end(), out.begin());
+  out.insert(out.end(), archive.begin(), archive.end());
+  return out;
+}
+
+int ByDirectory(pl::ByteSource& f, pl::ArchiveTables& t) {
+  return pl::ReadZipDirectory(f, t);
+}
+int ByWalk(pl::ByteSource& f, pl::ArchiveTables& t) {
+  return pl::ReadZipLocalHeaders(f, t);
+}
+
 void BM_ZipDirectory(benchmark::State& state) {
-  RunReader(state, Zip(static_cast<int>(state.range(0)), false),
-            [](pl::ByteSource& f, pl::ArchiveTables& t) { return pl::ReadZipDirectory(f, t); });
+  RunReader(state, Zip(static_cast<int>(state.range(0)), false), ByDirectory);
+}
+void BM_ZipLocalWalk(benchmark::State& state) {
+  RunReader(state, Zip(static_cast<int>(state.range(0)), false), ByWalk);
 }
 void BM_ZipDirectoryWithDescriptors(benchmark::State& state) {
-  RunReader(state, Zip(static_cast<int>(state.range(0)), true),
-            [](pl::ByteSource& f, pl::ArchiveTables& t) { return pl::ReadZipDirectory(f, t); });
+  RunReader(state, Zip(static_cast<int>(state.range(0)), true), ByDirectory);
+}
+void BM_ZipLocalWalkWithDescriptors(benchmark::State& state) {
+  RunReader(state, Zip(static_cast<int>(state.range(0)), true), ByWalk);
+}
+void BM_ZipDirectoryAfterScript(benchmark::State& state) {
+  RunReader(state, Prefixed("#!/bin/sh\n", 519, Zip(static_cast<int>(state.range(0)), false)), ByDirectory);
+}
+void BM_ZipDirectoryInProgram(benchmark::State& state) {
+  RunReader(state, Prefixed("MZ", 40000, Zip(static_cast<int>(state.range(0)), false)), ByDirectory);
 }
 void BM_LzhDirectory(benchmark::State& state) {
   RunReader(state, Lzh(static_cast<int>(state.range(0))),
@@ -163,9 +193,18 @@ void BM_ArcDirectory(benchmark::State& state) {
             [](pl::ByteSource& f, pl::ArchiveTables& t) { return pl::ReadArcDirectory(f, t); });
 }
 
-BENCHMARK(BM_ZipDirectory)->Arg(80)->Arg(800);
-BENCHMARK(BM_ZipDirectoryWithDescriptors)->Arg(80)->Arg(800);
-BENCHMARK(BM_LzhDirectory)->Arg(80)->Arg(800);
-BENCHMARK(BM_ArcDirectory)->Arg(80)->Arg(800);
+// 80 and 800 members with their rows, and 800 read alone.
+void Sizes(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"members", "rows"})->Args({80, 1})->Args({800, 1})->Args({800, 0});
+}
+
+BENCHMARK(BM_ZipDirectory)->Apply(Sizes);
+BENCHMARK(BM_ZipLocalWalk)->Apply(Sizes);
+BENCHMARK(BM_ZipDirectoryWithDescriptors)->Apply(Sizes);
+BENCHMARK(BM_ZipLocalWalkWithDescriptors)->Apply(Sizes);
+BENCHMARK(BM_ZipDirectoryAfterScript)->Apply(Sizes);
+BENCHMARK(BM_ZipDirectoryInProgram)->Apply(Sizes);
+BENCHMARK(BM_LzhDirectory)->Apply(Sizes);
+BENCHMARK(BM_ArcDirectory)->Apply(Sizes);
 
 }  // namespace

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Makes the seed corpus of each fuzz target in DIR/<target>/: the real archives of the test
-# fixtures (Info-ZIP, arc, LZH level 0), and the same archives inside program stubs at the offsets
+# fixtures (Info-ZIP, arc, LZH levels 0 to 3), and the same archives inside program stubs at the offsets
 # the self-extracting tests look at.
 set -euo pipefail
 out="${1:?usage: make_seeds.sh DIR}"
 fixtures="$(cd "$(dirname "$0")/../tests/fixtures/archives" && pwd)"
-targets=(zip_reader_fuzz lzh_reader_fuzz arc_reader_fuzz zip_sfx_fuzz lzh_sfx_fuzz pak_sfx_fuzz)
+targets=(zip_reader_fuzz zip_central_fuzz lzh_reader_fuzz arc_reader_fuzz zip_sfx_fuzz lzh_sfx_fuzz pak_sfx_fuzz)
 
 stub() {  # stub LENGTH HEAD: HEAD, then zero bytes up to LENGTH
   printf '%s' "$2"
@@ -20,6 +20,7 @@ for offset in 2934 12784 15512 15198; do
   { stub "$offset" MZ; cat "$fixtures/plain.zip"; } > "$out/zip_sfx_fuzz/zip-at-$offset.exe"
   { stub "$offset" MZ; cat "$fixtures/streamed.zip"; } > "$out/zip_reader_fuzz/streamed-at-$offset.exe"
 done
+{ stub 700 MZ; cat "$fixtures/zip64-end.zip"; } > "$out/zip_central_fuzz/zip64-end-at-700.exe"
 for offset in 1263 1260; do
   { printf '\xe9'; head -c $((offset - 1)) /dev/zero | tr '\0' '\220'; cat "$fixtures/plain.lzh"; } \
     > "$out/lzh_sfx_fuzz/lzh-at-$offset.com"

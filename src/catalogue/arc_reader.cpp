@@ -14,7 +14,7 @@ int ReadArcDirectory(ByteSource& file, ArchiveTables& tables) {
   const int64_t size = file.Size();
 
   int64_t pos = start;
-  while (pos < size && !tables.Full()) {
+  while (pos < size) {
     uint8_t h[kHeaderSize];
     // A short read at the end is no error: the end marker is only 2 bytes.
     int64_t got = file.ReadAt(pos, h, kHeaderSize);
@@ -24,6 +24,10 @@ int ReadArcDirectory(ByteSource& file, ArchiveTables& tables) {
     const int32_t packed = static_cast<int32_t>(Le32(h + ArchiveTables::kArcPackedOffset));
     // A negative size would step back to an earlier header and list it again.
     if (packed < 0) break;
+    if (tables.Full()) {
+      tables.MarkLimitCut();
+      break;
+    }
     tables.AppendArc(std::span<const uint8_t, kHeaderSize>(h, kHeaderSize));
     pos += static_cast<int64_t>(kHeaderSize) + packed;
   }

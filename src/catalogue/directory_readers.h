@@ -6,21 +6,36 @@
 //
 // Every read is bounded by the file's size: a header or a name that runs past the end ends the walk
 // with the members read so far; a member whose data runs past the end is the last one listed.
+// When the tables are full and another member follows, the tables tell so (LimitCut).
 #pragma once
+
+#include <optional>
 
 #include "core/archive_tables.h"
 #include "catalogue/byte_source.h"
 
 namespace pl {
 
-// ZIP local headers. Names keep the part after their last "/", 12 characters. A member whose sizes
-// are in a data descriptor (flag bit 3) gets them from its central-directory entry, and the walk
-// goes on after the descriptor; ZIP64 sizes are taken from the ZIP64 extra field.
+// A ZIP archive: its central directory when that is intact (ReadZipCentralDirectory), else the
+// walk over its local headers (ReadZipLocalHeaders). Both give a member the same record: the
+// name after its last "/" (12 characters), method, DOS time and date, both sizes.
 int ReadZipDirectory(ByteSource& file, ArchiveTables& tables);
 
-// LZH headers (level 0, and level 1 by the header's own length). Names are not cut at path
-// separators: the first 12 characters. `comProgram`: the file is a .COM (its self-extracting
-// offsets differ from an .EXE's).
+// The members in the order of the central directory, wherever the archive begins in the file;
+// ZIP64 counts, sizes and offsets from the ZIP64 records. Nothing (and empty tables) when there
+// is no end record or the directory it states is not whole.
+std::optional<int> ReadZipCentralDirectory(ByteSource& file, ArchiveTables& tables);
+
+// The walk from the start ZipSfxStart finds, header after header. A member whose sizes are in a
+// data descriptor (flag bit 3) gets them from its central-directory entry, and the walk goes on
+// after the descriptor; ZIP64 sizes are taken from the ZIP64 extra field.
+int ReadZipLocalHeaders(ByteSource& file, ArchiveTables& tables);
+
+// LZH headers of levels 0 to 3, each by its own layout. Level 0 names are not cut at path
+// separators: the first 12 characters. Levels 1 to 3 keep the directory apart (extended header 2):
+// the name is the file name, its last path part, 12 characters; level 2 and 3 times are Unix times,
+// turned into the local DOS date and time. An unknown level or a damaged header ends the walk.
+// `comProgram`: the file is a .COM (its self-extracting offsets differ from an .EXE's).
 int ReadLzhDirectory(ByteSource& file, bool comProgram, ArchiveTables& tables);
 
 // ARC, PAK and SDN: 29-byte headers, stored as they are.

@@ -1,5 +1,7 @@
 #include "catalogue/sfx_start.h"
 
+#include "catalogue/zip_central_directory.h"
+
 namespace pl {
 
 std::optional<int64_t> ZipSfxStart(ByteSource& file) {
@@ -9,7 +11,7 @@ std::optional<int64_t> ZipSfxStart(ByteSource& file) {
   for (int64_t offset : kZipSfxOffsets) {
     if (ReadExact(file, offset, b, 2) && b[0] == 'P' && b[1] == 'K') return offset;
   }
-  return std::nullopt;
+  return ZipCentralArchiveStart(file);
 }
 
 std::optional<int64_t> LzhSfxStart(ByteSource& file, bool comProgram) {

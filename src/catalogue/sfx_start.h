@@ -16,7 +16,9 @@ inline constexpr std::array<int64_t, 7> kLzhExeSfxOffsets = {0, 1870, 1871, 1868
 inline constexpr int64_t kPakSfxOffset = 8601;
 
 // A file not beginning with "MZ" is a plain ZIP at 0; an "MZ" program holds one at the first of
-// the offsets whose bytes are "PK". Nothing: no ZIP (also when the file is too short to test).
+// the offsets whose bytes are "PK", else at the first local header of the archive that an intact
+// central directory describes (a stub of any size). Nothing: no ZIP (also when the file is too
+// short to test).
 std::optional<int64_t> ZipSfxStart(ByteSource& file);
 
 // The first offset (of the .COM list when `comProgram`, else of the .EXE list) that holds an LZH

@@ -1,8 +1,10 @@
-// ReadZipDirectory: the walk over the local headers of a ZIP archive.
+// ReadZipDirectory: the central directory of a ZIP archive when it is intact, else the walk over
+// its local headers.
 #include <algorithm>
 #include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "catalogue/directory_readers.h"
 #include "core/le_bytes.h"
@@ -21,6 +23,12 @@ constexpr uint16_t kDescriptorFlag = 0x0008;
 int32_t Clamp32(uint64_t v) {
   return static_cast<int32_t>(
       std::min<uint64_t>(v, static_cast<uint64_t>(std::numeric_limits<int32_t>::max())));
+}
+
+// The name as the name table holds it: the part after the last "/" (the table keeps 12 characters).
+std::string_view MemberName(std::string_view stored) {
+  size_t slash = stored.rfind('/');
+  return slash == std::string_view::npos ? stored : stored.substr(slash + 1);
 }
 
 // The ZIP64 extra field of a local header: both sizes, uncompressed first.
@@ -65,7 +73,47 @@ int64_t DescriptorLength(ByteSource& file, int64_t at, const ZipCentralEntry& en
 
 }  // namespace
 
+std::optional<int> ReadZipCentralDirectory(ByteSource& file, ArchiveTables& tables) {
+  tables.BeginLoad(ZipKind, true);
+  auto reader = ZipCentralReader::Open(file);
+  if (!reader) return std::nullopt;
+  ZipCentralEntry e;
+  std::string name;
+  std::optional<int64_t> first;  // the lowest local-header offset
+  bool more = false;
+  // Past the limit the entries are still read: only a whole directory is the member list.
+  while (reader->Next(e, tables.Full() ? nullptr : &name)) {
+    first = std::min(first.value_or(e.localOffset), e.localOffset);
+    if (tables.Full()) {
+      more = true;
+      continue;
+    }
+    ArchiveEntry entry;
+    entry.name = MemberName(name);
+    entry.method = e.method;
+    entry.time = e.time;
+    entry.date = e.date;
+    entry.packed = Clamp32(e.packed);
+    entry.unpacked = Clamp32(e.unpacked);
+    tables.AppendZip(entry);
+  }
+  // A file that begins with a local header is an archive from its first byte: a directory whose
+  // members begin elsewhere is that of an archive stored in it (the file was cut after it).
+  const bool ownDirectory = !ZipLocalHeaderAt(file, 0) || (first && reader->Bias() + *first == 0);
+  if (!reader->Intact() || !ownDirectory) {
+    tables.BeginLoad(ZipKind, true);
+    return std::nullopt;
+  }
+  if (more) tables.MarkLimitCut();
+  return tables.Count();
+}
+
 int ReadZipDirectory(ByteSource& file, ArchiveTables& tables) {
+  if (auto count = ReadZipCentralDirectory(file, tables)) return *count;
+  return ReadZipLocalHeaders(file, tables);
+}
+
+int ReadZipLocalHeaders(ByteSource& file, ArchiveTables& tables) {
   tables.BeginLoad(ZipKind, true);
   auto start = ZipSfxStart(file);
   if (!start) return 0;
@@ -74,9 +122,13 @@ int ReadZipDirectory(ByteSource& file, ArchiveTables& tables) {
 
   int64_t pos = *start;
   std::vector<uint8_t> extra;
-  while (!tables.Full()) {
+  for (;;) {
     uint8_t h[kLocalSize];
     if (!ReadExact(file, pos, h, kLocalSize) || Le32(h) != kLocalSignature) break;
+    if (tables.Full()) {
+      tables.MarkLimitCut();
+      break;
+    }
     const uint16_t flags = Le16(h + 6);
     const uint32_t packed32 = Le32(h + 18), unpacked32 = Le32(h + 22);
     const size_t n = Le16(h + 26), m = Le16(h + 28);
@@ -120,8 +172,7 @@ int ReadZipDirectory(ByteSource& file, ArchiveTables& tables) {
     }
 
     ArchiveEntry entry;
-    size_t slash = name.rfind('/');
-    entry.name = slash == std::string::npos ? name : name.substr(slash + 1);
+    entry.name = MemberName(name);
     entry.method = Le16(h + 8);
     entry.time = Le16(h + 10);
     entry.date = Le16(h + 12);

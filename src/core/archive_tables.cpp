@@ -28,6 +28,7 @@ void ArchiveTables::Allocate(uint16_t limit) {
   kind_ = ZipKind;
   count_ = 0;
   packedTotal_ = unpackedTotal_ = 0;
+  limitCut_ = false;
 }
 
 size_t ArchiveTables::RecordSize() const {
@@ -168,6 +169,7 @@ void ArchiveTables::BeginLoad(ArchiveKind kind, bool clear) {
   kind_ = kind;
   count_ = 0;
   packedTotal_ = unpackedTotal_ = 0;
+  limitCut_ = false;
   if (clear) {
     std::fill_n(members_.begin(), static_cast<size_t>(limit_) * RecordSize(), 0);
     std::fill_n(names_.begin(), static_cast<size_t>(limit_) * kNameEntrySize, 0);

@@ -46,6 +46,8 @@ class ArchiveTables {
   int Count() const { return count_; }
   int64_t PackedTotal() const { return packedTotal_; }
   int64_t UnpackedTotal() const { return unpackedTotal_; }
+  // True when the archive holds more members than the tables: the list stops at the limit.
+  bool LimitCut() const { return limitCut_; }
 
   // --- member access, i from 1 to Limit(), by the kind of the loaded archive ---
   std::string Name(int i) const;
@@ -74,6 +76,8 @@ class ArchiveTables {
   // Appends a stored 29-byte ARC header as it is.
   void AppendArc(std::span<const uint8_t, kArcRecordSize> header);
   bool Full() const { return count_ >= limit_; }
+  // A reader found another member when the tables were full.
+  void MarkLimitCut() { limitCut_ = true; }
 
  private:
   size_t RecordSize() const;
@@ -87,6 +91,7 @@ class ArchiveTables {
   int count_ = 0;
   int64_t packedTotal_ = 0;
   int64_t unpackedTotal_ = 0;
+  bool limitCut_ = false;
   std::vector<uint8_t> members_;
   std::vector<uint8_t> names_;
   std::vector<uint8_t> tags_;

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "catalogue/byte_source.h"
@@ -98,6 +99,7 @@ struct ZipMember {
   // Overrides of the stored sizes (for damaged archives); -1: the data's length.
   int64_t packedField = -1;
   uint32_t crc = 0x12345678;  // not checked by the readers
+  Bytes gapBefore{};          // bytes before the local header, counted in the stored offsets
 };
 
 // A ZIP archive: local headers, central directory and end record. `base` is added to the stored
@@ -105,6 +107,7 @@ struct ZipMember {
 inline Bytes BuildZip(const std::vector<ZipMember>& members, uint32_t base = 0) {
   Bytes out, central;
   for (const auto& m : members) {
+    Append(out, m.gapBefore);
     uint32_t offset = static_cast<uint32_t>(out.size()) + base;
     uint32_t packed =
         m.packedField >= 0 ? static_cast<uint32_t>(m.packedField) : static_cast<uint32_t>(m.data.size());
@@ -169,19 +172,66 @@ struct LzhMember {
   uint16_t date = 0;
   std::string method = "-lh0-";
   uint8_t level = 0;
-  Bytes extension{};  // an extension area after the CRC (level 0) or the extended headers (level 1)
+  Bytes extension{};  // level 0: an extension area after the CRC, counted by the header-size byte
+  // Levels 1 to 3: extended headers, each its type byte and data (the chaining sizes are added).
+  std::vector<Bytes> extended{};
+  uint32_t unixTime = 0;  // levels 2 and 3
   int64_t packedField = -1;
 };
 
-// One LZH header and its data. Level 0: the extension area is counted by the header-size byte.
-// Level 1: OS id and the size of the first extended header follow the CRC inside the header; the
-// extended headers come after it and are counted in the packed size, as lha writes them.
+// An extended header of `type` holding `text` (1: file name, 2: directory with FFh separators).
+inline Bytes LzhExtended(uint8_t type, std::string_view text) {
+  Bytes b{type};
+  b.insert(b.end(), text.begin(), text.end());
+  return b;
+}
+
+// The extended headers of `m` chained by sizes of `width` bytes: the size of the first, all bytes.
+inline std::pair<uint32_t, Bytes> LzhChain(const LzhMember& m, size_t width) {
+  Bytes out;
+  for (size_t i = 0; i < m.extended.size(); ++i) {
+    Append(out, m.extended[i]);
+    uint32_t next = i + 1 < m.extended.size() ? static_cast<uint32_t>(m.extended[i + 1].size() + width) : 0;
+    width == 2 ? Put16(out, static_cast<uint16_t>(next)) : Put32(out, next);
+  }
+  return {m.extended.empty() ? 0 : static_cast<uint32_t>(m.extended[0].size() + width), out};
+}
+
+// One LZH header and its data, laid out for its level as LHa writes them. Level 0: the extension
+// area is counted by the header-size byte. Level 1: OS id and the size of the first extended
+// header end the base header; the extended headers follow it and count in the packed size.
+// Levels 2 and 3: the whole header's size, a Unix time, the name only in extended headers.
 inline Bytes LzhHeader(const LzhMember& m) {
+  const size_t width = m.level == 3 ? 4 : 2;
+  auto [first, chain] = LzhChain(m, width);
+  uint32_t packed = static_cast<uint32_t>(m.data.size());
+  if (m.level == 1) packed += static_cast<uint32_t>(chain.size());
+  if (m.packedField >= 0) packed = static_cast<uint32_t>(m.packedField);
+  Bytes out;
+  if (m.level >= 2) {
+    const size_t fixed = m.level == 2 ? 26 : 32;
+    const uint32_t total = static_cast<uint32_t>(fixed + chain.size());
+    Put16(out, m.level == 2 ? static_cast<uint16_t>(total) : 4);
+    PutText(out, m.method);
+    Put32(out, packed);
+    Put32(out, static_cast<uint32_t>(m.data.size()));
+    Put32(out, m.unixTime);
+    out.push_back(0x20);
+    out.push_back(m.level);
+    Put16(out, 0xBEEF);  // CRC-16 of the data: not checked
+    out.push_back('U');
+    if (m.level == 2) {
+      Put16(out, static_cast<uint16_t>(first));
+    } else {
+      Put32(out, total);
+      Put32(out, first);
+    }
+    Append(out, chain);
+    Append(out, m.data);
+    return out;
+  }
   Bytes body;
   PutText(body, m.method);
-  uint32_t packed = static_cast<uint32_t>(m.data.size());
-  if (m.level == 1) packed += static_cast<uint32_t>(m.extension.size());
-  if (m.packedField >= 0) packed = static_cast<uint32_t>(m.packedField);
   Put32(body, packed);
   Put32(body, static_cast<uint32_t>(m.data.size()));
   Put16(body, m.time);
@@ -194,17 +244,16 @@ inline Bytes LzhHeader(const LzhMember& m) {
   if (m.level == 0) {
     Append(body, m.extension);
   } else {
-    body.push_back('U');
-    Put16(body, m.extension.empty() ? 0 : static_cast<uint16_t>(m.extension.size()));
+    body.push_back('M');
+    Put16(body, static_cast<uint16_t>(first));
   }
   uint8_t sum = 0;
   for (uint8_t c : body) sum = static_cast<uint8_t>(sum + c);
-  Bytes out;
-  out.reserve(2 + body.size() + m.extension.size() + m.data.size());
+  out.reserve(2 + body.size() + chain.size() + m.data.size());
   out.push_back(static_cast<uint8_t>(body.size()));
   out.push_back(sum);
   Append(out, body);
-  if (m.level == 1) Append(out, m.extension);
+  if (m.level == 1) Append(out, chain);
   Append(out, m.data);
   return out;
 }

@@ -74,6 +74,12 @@ TEST_F(ArchiveOnDrive, SelfExtractingProgramsInTheDrive) {
   SetEntryName(zipSfx, "ZIPSFX.EXE");
   EXPECT_EQ(ArchiveKindOfEntry(s, "C:\\SFX\\ZIPSFX.EXE", zipSfx, true), ZipKind);
   EXPECT_EQ(s.archive.Count(), 4);
+  // A stub of a size no fixed offset knows: found by the central directory.
+  host->WriteFile("SFX/ODD.EXE", AsText(Fixture("sfx-odd.exe")));
+  EXPECT_EQ(ZipSfxStart(*host->dos, "C:\\SFX\\ODD.EXE"), 5000);
+  EXPECT_EQ(ArchiveKindOfEntry(s, "C:\\SFX\\ODD.EXE", "EXE", true), ZipKind);
+  EXPECT_EQ(s.archive.Count(), 4);
+  EXPECT_EQ(s.archive.Name(4), "DATA.DAT");
 }
 
 TEST_F(ArchiveOnDrive, TheLimitInUseAndAFailingRead) {

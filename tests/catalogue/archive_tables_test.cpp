@@ -157,6 +157,8 @@ TEST(ArchiveTables, TheLimitBoundsTheMembersAndTheirTotalsOfRealArchives) {
       unpacked += all.Unpacked(i);
     }
     EXPECT_EQ(t.Name(80), "F080.TXT") << c.fixture;
+    EXPECT_TRUE(t.LimitCut()) << c.fixture;
+    EXPECT_FALSE(all.LimitCut()) << c.fixture;
     EXPECT_EQ(t.PackedTotal(), packed) << c.fixture;
     EXPECT_EQ(t.UnpackedTotal(), unpacked) << c.fixture;
     EXPECT_EQ(unpacked, 80 * 11) << c.fixture;

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 #include "archive_builders.h"
 #include "catalogue/archive_kind.h"
 #include "catalogue/directory_readers.h"
 #include "catalogue/sfx_start.h"
+#include "tool_listings.h"
 
 namespace pl::test {
 namespace {
@@ -122,14 +125,84 @@ TEST(LzhReader, LongerHeadersAreSkippedByTheirOwnLength) {
   Bytes ext = {'U', 0x10, 0x20, 0x30, 0x40, 0x50};
   std::vector<LzhMember> members = {
       {.name = "A.TXT", .data = Text("alpha"), .extension = ext},
-      {.name = "B.TXT", .data = Text("beta"), .level = 1, .extension = {7, 0, 'B', '.', 'T', 'X', 'T'}},
+      {.name = "B.TXT", .data = Text("beta"), .level = 1, .extended = {LzhExtended(2, "SRC\xFF")}},
       {.name = "C.TXT", .data = Text("gamma")},
   };
   ArchiveTables t = Tables();
   ASSERT_EQ(ReadLzh(BuildLzh(members), t), 3);
-  EXPECT_EQ(t.Name(3), "C.TXT");
+  EXPECT_EQ(t.Name(2), "B.TXT");
   EXPECT_EQ(t.Unpacked(2), 4);
-  EXPECT_EQ(t.Packed(2), 4 + 7);
+  EXPECT_EQ(t.Packed(2), 4);  // the data alone
+  EXPECT_EQ(t.Name(3), "C.TXT");
+  EXPECT_EQ(t.Entry(3).headerPosition, BuildLzh({members[0], members[1]}).size() - 1);
+}
+
+TEST(LzhReader, EveryHeaderLevelListsAsLhasaDoes) {
+  // Level 0 keeps the stored path; levels 1 to 3 show the file name without its directory.
+  // Level 2 and 3 times are Unix times: the fixtures were made, and are read here, in UTC.
+  ScopedTimeZone utc("UTC0");
+  struct Case {
+    const char* fixture;
+    bool lastPart;
+  } cases[] = {{"plain.lzh", false}, {"level1.lzh", true}, {"level2.lzh", true}, {"level3.lzh", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    StreamSource file(c.fixture);
+    ArchiveTables t = Tables();
+    EXPECT_EQ(ReadLzhDirectory(file, false, t), 4);
+    ExpectListed(t, LhasaListing(c.fixture), c.lastPart, true);
+    EXPECT_EQ(t.Entry(1).time, DosTime(9, 5));
+    EXPECT_EQ(t.Entry(2).time, DosTime(23, 58));
+    EXPECT_FALSE(t.LimitCut());
+  }
+  StreamSource level2("level2.lzh");
+  ArchiveTables t = Tables();
+  ASSERT_EQ(ReadLzhDirectory(level2, false, t), 4);
+  EXPECT_EQ(t.Name(2), "MAIN.C");
+  EXPECT_EQ(t.Name(3), "Long-Notes.T");
+}
+
+TEST(LzhReader, UnixTimesOfLevelsTwoAndThreeAreShownInLocalTime) {
+  // 5 January 1991 14:05:30 UTC is 09:05:30 five hours west.
+  std::tm utc{};
+  utc.tm_year = 91, utc.tm_mon = 0, utc.tm_mday = 5, utc.tm_hour = 14, utc.tm_min = 5, utc.tm_sec = 30;
+  const uint32_t unixTime = static_cast<uint32_t>(timegm(&utc));
+  ScopedTimeZone west("EST5");
+  for (uint8_t level : {2, 3}) {
+    SCOPED_TRACE(level);
+    ArchiveTables t = Tables();
+    ASSERT_EQ(
+        ReadLzh(BuildLzh({{.data = Text("x"),
+                           .level = level,
+                           .extended = {LzhExtended(1, "A VERY LONG NAME.TXT"), LzhExtended(2, "DIR\xFF")},
+                           .unixTime = unixTime},
+                          {.data = Text("yz"), .level = level, .unixTime = 0}}),
+                t),
+        2);
+    EXPECT_EQ(t.Name(1), "A VERY LONG ");
+    EXPECT_EQ(t.Entry(1).date, DosDate(1991, 1, 5));
+    EXPECT_EQ(t.Entry(1).time, DosTime(9, 5, 30));
+    EXPECT_EQ(t.Packed(1), 1);
+    // No file-name header: no name; a time before 1980 reads as 1 January 1980.
+    EXPECT_EQ(t.Name(2), "");
+    EXPECT_EQ(t.Entry(2).date, DosDate(1980, 1, 1));
+    EXPECT_EQ(t.Unpacked(2), 2);
+  }
+}
+
+TEST(LzhReader, NamesOfLevelsOneToThreeAreTheirLastPathPart) {
+  ArchiveTables t = Tables();
+  ASSERT_EQ(ReadLzh(BuildLzh({{.name = "SRC\\UTIL\\MAIN.C", .level = 1},
+                              {.name = "OLD.TXT", .level = 1, .extended = {LzhExtended(1, "NEW/NAME.TXT")}},
+                              {.level = 2,
+                               .extended = {LzhExtended(1,
+                                                        "A\xFF"
+                                                        "B.C")}}}),
+                    t),
+            3);
+  EXPECT_EQ(t.Name(1), "MAIN.C");
+  EXPECT_EQ(t.Name(2), "NAME.TXT");  // a file-name header stands for the base header's name
+  EXPECT_EQ(t.Name(3), "B.C");
 }
 
 TEST(LzhReader, DamagedArchivesKeepTheMembersReadSoFar) {
@@ -142,12 +215,33 @@ TEST(LzhReader, DamagedArchivesKeepTheMembersReadSoFar) {
   nameCut.resize(22 + 4);
   Bytes method = LzhHeader({.name = "B.TXT"});
   method[3] = 'z';
+  Bytes level4 = LzhHeader({.name = "B.TXT"});
+  level4[20] = 4;
+  Bytes shortLevel1 = LzhHeader({.name = "B.TXT", .level = 1});
+  shortLevel1[0] -= 3;  // the base header would end before its extended-header size
+  Bytes extPastPacked = LzhHeader({.name = "B.TXT", .level = 1, .extended = {LzhExtended(2, "DIR\xFF")}});
+  extPastPacked[7] = 3;  // the packed size does not cover the extended header
+  Bytes tinyExt = LzhHeader({.level = 2, .extended = {LzhExtended(1, "B.TXT")}});
+  tinyExt[24] = 2;  // an extended header smaller than its own type and size
+  Bytes extPastHeader = LzhHeader({.level = 2, .extended = {LzhExtended(1, "B.TXT")}});
+  extPastHeader[24] += 1;
+  Bytes level2Short = LzhHeader({.level = 2, .extended = {LzhExtended(1, "B.TXT")}});
+  level2Short[0] = 25, level2Short[1] = 0;
+  Bytes level3Cut = LzhHeader({.level = 3, .extended = {LzhExtended(1, "B.TXT")}});
+  level3Cut.resize(40);
   Case cases[] = {
       {"negative packed size", LzhHeader({.name = "B.TXT", .packedField = 0xFFFFFFF0})},
       {"name past the end", nameCut},
       {"header at the very end", Bytes(21, 'x')},
       {"no -l where the size points", method},
       {"end marker", Bytes{0}},
+      {"unknown header level", level4},
+      {"level 1 base header too short", shortLevel1},
+      {"level 1 extended headers past the packed size", extPastPacked},
+      {"extended header too small", tinyExt},
+      {"extended header past the header", extPastHeader},
+      {"level 2 header size too small", level2Short},
+      {"level 3 header past the end", level3Cut},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -161,6 +255,7 @@ TEST(LzhReader, DamagedArchivesKeepTheMembersReadSoFar) {
   // A size past the end: the member is listed, the walk ends.
   ArchiveTables t = Tables();
   EXPECT_EQ(ReadLzh(BuildLzh({{.name = "A", .packedField = 1 << 20}, {.name = "B"}}), t), 1);
+  EXPECT_EQ(ReadLzh(BuildLzh({{.level = 2, .packedField = 1 << 20}, {.name = "B"}}), t), 1);
   // The CRC cut off by the end of the file.
   Bytes noCrc = LzhHeader({.name = "A"});
   noCrc.resize(noCrc.size() - 1);
@@ -168,19 +263,27 @@ TEST(LzhReader, DamagedArchivesKeepTheMembersReadSoFar) {
 }
 
 TEST(LzhReader, EveryCutOfAnArchiveListsTheMembersWhoseHeadersAreWhole) {
-  const Bytes lzh = Fixture("plain.lzh");
-  std::vector<size_t> headerEnds;
-  for (size_t pos = 0; lzh[pos] != 0;) {
-    size_t n = lzh[pos + 21];
-    headerEnds.push_back(pos + 22 + n);
-    pos += 24 + n + (lzh[pos + 7] | lzh[pos + 8] << 8 | lzh[pos + 9] << 16);
-  }
-  for (size_t length = 0; length <= lzh.size(); ++length) {
-    Bytes cut(lzh.begin(), lzh.begin() + static_cast<std::ptrdiff_t>(length));
-    int expected = 0;
-    for (size_t end : headerEnds) expected += end <= length;
-    ArchiveTables t = Tables();
-    ASSERT_EQ(ReadLzh(cut, t), expected) << "cut at " << length;
+  // Level 0: a header is whole with its name; level 2: with all its bytes (the first two say how
+  // many).
+  for (const char* fixture : {"plain.lzh", "level2.lzh"}) {
+    SCOPED_TRACE(fixture);
+    const Bytes lzh = Fixture(fixture);
+    const bool level2 = lzh[20] == 2;
+    std::vector<size_t> headerEnds;
+    for (size_t pos = 0; lzh[pos] != 0;) {
+      size_t packed = lzh[pos + 7] | lzh[pos + 8] << 8 | lzh[pos + 9] << 16;
+      size_t header = level2 ? static_cast<size_t>(lzh[pos] | lzh[pos + 1] << 8) : 24 + lzh[pos + 21];
+      headerEnds.push_back(pos + (level2 ? header : header - 2));
+      pos += header + packed;
+    }
+    ASSERT_EQ(headerEnds.size(), 4u);
+    for (size_t length = 0; length <= lzh.size(); ++length) {
+      Bytes cut(lzh.begin(), lzh.begin() + static_cast<std::ptrdiff_t>(length));
+      int expected = 0;
+      for (size_t end : headerEnds) expected += end <= length;
+      ArchiveTables t = Tables();
+      ASSERT_EQ(ReadLzh(cut, t), expected) << "cut at " << length;
+    }
   }
 }
 
@@ -192,6 +295,11 @@ TEST(LzhReader, TheLimitBoundsTheMembersAndTheirTotals) {
   EXPECT_EQ(t.Name(80), "F80");
   EXPECT_EQ(t.PackedTotal(), 80 * 81 / 2);
   EXPECT_EQ(t.UnpackedTotal(), 80 * 81 / 2);
+  EXPECT_TRUE(t.LimitCut());
+  // Exactly as many members as the tables hold: nothing was cut.
+  members.resize(80);
+  ASSERT_EQ(ReadLzh(BuildLzh(members), t), 80);
+  EXPECT_FALSE(t.LimitCut());
 }
 
 }  // namespace

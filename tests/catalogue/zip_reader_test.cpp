@@ -6,6 +6,8 @@
 #include "catalogue/directory_readers.h"
 #include "core/le_bytes.h"
 #include "catalogue/sfx_start.h"
+#include "catalogue/zip_central_directory.h"
+#include "tool_listings.h"
 
 namespace pl::test {
 namespace {
@@ -13,6 +15,17 @@ namespace {
 int ReadZip(const Bytes& bytes, ArchiveTables& t) {
   MemorySource source(bytes);
   return ReadZipDirectory(source, t);
+}
+
+int WalkZip(const Bytes& bytes, ArchiveTables& t) {
+  MemorySource source(bytes);
+  return ReadZipLocalHeaders(source, t);
+}
+
+bool ByCentralDirectory(const Bytes& bytes) {
+  MemorySource source(bytes);
+  ArchiveTables t = Tables();
+  return ReadZipCentralDirectory(source, t).has_value();
 }
 
 // The members of the fixtures' ZIPs, as unzip -lv lists them.
@@ -180,7 +193,7 @@ TEST(ZipReader, ArchiveInsideAProgramAtEachOffset) {
   EXPECT_EQ(ZipSfxStart(source), 15512);
 }
 
-TEST(ZipReader, DamagedArchivesKeepTheMembersReadSoFar) {
+TEST(ZipReader, TheWalkOverDamagedLocalHeadersKeepsTheMembersReadSoFar) {
   const Bytes data = Text("0123456789");
   struct Case {
     const char* what;
@@ -201,10 +214,11 @@ TEST(ZipReader, DamagedArchivesKeepTheMembersReadSoFar) {
       {"no signature where the size points",
        BuildZip({{.name = "A.TXT", .data = data, .packedField = 3}, {.name = "B"}}), 1},
   };
+  // The walk alone: these archives' central directories are whole and list both members.
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ArchiveTables t = Tables();
-    EXPECT_EQ(ReadZip(c.zip, t), c.count);
+    EXPECT_EQ(WalkZip(c.zip, t), c.count);
     EXPECT_EQ(t.Name(1), "A.TXT");
     EXPECT_EQ(t.PackedTotal(), t.Packed(1));
   }
@@ -301,20 +315,239 @@ Bytes Zip64Archive(uint32_t base) {
 }
 
 TEST(ZipReader, Zip64DescriptorAndZip64CentralDirectory) {
-  for (uint32_t base : {0u, 2934u}) {
+  // The walk finds the member after the ZIP64 descriptor; the directory lists only the first. A
+  // stub of a size the fixed offsets miss is found from the ZIP64 records.
+  for (uint32_t base : {0u, 2934u, 3000u}) {
     SCOPED_TRACE(base);
     Bytes file = base ? Stub(base) : Bytes{};
     Append(file, Zip64Archive(0));
-    ArchiveTables t;
-    t.Allocate(80);
     MemorySource source(file);
-    ASSERT_EQ(ReadZipDirectory(source, t), 2);
+    EXPECT_EQ(ZipSfxStart(source), base);
+    ArchiveTables t = Tables();
+    ASSERT_EQ(ReadZipLocalHeaders(source, t), 2);
     EXPECT_EQ(t.Name(1), "-");
     EXPECT_EQ(t.Packed(1), 7);
     EXPECT_EQ(t.Unpacked(1), 7);
     EXPECT_EQ(t.Name(2), "NEXT.TXT");
     EXPECT_EQ(t.Unpacked(2), 5);
+    ASSERT_EQ(ReadZipDirectory(source, t), 1);
+    EXPECT_EQ(t.Packed(1), 7);
+    EXPECT_EQ(t.Unpacked(1), 7);
   }
+}
+
+}  // namespace
+}  // namespace pl::test
+
+namespace pl::test {
+namespace {
+
+// The Info-ZIP fixtures zipinfo lists, with the members their listing holds.
+const char* const kListedZips[] = {
+    "plain.zip",   "extras.zip",         "descriptor.zip",        "streamed.zip",
+    "zip64.zip",   "zip64-streamed.zip", "zip64-end.zip",         "many.zip",
+    "big800.zip",  "prefixed.zip",       "prefixed-adjusted.zip", "sfx-adjusted.exe",
+    "sfx-odd.exe",
+};
+
+TEST(ZipReader, EveryInfoZipArchiveListsAsZipinfoDoes) {
+  // Bytes before the archive (a script, a program stub of an unknown size), offsets adjusted by
+  // zip -A, ZIP64 end records, 800 members: all read by the central directory.
+  for (const char* name : kListedZips) {
+    SCOPED_TRACE(name);
+    StreamSource file(name);
+    ArchiveTables t = Tables(1000);
+    ReadZipDirectory(file, t);
+    EXPECT_EQ(t.Kind(), ZipKind);
+    ExpectListed(t, ZipinfoListing(name), true);
+    EXPECT_FALSE(t.LimitCut());
+    EXPECT_TRUE(ByCentralDirectory(Fixture(name)));
+  }
+}
+
+TEST(ZipReader, TheDirectoryAndTheWalkGiveTheSameTables) {
+  // Whichever way an intact archive is read, the window shows the same rows. (The walk cannot
+  // start after a stub that is no program: prefixed.zip is left out.)
+  auto same = [](ByteSource& file, int members) {
+    ArchiveTables byDirectory = Tables(1000), byWalk = Tables(1000);
+    ASSERT_EQ(ReadZipCentralDirectory(file, byDirectory), members);
+    ASSERT_EQ(ReadZipLocalHeaders(file, byWalk), members);
+    for (int i = 1; i <= members; ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(byDirectory.Name(i), byWalk.Name(i));
+      auto a = byDirectory.Record(i), b = byWalk.Record(i);
+      EXPECT_TRUE(std::equal(a.begin(), a.end(), b.begin(), b.end()));
+    }
+    EXPECT_EQ(byDirectory.PackedTotal(), byWalk.PackedTotal());
+    EXPECT_EQ(byDirectory.UnpackedTotal(), byWalk.UnpackedTotal());
+  };
+  for (const char* name : kListedZips) {
+    if (std::string_view(name).starts_with("prefixed")) continue;
+    SCOPED_TRACE(name);
+    StreamSource file(name);
+    same(file, static_cast<int>(ZipinfoListing(name).size()));
+  }
+  MemorySource built(BuildZip(
+      {{.name = "SRC/UTIL/MAIN.C", .data = Text("12345"), .method = 8, .time = 0x1234, .date = 0x2345},
+       {.name = "A VERY LONG NAME.TEXT", .method = 6},
+       {.name = "DIR/"}}));
+  same(built, 3);
+}
+
+TEST(ZipReader, BytesBeforeAndBetweenMembersAndStubsOfAnySize) {
+  const Bytes plain = Fixture("plain.zip");
+  const auto listed = ZipinfoListing("plain.zip");
+  // A stub before an unadjusted archive, and one before an archive whose offsets count from
+  // the file's start (zip -A): a program ("MZ") or any other bytes, of sizes the fixed offsets
+  // do not know, also longer than the 64 KiB searched for the end record.
+  for (size_t size : {1u, 519u, 5000u, 70000u, 200000u}) {
+    for (std::string_view head : {"MZ", "#!"}) {
+      SCOPED_TRACE(std::to_string(size) + " " + std::string(head));
+      Bytes unadjusted = Stub(size, head);
+      Append(unadjusted, plain);
+      Bytes adjusted = Stub(size, head);
+      Append(adjusted, BuildZip({{.name = "A.TXT", .data = Text("abc")}, {.name = "B.TXT"}},
+                                static_cast<uint32_t>(size)));
+      ArchiveTables t = Tables();
+      MemorySource a(unadjusted), b(adjusted);
+      ReadZipDirectory(a, t);
+      ExpectListed(t, listed, true);
+      EXPECT_EQ(ReadZipDirectory(b, t), 2);
+      EXPECT_EQ(t.Packed(1), 3);
+      // A program's archive starts at its first local header; other files are plain ZIPs at 0.
+      const std::optional<int64_t> start = head == "MZ" && size > 1 ? std::optional<int64_t>(size) : 0;
+      EXPECT_EQ(ZipSfxStart(a), start);
+      EXPECT_EQ(ZipSfxStart(b), start);
+    }
+  }
+  // Junk between members: the walk stops at it, the directory lists past it.
+  Bytes gap = BuildZip({{.name = "A.TXT", .data = Text("a")},
+                        {.name = "B.TXT", .data = Text("bb"), .gapBefore = Bytes(333, 'j')},
+                        {.name = "C.TXT", .data = Text("ccc"), .gapBefore = Text("PK")}});
+  ArchiveTables t = Tables();
+  EXPECT_EQ(WalkZip(gap, t), 1);
+  ASSERT_EQ(ReadZip(gap, t), 3);
+  EXPECT_EQ(t.Name(3), "C.TXT");
+  EXPECT_EQ(t.PackedTotal(), 6);
+}
+
+// `zip` with its end record's comment set to `comment`.
+Bytes WithComment(Bytes zip, const Bytes& comment) {
+  zip[zip.size() - 2] = static_cast<uint8_t>(comment.size());
+  zip[zip.size() - 1] = static_cast<uint8_t>(comment.size() >> 8);
+  Append(zip, comment);
+  return zip;
+}
+
+TEST(ZipReader, TheEndRecordIsFoundBehindAComment) {
+  const Bytes zip = BuildZip({{.name = "A.TXT", .data = Text("a")}, {.name = "B.TXT", .data = Text("b")}});
+  // A comment that holds end-record signatures of its own, and the longest comment there is.
+  // The first states one entry in the ten bytes before it; the second a directory beyond the file.
+  Bytes fake = Text("see PK");
+  Append(fake, Bytes{5, 6, 0, 0, 0, 0, 1, 0, 1, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+  Bytes longest(0xFFFF, 'c');
+  longest[100] = 'P', longest[101] = 'K', longest[102] = 5, longest[103] = 6;
+  for (const Bytes& comment : {fake, longest}) {
+    Bytes file = WithComment(zip, comment);
+    ASSERT_TRUE(ByCentralDirectory(file));
+    ArchiveTables t = Tables();
+    EXPECT_EQ(ReadZip(file, t), 2);
+  }
+  // One byte more than the longest comment: the end record is out of reach; the walk lists.
+  Bytes tooFar = WithComment(zip, longest);
+  tooFar.push_back('x');
+  EXPECT_FALSE(ByCentralDirectory(tooFar));
+  ArchiveTables t = Tables();
+  EXPECT_EQ(ReadZip(tooFar, t), 2);
+}
+
+TEST(ZipReader, ADamagedOrMissingCentralDirectoryLeavesTheListToTheWalk) {
+  auto gapped = [] {
+    return BuildZip({{.name = "A.TXT", .data = Text("aaaa")},
+                     {.name = "B.TXT", .data = Text("bb"), .gapBefore = Text("junk")},
+                     {.name = "C.TXT", .data = Text("c")}});
+  };
+  const size_t central = 30 + 5 + 4 + 4 + 30 + 5 + 2 + 30 + 5 + 1;  // where the directory begins
+  struct Case {
+    const char* what;
+    Bytes zip;
+  };
+  Bytes badEntry = gapped();
+  badEntry[central + 46 + 5] = 'X';  // the second entry's signature
+  Bytes moreStated = gapped();
+  moreStated[moreStated.size() - 12] = 4;  // four entries stated, three stored
+  Bytes sizeTooLarge = gapped();
+  sizeTooLarge[sizeTooLarge.size() - 9] = 0x10;  // a directory larger than the file
+  Bytes entryPastDirectory = gapped();
+  entryPastDirectory[central + 46 + 5 + 46 + 5 + 30] = 40;  // the third entry's extra length
+  Bytes noEnd = gapped();
+  noEnd.resize(noEnd.size() - 22);
+  Case cases[] = {{"an entry without its signature", badEntry},
+                  {"more entries stated than stored", moreStated},
+                  {"a directory larger than the file", sizeTooLarge},
+                  {"an entry running past the directory", entryPastDirectory},
+                  {"no end record", noEnd}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_FALSE(ByCentralDirectory(c.zip));
+    ArchiveTables t = Tables();
+    EXPECT_EQ(ReadZip(c.zip, t), 1);  // the walk stops at the junk
+    EXPECT_EQ(t.Name(1), "A.TXT");
+    EXPECT_EQ(t.PackedTotal(), 4);
+  }
+  ArchiveTables t = Tables();
+  ASSERT_TRUE(ByCentralDirectory(gapped()));
+  EXPECT_EQ(ReadZip(gapped(), t), 3);
+
+  // A real archive cut in its fourth member's header: the three before it, no error.
+  StreamSource truncated("truncated.zip");
+  ReadZipDirectory(truncated, t);
+  auto listed = ZipinfoListing("plain.zip");
+  listed.resize(3);
+  ExpectListed(t, listed, true);
+  // A file named .ZIP that is no archive.
+  StreamSource notZip("notzip.zip");
+  EXPECT_EQ(ReadZipDirectory(notZip, t), 0);
+}
+
+TEST(ZipReader, ACutArchiveEndingInAStoredZipListsItsOwnMembers) {
+  // The end record in reach is the stored archive's: its members are not this file's.
+  const Bytes inner = BuildZip({{.name = "X.TXT", .data = Text("x")}, {.name = "Y.TXT", .data = Text("y")}});
+  Bytes outer = BuildZip({{.name = "A.TXT", .data = Text("aaaa")}, {.name = "INNER.ZIP", .data = inner}});
+  outer.resize(30 + 5 + 4 + 30 + 9 + inner.size());
+  ArchiveTables t = Tables();
+  ASSERT_EQ(ReadZip(outer, t), 2);
+  EXPECT_EQ(t.Name(2), "INNER.ZIP");
+  // The same stored archive behind a stub is an archive of its own.
+  Bytes prefixed = Stub(100, "#!");
+  Append(prefixed, inner);
+  ASSERT_EQ(ReadZip(prefixed, t), 2);
+  EXPECT_EQ(t.Name(1), "X.TXT");
+}
+
+TEST(ZipReader, TheLimitStopsTheListAndSaysSo) {
+  // By the directory and by the walk alike.
+  const Bytes many = Fixture("many.zip");
+  const Bytes cut(many.begin(), many.end() - 22);  // no end record: the walk
+  for (const Bytes* zip : {&many, &cut}) {
+    SCOPED_TRACE(zip == &many ? "directory" : "walk");
+    ArchiveTables t = Tables(80);
+    ASSERT_EQ(ReadZip(*zip, t), 80);
+    EXPECT_EQ(t.Name(80), "F080.TXT");
+    EXPECT_EQ(t.UnpackedTotal(), 80 * 11);
+    EXPECT_TRUE(t.LimitCut());
+    ArchiveTables exact = Tables(100);
+    ASSERT_EQ(ReadZip(*zip, exact), 100);
+    EXPECT_FALSE(exact.LimitCut());
+    // A read of another archive forgets the cut.
+    ASSERT_EQ(ReadZip(BuildZip({{.name = "A"}}), t), 1);
+    EXPECT_FALSE(t.LimitCut());
+  }
+  StreamSource big("big800.zip");
+  ArchiveTables t = Tables(800);
+  EXPECT_EQ(ReadZipDirectory(big, t), 800);
+  EXPECT_EQ(t.Name(800), "F800.TXT");
+  EXPECT_FALSE(t.LimitCut());
 }
 
 }  // namespace
