@@ -20,55 +20,37 @@ TEST(LzhCrc, CheckValueAndCarriedOver) {
   EXPECT_EQ(Crc16(all.subspan(4), Crc16(all.first(4))), 0xBB3D);
 }
 
-// "abba" written bit by bit as the format has it: two characters with one-bit codes, no matches.
-Bytes AbbaByHand() {
+// A stream written field by field: (bit count, value) pairs.
+Bytes Fields(std::initializer_list<std::pair<int, uint32_t>> fields) {
   Bytes out;
   BitWriter w(out);
-  w.Put(16, 4);  // four codes in the block
-  // The pretree: four lengths 0, 0, 1, then (after the third) two bits skipping no zeros, 1.
-  w.Put(5, 4);
-  w.Put(3, 0);
-  w.Put(3, 0);
-  w.Put(3, 1);
-  w.Put(2, 0);
-  w.Put(3, 1);
-  // The character tree: 99 lengths; 97 zeros (pretree 2 = "20 + 9 bits"), then 1 and 1 (pretree 3).
-  w.Put(9, 99);
-  w.Put(1, 0);
-  w.Put(9, 97 - 20);
-  w.Put(1, 1);
-  w.Put(1, 1);
-  // The position tree: none used, a single symbol 0.
-  w.Put(4, 0);
-  w.Put(4, 0);
-  // 'a' is code 0 and 'b' code 1.
-  w.Put(1, 0);
-  w.Put(1, 1);
-  w.Put(1, 1);
-  w.Put(1, 0);
+  for (auto [count, value] : fields) w.Put(count, value);
   w.Flush();
   return out;
 }
 
+// "abba" as the format has it: two characters with one-bit codes, no matches.
+const Bytes kAbbaByHand = Fields({
+    {16, 4},  // four codes in the block
+    // The pretree: four lengths 0, 0, 1, then (after the third) two bits skipping no zeros, 1.
+    {5, 4}, {3, 0}, {3, 0}, {3, 1}, {2, 0}, {3, 1},
+    // The character tree: 99 lengths; 97 zeros (pretree 2: 20 and 9 bits more), then 1 and 1 (pretree 3).
+    {9, 99}, {1, 0}, {9, 97 - 20}, {1, 1}, {1, 1},
+    // The position tree: none used, a single symbol 0.
+    {4, 0}, {4, 0},
+    // 'a' is code 0 and 'b' code 1.
+    {1, 0}, {1, 1}, {1, 1}, {1, 0},
+});
+
 TEST(Lh5Codec, BlockLayoutBitByBit) {
-  const Bytes byHand = AbbaByHand();
-  EXPECT_EQ(DecompressLh5(byHand, 4), TextBytes("abba"));
-  EXPECT_EQ(CompressLh5(TextBytes("abba")), byHand);
+  EXPECT_EQ(DecompressLh5(kAbbaByHand, 4), TextBytes("abba"));
+  EXPECT_EQ(CompressLh5(TextBytes("abba")), kAbbaByHand);
 }
 
 TEST(Lh5Codec, SingleSymbolTreesAndAMatchBeforeTheStartReadBlanks) {
-  // One block of one match code (length 3) at distance 1 with trees of a single symbol: no bits
-  // per code. Nothing was written before it, so it copies the blanks the window starts with.
-  Bytes stream;
-  BitWriter w(stream);
-  w.Put(16, 2);
-  w.Put(5, 0);
-  w.Put(5, 0);
-  w.Put(9, 0);
-  w.Put(9, 256);  // match of length 3
-  w.Put(4, 0);
-  w.Put(4, 0);  // distance 1
-  w.Flush();
+  // One block of two match codes (length 3) at distance 1 with trees of a single symbol: no bits
+  // per code. Nothing was written before them, so they copy the blanks the window starts with.
+  const Bytes stream = Fields({{16, 2}, {5, 0}, {5, 0}, {9, 0}, {9, 256}, {4, 0}, {4, 0}});
   EXPECT_EQ(DecompressLh5(stream, 6), TextBytes("      "));
   EXPECT_EQ(DecompressLh5(stream, 7), std::nullopt) << "a block fewer codes than the size needs";
   EXPECT_EQ(DecompressLh5(stream, 5), std::nullopt) << "a match past the size";
@@ -153,17 +135,7 @@ TEST(Lh5Codec, DamagedStreamsGiveNothing) {
 
 TEST(Lh5Codec, OverfullTreesAreRefused) {
   // A pretree of three one-bit codes.
-  Bytes stream;
-  BitWriter w(stream);
-  w.Put(16, 1);
-  w.Put(5, 3);
-  for (int i = 0; i < 3; ++i) w.Put(3, 1);
-  w.Put(2, 0);
-  w.Put(9, 0);
-  w.Put(9, 'a');
-  w.Put(4, 0);
-  w.Put(4, 0);
-  w.Flush();
+  const Bytes stream = Fields({{16, 1}, {5, 3}, {3, 1}, {3, 1}, {3, 1}, {2, 0}, {9, 0}, {9, 'a'}, {4, 0}, {4, 0}});
   EXPECT_EQ(DecompressLh5(stream, 1), std::nullopt);
 }
 

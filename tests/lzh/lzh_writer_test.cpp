@@ -27,9 +27,14 @@ uint16_t DosTime(int hour, int minute, int second = 0) {
   return static_cast<uint16_t>((hour << 11) | (minute << 5) | (second / 2));
 }
 
-// The names lhasa gives level-0 members: lower case, "/" for "\".
+// The names lhasa gives level-0 members: "/" for "\", and a name without small letters (as DOS
+// names are) in small letters; it extracts and selects members by these names.
 std::string LhasaName(std::string name) {
-  for (char& c : name) c = c == '\\' ? '/' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const bool upper = std::none_of(name.begin(), name.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+  for (char& c : name) {
+    if (c == '\\') c = '/';
+    if (upper) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
   return name;
 }
 
@@ -49,6 +54,7 @@ std::vector<Sample> Samples() {
       {"RUNS.DAT", Runs(), "-lh5-"},
       {"WINDOW.TXT", ProseText(lzh::kWindowSize, 4), "-lh5-"},
       {"SRC\\MAIN.C", TextBytes("int main(void) { return 0; }\r\n"), "-lh0-"},
+      {"Docs\\ReadMe.Txt", TextBytes("a name another program stored"), "-lh0-"},
   };
 }
 
@@ -183,6 +189,7 @@ TEST_F(LzhRoundTrip, LhasaExtractsFilesAndPaths) {
     EXPECT_TRUE(ReadBytes(file) == s.data);
   }
   EXPECT_TRUE(fs::is_directory(target / "src"));
+  EXPECT_TRUE(fs::is_regular_file(target / "Docs/ReadMe.Txt"));
 }
 
 TEST(LzhWriter, ManyMembersAndTheReaderLimit) {

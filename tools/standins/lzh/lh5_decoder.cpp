@@ -27,15 +27,21 @@ namespace {
 
 // A tree of the pretree's kind: a count of lengths (or 0 and the single symbol), the lengths in 3
 // bits, 7 and above continued in unary.
-bool ReadShortTree(BitReader& in, HuffmanDecoder& tree, int symbols, int countBits, int skipAfter) {
+// The count of lengths every tree starts with; a count of 0 is followed by the tree's one symbol,
+// and the tree is built. -1: a count or symbol out of range.
+int ReadCount(BitReader& in, HuffmanDecoder& tree, int symbols, int countBits) {
   const int n = static_cast<int>(in.Get(countBits));
   if (n == 0) {
     const int symbol = static_cast<int>(in.Get(countBits));
-    if (symbol >= symbols) return false;
+    if (symbol >= symbols) return -1;
     tree.BuildSingle(symbol);
-    return true;
   }
-  if (n > symbols) return false;
+  return n <= symbols ? n : -1;
+}
+
+bool ReadShortTree(BitReader& in, HuffmanDecoder& tree, int symbols, int countBits, int skipAfter) {
+  const int n = ReadCount(in, tree, symbols, countBits);
+  if (n <= 0) return n == 0;
   std::array<uint8_t, kPretreeSymbols> lengths{};
   for (int i = 0; i < n;) {
     int len = static_cast<int>(in.Get(3));
@@ -54,14 +60,8 @@ bool ReadShortTree(BitReader& in, HuffmanDecoder& tree, int symbols, int countBi
 }
 
 bool ReadCharLenTree(BitReader& in, const HuffmanDecoder& pretree, HuffmanDecoder& tree) {
-  const int n = static_cast<int>(in.Get(kCharLenCountBits));
-  if (n == 0) {
-    const int symbol = static_cast<int>(in.Get(kCharLenCountBits));
-    if (symbol >= kCharLenSymbols) return false;
-    tree.BuildSingle(symbol);
-    return true;
-  }
-  if (n > kCharLenSymbols) return false;
+  const int n = ReadCount(in, tree, kCharLenSymbols, kCharLenCountBits);
+  if (n <= 0) return n == 0;
   std::array<uint8_t, kCharLenSymbols> lengths{};
   for (int i = 0; i < n;) {
     const int c = pretree.Decode(in);

@@ -221,6 +221,7 @@ bool FileInput::Read(int64_t offset, uint8_t* buffer, size_t count) {
   while (count > 0) {
     const ssize_t got = ::pread(fd_, buffer, count, offset);
     if (got < 0 && errno == EINTR) continue;
+    if (got == 0) errno = ENODATA;  // the file became shorter
     if (got <= 0) return false;
     buffer += got;
     offset += got;
