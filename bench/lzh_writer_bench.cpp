@@ -35,7 +35,8 @@ const Bytes& SourceText() {
       if (!fs::is_directory(root)) continue;
       for (const auto& e : fs::recursive_directory_iterator(root)) {
         const std::string ext = e.path().extension().string();
-        if (e.is_regular_file() && (ext == ".cpp" || ext == ".h" || ext == ".md" || ext == ".sh" || ext == ".py"))
+        if (e.is_regular_file() &&
+            (ext == ".cpp" || ext == ".h" || ext == ".md" || ext == ".sh" || ext == ".py"))
           files.push_back(e.path());
       }
     }

@@ -57,7 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   // decoder then meets are nearly right, which random bytes seldom are.
   if (!packed.empty() && size >= 3) {
     std::vector<uint8_t> bad = packed;
-    bad[(static_cast<size_t>(bytes[0]) << 8 | bytes[1]) % bad.size()] ^= static_cast<uint8_t>(bytes[size - 1] | 1);
+    bad[(static_cast<size_t>(bytes[0]) << 8 | bytes[1]) % bad.size()] ^=
+        static_cast<uint8_t>(bytes[size - 1] | 1);
     const auto out = lzh::DecompressLh5(bad, static_cast<uint32_t>(size));
     Check(!out || out->size() == size);
   }

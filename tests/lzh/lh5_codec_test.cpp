@@ -1,7 +1,8 @@
+#include "lzh/lh5_codec.h"
+
 #include <gtest/gtest.h>
 
 #include "lzh/huffman.h"
-#include "lzh/lh5_codec.h"
 #include "lzh_test_support.h"
 
 namespace pl::test {
@@ -30,6 +31,7 @@ Bytes Fields(std::initializer_list<std::pair<int, uint32_t>> fields) {
 }
 
 // "abba" as the format has it: two characters with one-bit codes, no matches.
+// clang-format off
 const Bytes kAbbaByHand = Fields({
     {16, 4},  // four codes in the block
     // The pretree: four lengths 0, 0, 1, then (after the third) two bits skipping no zeros, 1.
@@ -41,6 +43,7 @@ const Bytes kAbbaByHand = Fields({
     // 'a' is code 0 and 'b' code 1.
     {1, 0}, {1, 1}, {1, 1}, {1, 0},
 });
+// clang-format on
 
 TEST(Lh5Codec, BlockLayoutBitByBit) {
   EXPECT_EQ(DecompressLh5(kAbbaByHand, 4), TextBytes("abba"));
@@ -135,7 +138,8 @@ TEST(Lh5Codec, DamagedStreamsGiveNothing) {
 
 TEST(Lh5Codec, OverfullTreesAreRefused) {
   // A pretree of three one-bit codes.
-  const Bytes stream = Fields({{16, 1}, {5, 3}, {3, 1}, {3, 1}, {3, 1}, {2, 0}, {9, 0}, {9, 'a'}, {4, 0}, {4, 0}});
+  const Bytes stream =
+      Fields({{16, 1}, {5, 3}, {3, 1}, {3, 1}, {3, 1}, {2, 0}, {9, 0}, {9, 'a'}, {4, 0}, {4, 0}});
   EXPECT_EQ(DecompressLh5(stream, 1), std::nullopt);
 }
 

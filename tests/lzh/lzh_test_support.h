@@ -30,10 +30,10 @@ inline Bytes TextBytes(std::string_view s) {
 // Text of `size` bytes: lines of words drawn from a small vocabulary, as prose repeats itself.
 inline Bytes ProseText(size_t size, uint32_t seed = 1) {
   static const char* const kWords[] = {
-      "the",     "archive", "window",  "member",  "of",   "and",    "files",  "tagged", "LEFT",
-      "RIGHT",   "is",      "a",       "to",      "menu", "header", "name",   "date",   "size",
-      "packed",  "copied",  "program", "command", "line", "user",   "drive",  "key",    "directory",
-      "reads",   "writes",  "shown",   "in",      "each", "when",   "not",    "on",     "with"};
+      "the",    "archive", "window",  "member",  "of",   "and",    "files", "tagged", "LEFT",
+      "RIGHT",  "is",      "a",       "to",      "menu", "header", "name",  "date",   "size",
+      "packed", "copied",  "program", "command", "line", "user",   "drive", "key",    "directory",
+      "reads",  "writes",  "shown",   "in",      "each", "when",   "not",   "on",     "with"};
   std::mt19937 random(seed);
   std::uniform_int_distribution<size_t> word(0, std::size(kWords) - 1);
   std::uniform_int_distribution<int> lineLength(40, 100);

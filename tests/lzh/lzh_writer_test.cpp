@@ -164,7 +164,8 @@ TEST_F(LzhRoundTrip, OurListingAndDecoderGiveTheBytesBack) {
 TEST_F(LzhRoundTrip, LhasaTestsEveryCrc) {
   const ProgramRun run = RunLhasa({"t", archive_.string()});
   ASSERT_EQ(run.exitCode, 0) << run.output << run.errors;
-  for (const Sample& s : sources_->samples) EXPECT_NE(run.output.find(LhasaName(s.name) + "\t- Tested"), std::string::npos) << s.name;
+  for (const Sample& s : sources_->samples)
+    EXPECT_NE(run.output.find(LhasaName(s.name) + "\t- Tested"), std::string::npos) << s.name;
 }
 
 TEST_F(LzhRoundTrip, LhasaPrintsEachMemberByteForByte) {
@@ -200,7 +201,8 @@ TEST(LzhWriter, ManyMembersAndTheReaderLimit) {
     std::snprintf(name, sizeof name, "F%03d.TXT", i);
     const fs::path file = dir / name;
     WriteBytes(file, ProseText(static_cast<size_t>(i) * 37, static_cast<uint32_t>(i)));
-    members.push_back({.source = file, .storedName = name, .date = DosDate(1993, 3, 1), .time = DosTime(12, 0)});
+    members.push_back(
+        {.source = file, .storedName = name, .date = DosDate(1993, 3, 1), .time = DosTime(12, 0)});
   }
   const fs::path archive = dir / "MANY.LZH";
   ASSERT_TRUE(lzh::CreateArchive(archive, members).ok());
@@ -225,7 +227,8 @@ TEST(LzhWriter, StoreOnlyWritesEveryMemberStored) {
   ScratchDir dir;
   WriteBytes(dir / "a", ProseText(5000));
   const fs::path archive = dir / "Z.LZH";
-  const lzh::WriteResult r = lzh::CreateArchive(archive, {{.source = dir / "a", .storedName = "A.TXT"}}, true);
+  const lzh::WriteResult r =
+      lzh::CreateArchive(archive, {{.source = dir / "a", .storedName = "A.TXT"}}, true);
   ASSERT_TRUE(r.ok());
   EXPECT_EQ(r.added[0].method, "-lh0-");
   EXPECT_EQ(r.added[0].packed, 5000u);
@@ -270,7 +273,8 @@ class LzhRewrite : public testing::Test {
     std::vector<std::pair<std::string, Bytes>> out;
     const lzh::Listing listing = lzh::ListArchive(path);
     EXPECT_TRUE(listing.ok()) << listing.error;
-    for (const lzh::MemberInfo& m : listing.members) out.emplace_back(m.name, lzh::ExtractMember(path, m).data);
+    for (const lzh::MemberInfo& m : listing.members)
+      out.emplace_back(m.name, lzh::ExtractMember(path, m).data);
     return out;
   }
 
@@ -309,9 +313,9 @@ TEST_F(LzhRewrite, LeavingOutEveryMemberLeavesTheEndByte) {
 
 struct ModeCase {
   AddMode mode;
-  std::vector<Outcome> outcomes;             // for A newer, B older, D new
-  std::vector<std::string> names;            // of the output, in order
-  std::vector<std::string> contents;         // "" for an old member's own bytes
+  std::vector<Outcome> outcomes;      // for A newer, B older, D new
+  std::vector<std::string> names;     // of the output, in order
+  std::vector<std::string> contents;  // "" for an old member's own bytes
 };
 
 TEST_F(LzhRewrite, AddUpdateAndFreshen) {
@@ -404,7 +408,8 @@ Bytes Level1Member(const std::string& name, const Bytes& data) {
   return out;
 }
 
-Bytes Level2Member(const std::string& directory, const std::string& name, const Bytes& data, uint32_t unixTime) {
+Bytes Level2Member(const std::string& directory, const std::string& name, const Bytes& data,
+                   uint32_t unixTime) {
   auto put16 = [](Bytes& b, uint32_t v) {
     b.push_back(static_cast<uint8_t>(v));
     b.push_back(static_cast<uint8_t>(v >> 8));
@@ -452,7 +457,8 @@ Bytes Level2Member(const std::string& directory, const std::string& name, const 
 
 TEST_F(LzhRewrite, MembersOfOtherHeaderLevelsAreCopiedAsTheyAre) {
   const Bytes one = Level1Member("LEVEL1.TXT", TextBytes("written with a level-1 header\n"));
-  const Bytes two = Level2Member("docs", "level2.txt", TextBytes("and this with a level-2 header\n"), 800'000'000);
+  const Bytes two =
+      Level2Member("docs", "level2.txt", TextBytes("and this with a level-2 header\n"), 800'000'000);
   Bytes mixed = OldMemberBytes(0);
   mixed.insert(mixed.end(), one.begin(), one.end());
   mixed.insert(mixed.end(), two.begin(), two.end());
@@ -470,7 +476,8 @@ TEST_F(LzhRewrite, MembersOfOtherHeaderLevelsAreCopiedAsTheyAre) {
   EXPECT_EQ(listing.members[1].date, DosDate(1994, 2, 3));
   EXPECT_EQ(listing.members[2].name, "docs\\level2.txt");
   EXPECT_EQ(listing.members[2].level, 2);
-  EXPECT_TRUE(lzh::ExtractMember(input, listing.members[1]).data == TextBytes("written with a level-1 header\n"));
+  EXPECT_TRUE(lzh::ExtractMember(input, listing.members[1]).data ==
+              TextBytes("written with a level-1 header\n"));
   EXPECT_TRUE(lzh::ExtractMember(input, listing.members[2]).ok());
 
   Change change;
@@ -501,8 +508,8 @@ TEST_F(LzhRewrite, DamagedInputIsReportedAndNothingIsWritten) {
   checksum[secondHeader + 1] ^= 0x01;
   cases.push_back({"a wrong header checksum", checksum});
   Bytes junk(oldBytes_.begin(), oldBytes_.end() - 1);
-  junk.insert(junk.end(), {'J', 'U', 'N', 'K', ' ', 'A', 'T', ' ', 'T', 'H', 'E', ' ', 'E', 'N', 'D', '.', '.', '.',
-                           '.', '.', '.', '.', '.', '.'});
+  junk.insert(junk.end(), {'J', 'U', 'N', 'K', ' ', 'A', 'T', ' ', 'T', 'H', 'E', ' ',
+                           'E', 'N', 'D', '.', '.', '.', '.', '.', '.', '.', '.', '.'});
   cases.push_back({"something else after the members", junk});
   Bytes program = TextBytes("MZ");
   program.resize(2000, 0x90);
@@ -543,7 +550,8 @@ TEST_F(LzhRewrite, AnOutputThatExistsIsNeverWritten) {
 
 TEST_F(LzhRewrite, AFileThatCannotBeReadOrABadNameStopsEverything) {
   Change missing;
-  missing.add = {Fresh("D.TXT", DosDate(1996, 1, 1), "d"), {.source = dir_ / "gone", .storedName = "GONE.TXT"}};
+  missing.add = {Fresh("D.TXT", DosDate(1996, 1, 1), "d"),
+                 {.source = dir_ / "gone", .storedName = "GONE.TXT"}};
   lzh::WriteResult r = lzh::RewriteArchive(old_, out_, missing);
   EXPECT_FALSE(r.ok());
   EXPECT_NE(r.error.find("gone"), std::string::npos) << r.error;
@@ -556,9 +564,9 @@ TEST_F(LzhRewrite, AFileThatCannotBeReadOrABadNameStopsEverything) {
 
   const NewMember good = Fresh("D.TXT", DosDate(1996, 1, 1), "d");
   for (const std::string& name :
-       {std::string(), std::string(234, 'N'), std::string("A\tB"), std::string("A/B"), std::string("\\ROOT.TXT"),
-        std::string("C:X.TXT"), std::string("..\\UP.TXT"), std::string("A\\..\\B"), std::string("A\\\\B"),
-        std::string("DIR\\"), std::string(".\\X")}) {
+       {std::string(), std::string(234, 'N'), std::string("A\tB"), std::string("A/B"),
+        std::string("\\ROOT.TXT"), std::string("C:X.TXT"), std::string("..\\UP.TXT"), std::string("A\\..\\B"),
+        std::string("A\\\\B"), std::string("DIR\\"), std::string(".\\X")}) {
     SCOPED_TRACE(name);
     NewMember bad = good;
     bad.storedName = name;

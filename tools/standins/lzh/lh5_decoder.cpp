@@ -70,7 +70,9 @@ bool ReadCharLenTree(BitReader& in, const HuffmanDecoder& pretree, HuffmanDecode
       lengths[static_cast<size_t>(i++)] = static_cast<uint8_t>(c - 2);
       continue;
     }
-    const int zeros = c == 0 ? 1 : c == 1 ? static_cast<int>(in.Get(4)) + 3 : static_cast<int>(in.Get(9)) + 20;
+    const int zeros = c == 0   ? 1
+                      : c == 1 ? static_cast<int>(in.Get(4)) + 3
+                               : static_cast<int>(in.Get(9)) + 20;
     if (i + zeros > n) return false;
     i += zeros;
   }
@@ -86,7 +88,8 @@ std::optional<std::vector<uint8_t>> DecompressLh5(std::span<const uint8_t> packe
   while (out.size() < originalSize) {
     const uint32_t blockSize = in.Get(kBlockSizeBits);
     if (blockSize == 0 || in.Overrun()) return std::nullopt;
-    if (!ReadShortTree(in, pretree, kPretreeSymbols, kPretreeCountBits, kPretreeSkipAfter)) return std::nullopt;
+    if (!ReadShortTree(in, pretree, kPretreeSymbols, kPretreeCountBits, kPretreeSkipAfter))
+      return std::nullopt;
     if (!ReadCharLenTree(in, pretree, charLen)) return std::nullopt;
     if (!ReadShortTree(in, position, kPositionSymbols, kPositionCountBits, -1)) return std::nullopt;
     if (in.Overrun()) return std::nullopt;

@@ -157,7 +157,8 @@ std::string ReadHeader(ArchiveInput& in, int64_t pos, MemberInfo& m) {
     const size_t length = Le16(h);
     constexpr size_t kLevel2Fixed = 26;
     std::vector<uint8_t> header(length);
-    if (length < kLevel2Fixed || !in.Read(pos, header.data(), length)) return Damaged("a header cut short", pos);
+    if (length < kLevel2Fixed || !in.Read(pos, header.data(), length))
+      return Damaged("a header cut short", pos);
     Extended ext;
     for (size_t at = kLevel2Fixed, next = Le16(header.data() + 24); next != 0;) {
       if (next < 3 || at + next > length) return Damaged("extended headers that do not read", pos);

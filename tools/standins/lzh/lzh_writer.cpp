@@ -121,7 +121,8 @@ std::vector<Slot> Plan(const Listing* listing, const Change& change, WriteResult
   result.added.resize(change.add.size());
   for (size_t a = 0; a < change.add.size(); ++a) {
     const NewMember& n = change.add[a];
-    auto same = std::find_if(slots.begin(), slots.end(), [&](const Slot& s) { return SameName(s.name, n.storedName); });
+    auto same = std::find_if(slots.begin(), slots.end(),
+                             [&](const Slot& s) { return SameName(s.name, n.storedName); });
     Outcome& outcome = result.added[a].outcome;
     if (same == slots.end()) {
       if (change.mode == AddMode::Freshen) {
@@ -157,7 +158,8 @@ std::vector<Slot> Plan(const Listing* listing, const Change& change, WriteResult
 std::string CopyMember(ArchiveInput& in, const MemberInfo& m, Output& out) {
   std::vector<uint8_t> block(64 * 1024);
   for (int64_t pos = m.headerOffset; pos < m.endOffset;) {
-    const size_t n = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(block.size()), m.endOffset - pos));
+    const size_t n =
+        static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(block.size()), m.endOffset - pos));
     if (!in.Read(pos, block.data(), n)) return m.name + ": cannot read the archive";
     if (std::string e = out.Write({block.data(), n}); !e.empty()) return e;
     pos += static_cast<int64_t>(n);

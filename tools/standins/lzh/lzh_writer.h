@@ -26,7 +26,7 @@ struct NewMember {
   std::string storedName;        // "README.TXT", or with a DOS path "SRC\MAIN.C"
   uint16_t date = 0;             // DOS packed date and time
   uint16_t time = 0;
-  uint8_t attribute = 0x20;      // DOS attribute byte
+  uint8_t attribute = 0x20;  // DOS attribute byte
   uint32_t DateTime() const { return (static_cast<uint32_t>(date) << 16) | time; }
 };
 
@@ -79,15 +79,15 @@ WriteResult RewriteArchive(const std::filesystem::path& input, const std::filesy
 
 // One member's header as read.
 struct MemberInfo {
-  std::string name;    // level 0: as stored; levels 1 and 2: directory and name joined by "\"
-  std::string method;  // "-lh0-", "-lh5-", "-lhd-" (a directory), ...
+  std::string name;     // level 0: as stored; levels 1 and 2: directory and name joined by "\"
+  std::string method;   // "-lh0-", "-lh5-", "-lhd-" (a directory), ...
   uint32_t packed = 0;  // bytes of data
   uint32_t original = 0;
   uint16_t date = 0;  // DOS date and time; a level-2 header's time in local time
   uint16_t time = 0;
   uint8_t attribute = 0;
   uint8_t level = 0;
-  uint16_t crc = 0;  // CRC-16 of the original bytes
+  uint16_t crc = 0;          // CRC-16 of the original bytes
   int64_t headerOffset = 0;  // where the header starts
   int64_t dataOffset = 0;    // where the data starts
   int64_t endOffset = 0;     // where the next header starts
@@ -117,7 +117,8 @@ Extracted ExtractMember(std::span<const uint8_t> archive, const MemberInfo& memb
 
 // One member as the writer stores it, level-0 header and data, from bytes in memory (the writer
 // itself, and the tests and fuzzing without files). The name must pass the writer's check.
-std::vector<uint8_t> EncodeMember(const NewMember& member, std::span<const uint8_t> data, bool storeOnly = false);
+std::vector<uint8_t> EncodeMember(const NewMember& member, std::span<const uint8_t> data,
+                                  bool storeOnly = false);
 
 // Why a stored name cannot go into a level-0 header; empty when it can.
 std::string StoredNameProblem(const std::string& name);
