@@ -4,7 +4,7 @@
 // the caller names (created, never overwritten; removed again when anything fails): the caller puts
 // it in the old archive's place after checking it.
 //
-//   lzh::NewMember m{.source = "/tmp/a.txt", .storedName = "A.TXT", .date = d, .time = t};
+//   lzh::NewMember m{.source = "staging/a.txt", .storedName = "A.TXT", .date = d, .time = t};
 //   lzh::WriteResult r = lzh::CreateArchive("NEW.LZH", {m});
 //   r = lzh::RewriteArchive("OLD.LZH", "OLD.$$$", {.remove = {"B.TXT"}});      // LHARC d
 //   r = lzh::RewriteArchive("OLD.LZH", "OLD.$$$", {.add = {m}, .mode = lzh::AddMode::Update});
