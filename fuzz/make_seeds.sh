@@ -5,7 +5,8 @@
 set -euo pipefail
 out="${1:?usage: make_seeds.sh DIR}"
 fixtures="$(cd "$(dirname "$0")/../tests/fixtures/archives" && pwd)"
-targets=(zip_reader_fuzz zip_central_fuzz lzh_reader_fuzz arc_reader_fuzz zip_sfx_fuzz lzh_sfx_fuzz pak_sfx_fuzz)
+targets=(zip_reader_fuzz zip_central_fuzz lzh_reader_fuzz arc_reader_fuzz zip_sfx_fuzz lzh_sfx_fuzz pak_sfx_fuzz
+         lzh_writer_fuzz)
 
 stub() {  # stub LENGTH HEAD: HEAD, then zero bytes up to LENGTH
   printf '%s' "$2"

@@ -1,0 +1,77 @@
+// What the -lh5- encoder and decoder share: the sizes of the block format, the bit streams (most
+// significant bit first) and the canonical Huffman codes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace pl::lzh {
+
+inline constexpr int kMinMatch = 3;
+// Characters 0..255, then the match lengths 3..256.
+inline constexpr int kCharLenSymbols = 256 + 256 - kMinMatch + 1;  // 510
+inline constexpr int kCharLenCountBits = 9;
+// The pretree: lengths 1..16 as symbols 3..18; 0, 1 and 2 code runs of zero lengths.
+inline constexpr int kPretreeSymbols = 19;
+inline constexpr int kPretreeCountBits = 5;
+inline constexpr int kPretreeSkipAfter = 3;  // after the third length, two bits skip up to 3 zeros
+// Position codes 0..13: code j > 0 stands for distances 2^(j-1) .. 2^j - 1 (less one), j-1 extra bits.
+inline constexpr int kPositionSymbols = 14;
+inline constexpr int kPositionCountBits = 4;
+inline constexpr int kMaxCodeLength = 16;
+inline constexpr int kBlockSizeBits = 16;
+
+class BitWriter {
+ public:
+  explicit BitWriter(std::vector<uint8_t>& out) : out_(out) {}
+  // The `count` low bits of `value` (count <= 24), highest first.
+  void Put(int count, uint32_t value);
+  // Pads the last byte with zero bits.
+  void Flush();
+
+ private:
+  std::vector<uint8_t>& out_;
+  uint32_t pending_ = 0;
+  int pendingBits_ = 0;
+};
+
+class BitReader {
+ public:
+  explicit BitReader(std::span<const uint8_t> bytes) : bytes_(bytes) {}
+  // The next `count` bits (count <= 24); bits past the end read as 0 and mark the reader overrun.
+  uint32_t Get(int count);
+  bool Overrun() const { return overrun_; }
+
+ private:
+  std::span<const uint8_t> bytes_;
+  size_t bitPos_ = 0;
+  bool overrun_ = false;
+};
+
+// Code lengths of a Huffman code for `freq`, none longer than `maxLength`; unused symbols get 0.
+// At least two symbols must be used (one symbol is sent as a tree of its own form, without bits).
+std::vector<uint8_t> CodeLengths(std::span<const uint32_t> freq, int maxLength);
+
+// The canonical codes for `lengths`: shorter codes first, equal lengths in symbol order.
+std::vector<uint16_t> CanonicalCodes(std::span<const uint8_t> lengths);
+
+// Decodes one tree's codes bit by bit, canonically.
+class HuffmanDecoder {
+ public:
+  // False when the lengths over-fill the code space (an incomplete code is taken; a code it lacks
+  // fails when met) or a length is above 16.
+  bool Build(std::span<const uint8_t> lengths);
+  // A tree of one symbol, coded with no bits.
+  void BuildSingle(int symbol);
+  // The next symbol, or -1 for a code the tree does not hold.
+  int Decode(BitReader& in) const;
+
+ private:
+  int single_ = -1;
+  uint16_t count_[kMaxCodeLength + 1] = {};
+  std::vector<uint16_t> symbols_;
+};
+
+}  // namespace pl::lzh

@@ -1,0 +1,126 @@
+// LZH archives as LHARC wrote them, for the LHARC stand-in: new members get level-0 headers and
+// -lh5- data from our own encoder, or -lh0- (stored) when -lh5- does not make them smaller; members
+// of an existing archive are copied header and data as they are. The output is always a new file
+// the caller names (created, never overwritten; removed again when anything fails): the caller puts
+// it in the old archive's place after checking it.
+//
+//   lzh::NewMember m{.source = "staging/a.txt", .storedName = "A.TXT", .date = d, .time = t};
+//   lzh::WriteResult r = lzh::CreateArchive("NEW.LZH", {m});
+//   r = lzh::RewriteArchive("OLD.LZH", "OLD.$$$", {.remove = {"B.TXT"}});      // LHARC d
+//   r = lzh::RewriteArchive("OLD.LZH", "OLD.$$$", {.add = {m}, .mode = lzh::AddMode::Update});
+//   lzh::Listing l = lzh::ListArchive("OLD.LZH");  // headers of level 0, 1 and 2
+//   lzh::Extracted x = lzh::ExtractMember("OLD.LZH", l.members[0]);  // -lh0-/-lh5-, CRC checked
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace pl::lzh {
+
+// One file to put into an archive.
+struct NewMember {
+  std::filesystem::path source;  // the host file whose bytes are stored
+  std::string storedName;        // "README.TXT", or with a DOS path "SRC\MAIN.C"
+  uint16_t date = 0;             // DOS packed date and time
+  uint16_t time = 0;
+  uint8_t attribute = 0x20;  // DOS attribute byte
+  uint32_t DateTime() const { return (static_cast<uint32_t>(date) << 16) | time; }
+};
+
+// How new members meet members of the same name (names are the same when equal but for the case
+// of ASCII letters, as DOS names are): Add puts every new member in, in place of its namesake;
+// Update does so only where the archive holds no namesake or an older one; Freshen only replaces
+// older namesakes and adds nothing new.
+enum class AddMode : uint8_t { Add, Update, Freshen };
+
+struct Change {
+  std::vector<std::string> remove;  // stored names (exact, as ListArchive gives them) to leave out
+  std::vector<NewMember> add;       // after the removal, in order, each as `mode` says
+  AddMode mode = AddMode::Add;
+  bool storeOnly = false;  // every new member -lh0-
+};
+
+// Added and Replaced are stored (a move may delete their files); NotNewer and NotInArchive are left
+// out by Update and Freshen; Superseded: a later new member of the same name went in instead.
+enum class Outcome : uint8_t { Added, Replaced, NotNewer, NotInArchive, Superseded };
+
+// What became of one new member; method and sizes only for the ones stored.
+struct NewMemberResult {
+  Outcome outcome = Outcome::Added;
+  std::string method;  // "-lh5-" or "-lh0-"
+  uint32_t packed = 0;
+  uint32_t original = 0;
+  bool Stored() const { return outcome == Outcome::Added || outcome == Outcome::Replaced; }
+};
+
+struct WriteResult {
+  std::string error;  // empty: the output is complete and closed; otherwise it does not exist
+  std::vector<NewMemberResult> added;  // one per new member, in the order given
+  std::vector<std::string> removed;    // the names of `remove` that were found and left out
+  int members = 0;                     // members in the output
+  bool ok() const { return error.empty(); }
+};
+
+// A new archive at `output` (which must not exist yet) of `members`, in order; a later member of the
+// same name replaces an earlier one.
+WriteResult CreateArchive(const std::filesystem::path& output, const std::vector<NewMember>& members,
+                          bool storeOnly = false);
+
+// A copy of the archive `input` at `output` (which must not exist yet) with `change` made. A damaged
+// input (a header that does not read, a wrong header checksum, data running past the end) is
+// reported and no output is made; so is a new member's file that cannot be read, or a stored name
+// that is no DOS name (empty, a control character or "/", a leading "\", a drive, an empty, "." or
+// ".." part) or too long for the header.
+WriteResult RewriteArchive(const std::filesystem::path& input, const std::filesystem::path& output,
+                           const Change& change);
+
+// One member's header as read.
+struct MemberInfo {
+  std::string name;     // level 0: as stored; levels 1 and 2: directory and name joined by "\"
+  std::string method;   // "-lh0-", "-lh5-", "-lhd-" (a directory), ...
+  uint32_t packed = 0;  // bytes of data
+  uint32_t original = 0;
+  uint16_t date = 0;  // DOS date and time; a level-2 header's time in local time
+  uint16_t time = 0;
+  uint8_t attribute = 0;
+  uint8_t level = 0;
+  uint16_t crc = 0;          // CRC-16 of the original bytes
+  int64_t headerOffset = 0;  // where the header starts
+  int64_t dataOffset = 0;    // where the data starts
+  int64_t endOffset = 0;     // where the next header starts
+  uint32_t DateTime() const { return (static_cast<uint32_t>(date) << 16) | time; }
+};
+
+struct Listing {
+  std::vector<MemberInfo> members;
+  std::string error;  // empty: every header read, up to the end byte or the end of the file
+  bool ok() const { return error.empty(); }
+};
+
+// The headers of an archive file, or of archive bytes in memory; on damage, the members before it
+// and the error.
+Listing ListArchive(const std::filesystem::path& archive);
+Listing ListArchive(std::span<const uint8_t> archive);
+
+struct Extracted {
+  std::vector<uint8_t> data;
+  std::string error;  // empty: the data decoded to its size and its CRC is right
+  bool ok() const { return error.empty(); }
+};
+
+// A member's original bytes (-lh0- and -lh5-; a directory gives none).
+Extracted ExtractMember(const std::filesystem::path& archive, const MemberInfo& member);
+Extracted ExtractMember(std::span<const uint8_t> archive, const MemberInfo& member);
+
+// One member as the writer stores it, level-0 header and data, from bytes in memory (the writer
+// itself, and the tests and fuzzing without files). The name must pass the writer's check.
+std::vector<uint8_t> EncodeMember(const NewMember& member, std::span<const uint8_t> data,
+                                  bool storeOnly = false);
+
+// Why a stored name cannot go into a level-0 header; empty when it can.
+std::string StoredNameProblem(const std::string& name);
+
+}  // namespace pl::lzh
