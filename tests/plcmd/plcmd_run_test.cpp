@@ -64,6 +64,11 @@ TEST_F(Plcmd, RedirectsOutputAppendsAndInput) {
   r = Run("UPPER < MISSING.TXT > NEVER.TXT");
   EXPECT_EQ(r.err, "File not found\n");
   EXPECT_EQ(r.status, 1);
+  EXPECT_FALSE(tree.Exists("WORK/never.txt"));
+  // A file that cannot be made: nothing runs.
+  r = Run("SHOWARGS x > C:\\NOWHERE\\OUT.TXT");
+  EXPECT_EQ(r.err, "File creation error\n");
+  EXPECT_EQ(r.out, "");
 }
 
 TEST_F(Plcmd, PipesBetweenPrograms) {

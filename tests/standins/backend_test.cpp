@@ -27,9 +27,8 @@ TEST_F(BackendTest, StatusArgumentsAndOutput) {
   run.workDir = tree.Path("BIN");
   std::string out;
   run.output = &out;
-  setenv("PL44_CMDTAIL", "-a X", 1);
+  test::ScopedEnv tail("PL44_CMDTAIL", "-a X");
   BackendResult r = RunBackend(run);
-  unsetenv("PL44_CMDTAIL");
   EXPECT_TRUE(r.started);
   EXPECT_EQ(r.status, 3);
   EXPECT_FALSE(r.Succeeded());
@@ -117,8 +116,7 @@ TEST_F(BackendTest, FindToolWalksThePathSkippingThisProgram) {
   tree.Script("TOOLS/zip", "exit 0\n");
   tree.Write("TOOLS/unzip", "not executable", 0644);
   tree.Script("WORK/arc", "exit 0\n");
-  std::string path = std::getenv("PATH");
-  setenv("PATH", (tree.Path("SELF") + ":.:" + tree.Path("TOOLS")).c_str(), 1);
+  test::ScopedEnv path("PATH", tree.Path("SELF") + ":.:" + tree.Path("TOOLS"));
   EXPECT_EQ(FindTool("zip"), tree.Path("TOOLS/zip"));
   EXPECT_EQ(FindTool("unzip"), std::nullopt);
   EXPECT_EQ(FindTool("arc"), std::nullopt);  // only from the relative entry "."
@@ -128,17 +126,19 @@ TEST_F(BackendTest, FindToolWalksThePathSkippingThisProgram) {
   test::StderrCapture err;
   EXPECT_EQ(RequireTool(call, "zipnote"), std::nullopt);
   EXPECT_EQ(err.Text(), "PKZIP: the Linux tool zipnote is not installed; nothing was changed.\n");
-  setenv("PATH", path.c_str(), 1);
 }
 
 TEST_F(BackendTest, TheTimeBoundCanBeSet) {
-  unsetenv("PL44_STANDIN_SECONDS");
+  {
+    test::ScopedEnv unset("PL44_STANDIN_SECONDS", std::nullopt);
+    EXPECT_EQ(DefaultTimeLimit(), 1800);
+  }
+  {
+    test::ScopedEnv set("PL44_STANDIN_SECONDS", "90");
+    EXPECT_EQ(DefaultTimeLimit(), 90);
+  }
+  test::ScopedEnv bad("PL44_STANDIN_SECONDS", "soon");
   EXPECT_EQ(DefaultTimeLimit(), 1800);
-  setenv("PL44_STANDIN_SECONDS", "90", 1);
-  EXPECT_EQ(DefaultTimeLimit(), 90);
-  setenv("PL44_STANDIN_SECONDS", "soon", 1);
-  EXPECT_EQ(DefaultTimeLimit(), 1800);
-  unsetenv("PL44_STANDIN_SECONDS");
 }
 
 }  // namespace

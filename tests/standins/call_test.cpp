@@ -16,7 +16,7 @@ standin::Call Read(std::vector<std::string> args) {
 }
 
 TEST_F(CallTest, TheNameAndTheExactTail) {
-  setenv("PL44_CMDTAIL", " -a   X.ZIP @R ", 1);
+  auto tail = std::make_unique<test::ScopedEnv>("PL44_CMDTAIL", " -a   X.ZIP @R ");
   standin::Call call = Read({"/opt/pl/bin/pkzip", "-a", "X.ZIP", "@R"});
   EXPECT_EQ(call.name, "PKZIP");
   EXPECT_EQ(call.tail, " -a   X.ZIP @R ");
@@ -25,7 +25,7 @@ TEST_F(CallTest, TheNameAndTheExactTail) {
   call = Read({"ARCA.COM", "D:\\OUT\\NEW", "A.TXT"});
   EXPECT_EQ(call.name, "ARCA");
   EXPECT_EQ(call.tail, "D:\\OUT\\NEW A.TXT");
-  unsetenv("PL44_CMDTAIL");
+  tail.reset();
   EXPECT_EQ(Read({"list", "/S"}).name, "LIST");
   EXPECT_EQ(Read({"list"}).words, Words{});
 }
@@ -82,6 +82,18 @@ TEST_F(CallTest, TheResponseFileHoldsOneNameALine) {
   EXPECT_EQ(error, "cannot read the list of names C:\\PL\\MISSING.$!$ (No such file or directory)");
   EXPECT_EQ(ReadResponseFile(call, "@Q:\\X", error), std::nullopt);
   EXPECT_EQ(error, "cannot read the list of names Q:\\X");
+}
+
+TEST_F(CallTest, OneLineForTheUser) {
+  standin::Call call = Call("ZIP2EXE");
+  test::StderrCapture err;
+  EXPECT_EQ(CannotBeDoneHere(call, "making a DOS self-extracting program"), 1);
+  EXPECT_EQ(Fail(call, "cannot read X.ZIP"), 1);
+  Say(call, "done.");
+  EXPECT_EQ(err.Text(),
+            "ZIP2EXE: making a DOS self-extracting program cannot be done on Linux; nothing was changed.\n"
+            "ZIP2EXE: cannot read X.ZIP; nothing was changed.\n"
+            "ZIP2EXE: done.\n");
 }
 
 }  // namespace

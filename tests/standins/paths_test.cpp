@@ -26,13 +26,11 @@ TEST_F(PathsTest, DosPathsBecomeHostPaths) {
 
 TEST_F(PathsTest, WithoutADriveTableCIsHomeAndZIsTheRoot) {
   unsetenv("PL44_DRIVES");
-  std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
-  setenv("HOME", tree.root.c_str(), 1);
+  test::ScopedEnv home("HOME", tree.root);
   standin::Call call = Call();
   EXPECT_EQ(HostPathOf(call, "C:\\WORK"), tree.Path("WORK"));
   EXPECT_EQ(HostPathOf(call, "Z:\\TMP"), "/tmp");
   EXPECT_EQ(HostPathOf(call, "D:\\X"), std::nullopt);
-  setenv("HOME", home.c_str(), 1);
 }
 
 TEST_F(PathsTest, TheWorkingDirectoryUnderNoDriveStillHoldsRelativeNames) {

@@ -14,12 +14,14 @@ TEST_F(StagingTest, LinksUnderDosNames) {
   tree.Write("WORK/a long name.text", "long");
   tree.Write("WORK/b.txt", "bee");
   tree.MakeDir("TMP");
-  setenv("TMPDIR", tree.Path("TMP").c_str(), 1);
   std::string error;
   std::string path;
   {
-    auto staging = StagingDir::Create(error);
-    unsetenv("TMPDIR");
+    std::unique_ptr<StagingDir> staging;
+    {
+      test::ScopedEnv tmp("TMPDIR", tree.Path("TMP"));
+      staging = StagingDir::Create(error);
+    }
     ASSERT_TRUE(staging) << error;
     path = staging->Path();
     EXPECT_TRUE(path.starts_with(tree.Path("TMP/pl44-stage-"))) << path;

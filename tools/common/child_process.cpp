@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 extern char** environ;
 
@@ -77,6 +78,37 @@ std::vector<std::string> EnvironmentWith(std::initializer_list<std::string_view>
   }
   env.insert(env.end(), set.begin(), set.end());
   return env;
+}
+
+std::vector<std::string> HostPathDirectories() {
+  std::vector<std::string> dirs;
+  const char* path = std::getenv("PATH");
+  std::string_view rest = path ? path : "";
+  while (!rest.empty()) {
+    size_t colon = rest.find(':');
+    std::string_view dir = rest.substr(0, colon);
+    rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+    if (!dir.empty() && dir[0] == '/') dirs.emplace_back(dir);
+  }
+  return dirs;
+}
+
+std::optional<std::string> FindHostProgram(std::string_view name, const std::string& skip) {
+  for (const auto& dir : HostPathDirectories()) {
+    std::string candidate = dir + (dir == "/" ? "" : "/") + std::string(name);
+    if (IsExecutableFile(candidate) && (skip.empty() || !SameHostFile(candidate, skip))) return candidate;
+  }
+  return std::nullopt;
+}
+
+bool WriteAll(int fd, std::string_view text) {
+  while (!text.empty()) {
+    ssize_t n = write(fd, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    text.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
 }
 
 bool SameHostFile(const std::string& a, const std::string& b) {

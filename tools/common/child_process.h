@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,16 @@ int ExitCodeOf(int waitStatus);
 // put in (replacing any of the same name).
 std::vector<std::string> EnvironmentWith(std::initializer_list<std::string_view> drop,
                                          const std::vector<std::string>& set);
+
+// The absolute directories of the host PATH, in order (a relative entry would make the current
+// directory a place programs are taken from).
+std::vector<std::string> HostPathDirectories();
+// The first executable file `name` in those directories that is not the file `skip` (under any
+// name or link); nothing when there is none.
+std::optional<std::string> FindHostProgram(std::string_view name, const std::string& skip = {});
+
+// Writes all of `text` to `fd`; false when it could not.
+bool WriteAll(int fd, std::string_view text);
 
 // True when both host paths reach one file (links followed).
 bool SameHostFile(const std::string& a, const std::string& b);

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "common/child_process.h"
 #include "platform/dos/drive_table.h"
 #include "platform/dos/posix_exec.h"
 
@@ -22,22 +23,6 @@ std::string RealOr(const std::string& path) {
   if (!real) return path;
   std::string out = real;
   std::free(real);
-  return out;
-}
-
-// A relative entry of the host PATH would make the current directory a place programs are taken
-// from, which plcmd never does.
-std::string AbsolutePathEntries(const char* path) {
-  std::string out;
-  std::string_view rest = path ? path : "";
-  while (!rest.empty()) {
-    size_t colon = rest.find(':');
-    std::string_view dir = rest.substr(0, colon);
-    rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
-    if (dir.empty() || dir[0] != '/') continue;
-    if (!out.empty()) out += ':';
-    out += dir;
-  }
   return out;
 }
 
@@ -99,7 +84,9 @@ ToolDos MakeToolDos() {
 
   PosixDosOptions options;
   options.drives = drives;
-  options.hostPath = AbsolutePathEntries(std::getenv("PATH"));
+  std::string hostPath;
+  for (const auto& dir : HostPathDirectories()) hostPath += (hostPath.empty() ? "" : ":") + dir;
+  options.hostPath = hostPath;
   options.programPath = out.progDir + (out.progDir == "/" ? "" : "/") + selfName;
   // Making the Dos may move the host working directory (to a drive's root); it is put back.
   int keep = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -30,16 +30,6 @@ constexpr int kMaxDepth = 16;
 // A batch file larger than this is no batch file.
 constexpr size_t kMaxBatchBytes = 1 << 20;
 
-bool WriteAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    ssize_t n = write(fd, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    text.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
-}
-
 std::string_view TrimBlanks(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
@@ -69,7 +59,7 @@ std::optional<std::string_view> BatchCommand(std::string_view line) {
 }  // namespace
 
 int Interpreter::Complain(std::string_view line) {
-  WriteAll(2, std::string(line) + "\n");
+  tools::WriteAll(2, std::string(line) + "\n");
   return 1;
 }
 
@@ -241,27 +231,15 @@ int Interpreter::Echo(const Command& command, int out) {
     if (word == "ON" || word == "OFF") return 0;
     text = word.empty() ? std::string(kEchoIsOff) : std::string(tail);
   }
-  WriteAll(out, text + "\n");
+  tools::WriteAll(out, text + "\n");
   return 0;
 }
 
 int Interpreter::RunShell() {
   const char* shell = std::getenv("SHELL");
   std::string program = shell && *shell ? shell : "/bin/sh";
-  if (program.find('/') == std::string::npos) {
-    // A bare name is looked for along the host PATH, as a login would.
-    const char* path = std::getenv("PATH");
-    std::string_view rest = path ? path : "";
-    std::string found;
-    while (!rest.empty() && found.empty()) {
-      size_t colon = rest.find(':');
-      std::string dir(rest.substr(0, colon));
-      rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
-      if (!dir.empty() && dir[0] == '/' && tools::IsExecutableFile(dir + "/" + program))
-        found = dir + "/" + program;
-    }
-    program = found.empty() ? "/bin/sh" : found;
-  }
+  // A bare name is looked for along the host PATH, as a login would.
+  if (program.find('/') == std::string::npos) program = tools::FindHostProgram(program).value_or("/bin/sh");
   tools::ChildStart start;
   start.program = program;
   start.argv = {program};

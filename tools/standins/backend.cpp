@@ -206,24 +206,9 @@ BackendResult RunBackend(const BackendRun& run) {
 
 std::optional<std::string> FindTool(std::string_view tool) {
   std::string self = tools::OwnExecutable();
-  auto usable = [&](const std::string& path) {
-    return tools::IsExecutableFile(path) && !tools::SameHostFile(path, self);
-  };
-  if (tool.find('/') != std::string_view::npos) {
-    std::string path(tool);
-    if (path[0] == '/' && usable(path)) return path;
-    return std::nullopt;
-  }
-  const char* path = std::getenv("PATH");
-  std::string_view rest = path ? path : "";
-  while (!rest.empty()) {
-    size_t colon = rest.find(':');
-    std::string_view dir = rest.substr(0, colon);
-    rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
-    if (dir.empty() || dir[0] != '/') continue;
-    std::string candidate = std::string(dir) + "/" + std::string(tool);
-    if (usable(candidate)) return candidate;
-  }
+  if (tool.find('/') == std::string_view::npos) return tools::FindHostProgram(tool, self);
+  std::string path(tool);
+  if (path[0] == '/' && tools::IsExecutableFile(path) && !tools::SameHostFile(path, self)) return path;
   return std::nullopt;
 }
 

@@ -1,9 +1,6 @@
 // The lines a stand-in writes for the user. Each goes to standard error, so that it reaches the
 // screen even when the output is redirected or piped into the lister.
-#include <unistd.h>
-
-#include <cerrno>
-
+#include "common/child_process.h"
 #include "standins/standin.h"
 
 namespace pl::standin {
@@ -18,14 +15,7 @@ constexpr std::string_view kNotInstalled = " is not installed";
 }  // namespace
 
 void Say(const Call& call, std::string_view text) {
-  std::string line = call.name + ": " + std::string(text) + "\n";
-  std::string_view rest = line;
-  while (!rest.empty()) {
-    ssize_t n = write(2, rest.data(), rest.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    rest.remove_prefix(static_cast<size_t>(n));
-  }
+  tools::WriteAll(2, call.name + ": " + std::string(text) + "\n");
 }
 
 int Fail(const Call& call, std::string_view what) {
