@@ -26,7 +26,8 @@ test:
 # from the archive fixtures; a finding stops with its input in build-fuzz/found/<target>/.
 FUZZ_BUILD   := build-fuzz
 FUZZ_SECONDS ?= 10
-FUZZ_TARGETS := zip_reader_fuzz lzh_reader_fuzz arc_reader_fuzz zip_sfx_fuzz lzh_sfx_fuzz pak_sfx_fuzz
+FUZZ_TARGETS := zip_reader_fuzz lzh_reader_fuzz arc_reader_fuzz zip_sfx_fuzz lzh_sfx_fuzz pak_sfx_fuzz \
+                plcmd_line_fuzz
 
 fuzz:
 	@CXX=clang++ cmake -S fuzz -B $(FUZZ_BUILD) >/dev/null
