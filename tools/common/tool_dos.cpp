@@ -99,8 +99,8 @@ ToolDos MakeToolDos() {
   };
   out.dos = build();
   bool spare = false;
-  if (!CurrentDirIs(*out.dos, cwd)) spare = AddSpareDrive(options.drives, cwd) || spare;
-  if (out.dos->ProgramDirectory().empty()) spare = AddSpareDrive(options.drives, out.progDir) || spare;
+  if (!CurrentDirIs(*out.dos, cwd)) spare |= AddSpareDrive(options.drives, cwd);
+  if (out.dos->ProgramDirectory().empty()) spare |= AddSpareDrive(options.drives, out.progDir);
   if (spare) out.dos = build();
   if (keep >= 0) close(keep);
   return out;
