@@ -12,6 +12,7 @@
 #include "common/child_process.h"
 #include "platform/dos/dos_names.h"
 #include "plcmd/self_extract.h"
+#include "platform/text.h"
 
 namespace pl::plcmd {
 namespace {
@@ -38,7 +39,7 @@ std::string_view TrimBlanks(std::string_view s) {
 
 // A DOS device used as a redirection target, or nothing for a file. NUL.TXT is NUL too.
 std::optional<std::string> DeviceOf(std::string_view target) {
-  std::string name = UpperAscii(target.substr(0, target.find('.')));
+  std::string name = UpperCase(target.substr(0, target.find('.')));
   if (name == "NUL") return "/dev/null";
   if (name == "CON") return "/dev/tty";
   return std::nullopt;
@@ -49,7 +50,7 @@ std::optional<std::string_view> BatchCommand(std::string_view line) {
   line = TrimBlanks(line);
   if (!line.empty() && line.front() == '@') line = TrimBlanks(line.substr(1));
   if (line.empty() || line.front() == ':') return std::nullopt;
-  std::string upper = UpperAscii(line);
+  std::string upper = UpperCase(line);
   std::string_view first = std::string_view(upper).substr(0, upper.find_first_of(" \t"));
   if (first == "REM") return std::nullopt;
   if (first == "ECHO" && TrimBlanks(std::string_view(upper).substr(4)) == "OFF") return std::nullopt;
@@ -127,7 +128,7 @@ bool Interpreter::OpenRedirects(const Command& command, Fds& fds, std::vector<in
 }
 
 int Interpreter::Start(const Command& command, Fds fds, int depth, pid_t& pid) {
-  std::string name = UpperAscii(command.words[0]);
+  std::string name = UpperCase(command.words[0]);
   if (name == "REM") return 0;
   if (name == "ECHO" || name.starts_with("ECHO.")) return Echo(command, fds.out);
   auto program = FindProgram(*tool_.dos, command.words[0], tool_.progDir);
@@ -227,7 +228,7 @@ int Interpreter::Echo(const Command& command, int out) {
   } else {
     std::string_view tail = command.tail;
     if (!tail.empty()) tail.remove_prefix(1);  // the blank after ECHO
-    std::string word = UpperAscii(TrimBlanks(tail));
+    std::string word = UpperCase(TrimBlanks(tail));
     if (word == "ON" || word == "OFF") return 0;
     text = word.empty() ? std::string(kEchoIsOff) : std::string(tail);
   }

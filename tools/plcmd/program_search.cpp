@@ -7,6 +7,7 @@
 #include "common/child_process.h"
 #include "platform/dos/dos_names.h"
 #include "platform/dos/posix_exec.h"
+#include "platform/text.h"
 
 namespace pl::plcmd {
 namespace {
@@ -32,7 +33,7 @@ std::vector<std::string> Candidates(std::string_view name) {
     std::string n(name);
     return {n + ".COM", n + ".EXE", n + ".BAT"};
   }
-  std::string ext = UpperAscii(last.substr(dot + 1));
+  std::string ext = UpperCase(last.substr(dot + 1));
   if (ext == "COM" || ext == "EXE" || ext == "BAT") return {std::string(name)};
   return {};
 }
@@ -53,7 +54,7 @@ std::optional<FoundProgram> Examine(Dos& dos, const std::string& dosPath, const 
   if (!host || stat(host->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
   FoundProgram out{*found, *host, ProgramKind::Host};
   std::string dosName(LastPart(*found));
-  if (UpperAscii(dosName).ends_with(".BAT")) {
+  if (UpperCase(dosName).ends_with(".BAT")) {
     out.kind = ProgramKind::Batch;
   } else if (IsDosProgram(*host, dosName)) {
     out.kind = ProgramKind::DosProgram;

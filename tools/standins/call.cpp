@@ -8,6 +8,7 @@
 #include "platform/dos/dos_names.h"
 #include "platform/dos/posix_exec.h"
 #include "standins/standin.h"
+#include "platform/text.h"
 
 namespace pl::standin {
 namespace {
@@ -22,7 +23,7 @@ char Lower(char c) {
 // "/usr/bin/pkzip", "PKZIP.EXE" and "pkzip" are all PKZIP.
 std::string NameCalledBy(std::string_view argv0) {
   std::string_view base = argv0.substr(argv0.find_last_of('/') + 1);
-  return UpperAscii(base.substr(0, base.find('.')));
+  return UpperCase(base.substr(0, base.find('.')));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // are never written.
 #include "platform/dos/dos_names.h"
 #include "standins/standin.h"
+#include "platform/text.h"
 
 namespace pl::standin {
 
@@ -17,7 +18,7 @@ std::string_view LastPart(std::string_view storedName) {
 }  // namespace
 
 std::string MemberKey(std::string_view storedName) {
-  return UpperAscii(LastPart(storedName).substr(0, 12));
+  return UpperCase(LastPart(storedName).substr(0, 12));
 }
 
 MemberSelection SelectMembers(const std::vector<std::string>& requests,
@@ -26,7 +27,7 @@ MemberSelection SelectMembers(const std::vector<std::string>& requests,
   std::vector<std::string> keys, names;
   for (const auto& m : members) {
     keys.push_back(MemberKey(m));
-    names.push_back(UpperAscii(LastPart(m)));
+    names.push_back(UpperCase(LastPart(m)));
   }
   std::vector<bool> picked(members.size(), false);
   for (const auto& request : requests) {

@@ -11,6 +11,7 @@
 #include "platform/dos/dos_names.h"
 #include "platform/dos/drive_table.h"
 #include "standins/standin.h"
+#include "platform/text.h"
 
 namespace pl::standin {
 
@@ -32,7 +33,7 @@ StagingDir::~StagingDir() {
 
 std::optional<std::string> StagingDir::Add(const std::string& hostFile, std::string_view dosName,
                                            std::string& error) {
-  std::string name = UpperAscii(dosName);
+  std::string name = UpperCase(dosName);
   if (!IsValidDosName(name)) {
     error = std::string(dosName) + " is no DOS name";
     return std::nullopt;
