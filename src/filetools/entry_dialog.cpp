@@ -3,7 +3,7 @@
 
 namespace pl {
 
-EntryResult EntryDialog(Session&, int) {
+EntryResult EntryDialog(Session&, EntryKind) {
   return {};
 }
 void RenameFile(Session&, int, const std::string&) {}
