@@ -13,6 +13,7 @@
 #include "core/loop_state.h"
 #include "core/runner_state.h"
 #include "core/settings_state.h"
+#include "core/shell_hooks.h"
 #include "core/trigger_event.h"
 #include "platform/platform.h"
 
@@ -67,6 +68,9 @@ struct Session {
   ArchiveWindowState archiveWindow;
   RunnerState runner;
   SettingsState settings;
+
+  // Alt-X and F1 for the windows of the subsystems, filled by the shell at start.
+  ShellHooks shell;
 };
 
 }  // namespace pl
