@@ -167,4 +167,27 @@ bool TmuxSession::PaneDead() const {
   return Tmux({"display-message", "-p", "-t", "=0:", "#{pane_dead}"}) == "1\n";
 }
 
+std::string CapturedLine(const std::string& screen, int row) {
+  size_t pos = 0;
+  for (int r = 1; r < row && pos != std::string::npos; ++r) {
+    pos = screen.find('\n', pos);
+    if (pos != std::string::npos) ++pos;
+  }
+  if (pos == std::string::npos || pos >= screen.size()) return {};
+  return screen.substr(pos, screen.find('\n', pos) - pos);
+}
+
+std::string CapturedColumns(const std::string& line, int col, int len) {
+  std::string out;
+  int c = 0;
+  for (size_t i = 0; i < line.size();) {
+    const auto b = static_cast<unsigned char>(line[i]);
+    const size_t n = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+    ++c;
+    if (c >= col && c < col + len) out += line.substr(i, n);
+    i += n;
+  }
+  return out;
+}
+
 }  // namespace pl::test

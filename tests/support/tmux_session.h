@@ -50,4 +50,9 @@ class TmuxSession {
   std::string name_;
 };
 
+// Line `row` (1-based) of a captured screen ("" past its end).
+std::string CapturedLine(const std::string& screen, int row);
+// Columns `col` .. `col` + `len` - 1 of a captured line, counted in characters, not bytes.
+std::string CapturedColumns(const std::string& line, int col, int len);
+
 }  // namespace pl::test
