@@ -194,8 +194,10 @@ class MemberWindow {
 
  private:
   static std::string Title(std::string_view path) {
-    std::string title = " " + std::string(path) + " ";
-    return title.substr(0, kMembersRight - kMembersLeft - 1);
+    std::string title(1, ' ');
+    title.append(path).push_back(' ');
+    title.resize(std::min<size_t>(title.size(), kMembersRight - kMembersLeft - 1));
+    return title;
   }
 
   bool Tagged(int i) const { return t_.Tags()[static_cast<size_t>(i - 1)] != 0; }
