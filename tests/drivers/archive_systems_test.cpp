@@ -5,12 +5,15 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <string>
 
 #include "core/archive_system.h"
 #include "core/messages.h"
 #include "drivers/archive_systems.h"
+#include "drivers/external_programs.h"
+#include "platform/dos/dos.h"
 #include "support/run_program.h"
 #include "support/test_host.h"
 
@@ -227,6 +230,26 @@ TEST(SystemForTaggedFile, TheCursorEntryOrTheFirstTaggedOneOrElseTheLastEntry) {
   SetList(s, {});
   EXPECT_EQ(SystemForTaggedFile(s, true), kNoSystem);
   EXPECT_EQ(SystemForTaggedFile(s, false), kNoSystem);
+}
+
+// The built program's own directory holds a stand-in for every archiver a command line names, and
+// the presence check finds every family there.
+TEST(ExternalPrograms, EveryArchiverWeRunHasAStandInBesideTheProgram) {
+  PosixDosOptions o;
+  o.drives = {{'C', PL_BIN_DIR}};
+  o.hostPath = "/nonexistent-pl44-path";
+  o.programPath = std::string(PL_BIN_DIR) + "/pl44";
+  auto dos = MakePosixDos(o);
+  for (std::string_view name : kArchiverPrograms) {
+    bool found = dos->FindOnPath(std::string(name) + ".EXE") || dos->FindOnPath(std::string(name) + ".COM");
+    EXPECT_TRUE(found) << name;
+  }
+  for (uint8_t system = 0; system <= kLharc; ++system) {
+    std::string_view program = PresenceProgram(system);
+    EXPECT_TRUE(dos->FindOnPath(program)) << program;
+    std::string_view stem = program.substr(0, program.find('.'));
+    EXPECT_NE(std::find(kArchiverPrograms.begin(), kArchiverPrograms.end(), stem), kArchiverPrograms.end()) << stem;
+  }
 }
 
 }  // namespace
