@@ -36,8 +36,8 @@ constexpr TargetRow kTargetRows[] = {
     {"     PAK      ", "Convert to .PAK files.", 2},
 };
 
-constexpr int kNoChoice = 0;    // Esc
-constexpr int kStayOpen = 100;  // Backspace
+constexpr int kNoChoice = 0;     // Esc
+constexpr int kStayOpen = 100;   // Backspace
 constexpr int kEndProgram = -1;  // Alt-X
 
 // The ending key of a stand-alone menu as a choice: 0 for Esc (and PgDn), kStayOpen for Backspace,
@@ -66,7 +66,8 @@ MenuColourSet MenuColoursInForce(Session& s) {
 
 bool ChooseDefaultSystem(Session& s) {
   Menu menu(s.platform.screen, s.platform.keyboard, s.ui, {ending::kBackspace, ending::kAltX, ending::kPgDn});
-  menu.Submenu(23, 9, 2, MenuOrientation::Vertical, kDoubleFrame, MenuColoursInForce(s), " Default ARChive System ");
+  menu.Submenu(23, 9, 2, MenuOrientation::Vertical, kDoubleFrame, MenuColoursInForce(s),
+               " Default ARChive System ");
   int code = 1;
   for (const MenuRow& row : kSystemRows) {
     menu.Item(std::string(row.text), code, 1, code, std::string(row.help));

@@ -37,32 +37,32 @@ struct KindRow {
 };
 
 // Kind 0 and 6 write their lines from the state of the moment (below).
+// clang-format off
 const std::array<KindRow, 13> kKinds = {{
     {" Name Archive File ", {}, 8, 0, std::nullopt, Setting::None, 65},
-    {" Define EDITOR File ",
-     {{{2, 2, "EDITOR file name "}, {3, 2, "EXE or COM file, no path name please."}}},
+    {" Define EDITOR File ", {{{2, 2, "EDITOR file name "}, {3, 2, "EXE or COM file, no path name please."}}},
      12, 0, cfg::kEditorName, Setting::Both, 33},
     {" Edit Drive List ", {}, 26, 0, cfg::kDriveList, Setting::Both, 19},
-    {" Temporary Directory ", {{{1, 2, "CAUTION!! READ THE DOCUMENTATION BEFORE USING THIS FEATURE!"}}}, 48, 0,
-     cfg::kTempDirectory, Setting::Both, 32},
-    {" Program File Name ", {{{2, 2, "Program name, NO extension "}, {4, 18, ".EXE"}}}, 8, 0, cfg::kProgramName,
-     Setting::Both, 35},
-    {" LIST File Name ", {{{2, 2, "LIST name "}, {3, 2, "EXE or COM file, no path name please."}}}, 12, 0,
-     cfg::kListerName, Setting::Both, 34},
+    {" Temporary Directory ", {{{1, 2, "CAUTION!! READ THE DOCUMENTATION BEFORE USING THIS FEATURE!"}}},
+     48, 0, cfg::kTempDirectory, Setting::Both, 32},
+    {" Program File Name ", {{{2, 2, "Program name, NO extension "}, {4, 18, ".EXE"}}},
+     8, 0, cfg::kProgramName, Setting::Both, 35},
+    {" LIST File Name ", {{{2, 2, "LIST name "}, {3, 2, "EXE or COM file, no path name please."}}},
+     12, 0, cfg::kListerName, Setting::Both, 34},
     {" Rename File ", {}, 12, 0, std::nullopt, Setting::None, 26},
     {" New Directory ", {}, 79, 50, std::nullopt, Setting::None, 116},
     {" Virus SCAN Name ", {{{2, 2, "Virus scanner name "}}}, 79, 50, cfg::kScannerName, Setting::Both, 125},
-    {" New Directory ",
-     {{{1, 2, "Preceed name with \"\\\" to add to ROOT directory."},
-       {2, 2, "Do NOT use \"\\\" to add to highlighted subdirectory."}}},
+    {" New Directory ", {{{1, 2, "Preceed name with \"\\\" to add to ROOT directory."},
+                          {2, 2, "Do NOT use \"\\\" to add to highlighted subdirectory."}}},
      13, 13, std::nullopt, Setting::None, 116},
-    {" Rename Directory ", {{{2, 2, "New name directory only, no PATH info please."}}}, 13, 13, std::nullopt,
-     Setting::None, 44},
-    {" ZIP 1.10 Date Entry ", {{{2, 2, "Enter date using MMDDYY format."}}}, 6, 0, cfg::kZipDate, Setting::Cancel,
-     131},
-    {" Tag Files by Date ", {{{2, 2, "Enter date using MM-DD-YY format."}}}, 8, 0, cfg::kTagDate, Setting::Cancel,
-     134},
+    {" Rename Directory ", {{{2, 2, "New name directory only, no PATH info please."}}},
+     13, 13, std::nullopt, Setting::None, 44},
+    {" ZIP 1.10 Date Entry ", {{{2, 2, "Enter date using MMDDYY format."}}},
+     6, 0, cfg::kZipDate, Setting::Cancel, 131},
+    {" Tag Files by Date ", {{{2, 2, "Enter date using MM-DD-YY format."}}},
+     8, 0, cfg::kTagDate, Setting::Cancel, 134},
 }};
+// clang-format on
 
 // Kind 0 by HotSystem: the system named, the extension shown, the extension looked for.
 struct ArchiveNameRow {
@@ -71,7 +71,7 @@ struct ArchiveNameRow {
   std::string_view checkedExtension;
 };
 constexpr ArchiveNameRow kArchiveNameRows[] = {
-    {"PKPAK", ".ARC", ".ARC"}, {"ZIP", ".ZIP", ".ZIP"},     {"PAK", ".PAK (or .EXE)", ".PAK"},
+    {"PKPAK", ".ARC", ".ARC"}, {"ZIP", ".ZIP", ".ZIP"}, {"PAK", ".PAK (or .EXE)", ".PAK"},
     {"ARC", ".ARC", ".ARC"},   {"ARC", ".ARC", ".ARC"}, {"LHARC", ".LZH", ".LZH"},
 };
 
@@ -109,7 +109,9 @@ class Dialog {
   void WriteLine(int row, int col, std::string_view text) {
     s_.platform.screen.FastWriteWindow(text, row, col, s_.Colour(colour::kDialogText));
   }
-  void ClearRow(int row) { WriteLine(row, 1, std::string(static_cast<size_t>(window_.Inside().Width()), ' ')); }
+  void ClearRow(int row) {
+    WriteLine(row, 1, std::string(static_cast<size_t>(window_.Inside().Width()), ' '));
+  }
   LineEditResult Edit(std::string text);
   EntryResult Cancel(bool escaped, const std::string& field) const;
   // The checks of a confirmed, non-empty field: accepted (with `text` as the result), edited again
@@ -138,7 +140,8 @@ void Dialog::WriteLines() {
     const std::vector<FileEntry>& list = s_.CurrentList();
     int cursor = s_.win.cursor;
     std::string name;
-    if (cursor >= 1 && cursor <= static_cast<int>(list.size())) name = EntryName(list[static_cast<size_t>(cursor - 1)]);
+    if (cursor >= 1 && cursor <= static_cast<int>(list.size()))
+      name = EntryName(list[static_cast<size_t>(cursor - 1)]);
     WriteLine(2, 2, "New file name for " + name);
   } else if (kind_ == kEntryTempDirectory && s_.config.Get(cfg::kBeeps)) {
     s_.platform.screen.Write("\a");

@@ -248,7 +248,8 @@ TEST(ExternalPrograms, EveryArchiverWeRunHasAStandInBesideTheProgram) {
     std::string_view program = PresenceProgram(system);
     EXPECT_TRUE(dos->FindOnPath(program)) << program;
     std::string_view stem = program.substr(0, program.find('.'));
-    EXPECT_NE(std::find(kArchiverPrograms.begin(), kArchiverPrograms.end(), stem), kArchiverPrograms.end()) << stem;
+    EXPECT_NE(std::find(kArchiverPrograms.begin(), kArchiverPrograms.end(), stem), kArchiverPrograms.end())
+        << stem;
   }
 }
 

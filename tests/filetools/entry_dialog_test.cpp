@@ -11,8 +11,8 @@
 #include <string>
 
 #include "core/archive_system.h"
-#include "platform/text.h"
 #include "filetools/entry_dialog.h"
+#include "platform/text.h"
 #include "support/file_fixtures.h"
 #include "support/golden.h"
 #include "support/run_program.h"
@@ -81,9 +81,12 @@ TEST(EntryDialog, EscOrAnEmptyFieldGivesBackTheSettingSoStoringItChangesNothing)
     StringField setting;
     std::string value;
   } cases[] = {
-      {kEntryEditorName, cfg::kEditorName, "QEDIT.EXE"}, {kEntryDriveList, cfg::kDriveList, "CDEF"},
-      {kEntryProgramName, cfg::kProgramName, "PL44"},    {kEntryListerName, cfg::kListerName, "LIST.COM"},
-      {kEntryScannerName, cfg::kScannerName, "SCAN.EXE /A"}, {kEntryZipDate, cfg::kZipDate, "010191"},
+      {kEntryEditorName, cfg::kEditorName, "QEDIT.EXE"},
+      {kEntryDriveList, cfg::kDriveList, "CDEF"},
+      {kEntryProgramName, cfg::kProgramName, "PL44"},
+      {kEntryListerName, cfg::kListerName, "LIST.COM"},
+      {kEntryScannerName, cfg::kScannerName, "SCAN.EXE /A"},
+      {kEntryZipDate, cfg::kZipDate, "010191"},
       {kEntryTagDate, cfg::kTagDate, "01-01-91"},
   };
   TestHost host;
@@ -262,8 +265,12 @@ TEST_F(WindowDirectoryDialog, PathsAreTakenInFullOnTheWindowsDrive) {
     std::string_view typed;
     std::string_view result;
   } cases[] = {
-      {"\\work", "D:\\WORK"},   {"\\work\\", "D:\\WORK"}, {"d:\\work\\..\\work", "D:\\WORK"},
-      {"sub", "C:\\SUB"},       {"c:\\sub", "C:\\SUB"},   {"\\", "D:\\"},
+      {"\\work", "D:\\WORK"},
+      {"\\work\\", "D:\\WORK"},
+      {"d:\\work\\..\\work", "D:\\WORK"},
+      {"sub", "C:\\SUB"},
+      {"c:\\sub", "C:\\SUB"},
+      {"\\", "D:\\"},
       // A root is taken without a test, even of a drive that is not there.
       {"e:\\", "E:\\"},
   };
@@ -327,9 +334,9 @@ TEST(DirectoryNameDialogs, OneDosNameAndForANewDirectoryABackslashBeforeIt) {
     std::string_view typed;
     bool taken;
   } cases[] = {
-      {kEntryNewDirectory, "\\newdir", true},    {kEntryNewDirectory, "newdir.1", true},
-      {kEntryNewDirectory, "\\a\\b", false},     {kEntryNewDirectory, "a b", false},
-      {kEntryRenameDirectory, "newname", true},  {kEntryRenameDirectory, "\\newname", false},
+      {kEntryNewDirectory, "\\newdir", true},      {kEntryNewDirectory, "newdir.1", true},
+      {kEntryNewDirectory, "\\a\\b", false},       {kEntryNewDirectory, "a b", false},
+      {kEntryRenameDirectory, "newname", true},    {kEntryRenameDirectory, "\\newname", false},
       {kEntryRenameDirectory, "c:newname", false}, {kEntryRenameDirectory, "toolongname", false},
   };
   for (const Case& c : cases) {

@@ -56,7 +56,8 @@ TEST(DosRename, ATargetThatExistsUnderAnyOfItsNamesIsRefused) {
   host.WriteFile("W/.dot.txt", "d");
   host.MakeDir("W/SUB");
   Dos& dos = *host.dos;
-  for (std::string_view target : {"C:\\W\\B.TXT", "C:\\W\\b.txt", "C:\\W\\LONGNA~1.TEX", "C:\\W\\DOT.TXT", "C:\\W\\SUB"})
+  for (std::string_view target :
+       {"C:\\W\\B.TXT", "C:\\W\\b.txt", "C:\\W\\LONGNA~1.TEX", "C:\\W\\DOT.TXT", "C:\\W\\SUB"})
     EXPECT_EQ(dos.Rename("C:\\W\\A.TXT", target), doserr::kAccessDenied) << target;
   // A file that appeared on the host after the directory was read is not replaced either.
   SearchRec rec;

@@ -6,7 +6,6 @@
 // program do not count as present; its directory, the work directory and the fake programs' directory
 // are drives C:, D: and E:, so that the DOS PATH holds D:\ and E:\.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -51,7 +50,9 @@ class SystemsInTmux : public ::testing::Test {
     std::error_code ec;
     if (!base_.empty()) fs::remove_all(base_, ec);
   }
-  bool Shows(int row, int col, const std::string& text) { return tmux_->WaitForAt(row, col, text, kLimit, &screen_); }
+  bool Shows(int row, int col, const std::string& text) {
+    return tmux_->WaitForAt(row, col, text, kLimit, &screen_);
+  }
 
   static constexpr std::chrono::seconds kLimit{10};
   fs::path base_;
@@ -62,7 +63,7 @@ class SystemsInTmux : public ::testing::Test {
 TEST_F(SystemsInTmux, F2ChoosesASystemThatIsThereAndF6RenamesAFile) {
   tmux_->SendKey("F2");
   ASSERT_TRUE(Shows(9, 23, "╔═══ Default ARChive System ════╗")) << screen_;
-  const char* rows[] = {"A - ARC from SEA",          "P - PKPAK/UNPAK", "B - ARCA/E from Buerg",
+  const char* rows[] = {"A - ARC from SEA",          "P - PKPAK/UNPAK",     "B - ARCA/E from Buerg",
                         "Z - ZIP/UNZIP from PKWare", "K - PAK from NoGate", "L - LHARC from Yoshi"};
   for (int i = 0; i < 6; ++i) EXPECT_TRUE(Shows(10 + i, 24, rows[i])) << screen_;
 

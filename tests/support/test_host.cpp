@@ -26,7 +26,8 @@ static std::filesystem::path MoreDriveRoot(const std::filesystem::path& root, ch
   return root.string() + "-drive-" + letter;
 }
 
-static std::unique_ptr<Dos> MakeTestDos(const std::filesystem::path& root, bool binOnPath, const std::string& moreDrives,
+static std::unique_ptr<Dos> MakeTestDos(const std::filesystem::path& root, bool binOnPath,
+                                        const std::string& moreDrives,
                                         std::function<int(std::string_view, std::string_view)>* fault) {
   std::filesystem::create_directories(root / "BIN");
   // The program's own file, carrying the settings frame as the real one does.

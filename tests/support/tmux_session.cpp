@@ -170,8 +170,9 @@ bool TmuxSession::PaneDead() const {
 bool TmuxSession::WaitForAt(int row, int col, std::string_view text, std::chrono::milliseconds limit,
                             std::string* last) const {
   int len = static_cast<int>(CharacterCount(text));
-  return WaitFor([&](const std::string& s) { return CapturedColumns(CapturedLine(s, row), col, len) == text; },
-                 limit, last);
+  return WaitFor(
+      [&](const std::string& s) { return CapturedColumns(CapturedLine(s, row), col, len) == text; }, limit,
+      last);
 }
 
 std::string CapturedLine(const std::string& screen, int row) {

@@ -42,7 +42,8 @@ class TmuxSession {
   bool WaitForText(std::string_view text, std::chrono::milliseconds limit = std::chrono::seconds(15),
                    std::string* last = nullptr) const;
   // Polls until screen row `row` shows `text` from column `col` (both 1-based, in characters).
-  bool WaitForAt(int row, int col, std::string_view text, std::chrono::milliseconds limit = std::chrono::seconds(10),
+  bool WaitForAt(int row, int col, std::string_view text,
+                 std::chrono::milliseconds limit = std::chrono::seconds(10),
                  std::string* last = nullptr) const;
   // Whether the program in the window has ended (the window stays, to be read).
   bool PaneDead() const;
