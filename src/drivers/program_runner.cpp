@@ -80,6 +80,24 @@ void ShowNothingToDo(Session& s) {
   ShowProcessedCount(s, 0);
 }
 
+// The DOS screen of one runner: opened at once, closed by Close or, when an error passes, on the
+// way out, so that the bracket never stays open.
+class DosScreenBracket {
+ public:
+  explicit DosScreenBracket(Session& s) : s_(s) { EnterDosScreen(s_); }
+  ~DosScreenBracket() { Close(); }
+  DosScreenBracket(const DosScreenBracket&) = delete;
+  DosScreenBracket& operator=(const DosScreenBracket&) = delete;
+  void Close() {
+    if (open_) LeaveDosScreen(s_);
+    open_ = false;
+  }
+
+ private:
+  Session& s_;
+  bool open_ = true;
+};
+
 // The response file of one run: created locked, closed and removed when the run is over, whichever
 // way it ends.
 class ResponseFile {
@@ -236,20 +254,20 @@ OpResult RunWithResponseFile(Session& s, std::string_view command, int count, co
   const bool fromArchive = run.fromArchiveWindow;
   const bool direct = run.direct && !fromArchive;
   OpResult result;
-  EnterDosScreen(s);
+  DosScreenBracket bracket(s);
 
   if (direct) {
     RunProgram(s, command);
     s.platform.clock.Delay(1000);
     result.rereadRight = true;
-    LeaveDosScreen(s);
+    bracket.Close();
     return result;
   }
 
   ResponseFile file(s);
   if (!file.Create()) {
     // The box is shown over the program's own screen: the plain screen cannot show it.
-    LeaveDosScreen(s);
+    bracket.Close();
     ShowMessage(s, msg::kCannotCreateResponse);
     return result;
   }
@@ -311,14 +329,14 @@ OpResult RunWithResponseFile(Session& s, std::string_view command, int count, co
   }
   if (aborted) ShowAborted(s);
   if (fromArchive) result.leaveArchiveWindow = true;
-  LeaveDosScreen(s);
+  bracket.Close();
   file.Remove();
   if (writeFailed) ShowMessage(s, msg::kCannotCreateResponse);
   return result;
 }
 
 OpResult RunWithFileNames(Session& s, std::string_view command, int count, bool deleteSwitch) {
-  EnterDosScreen(s);
+  DosScreenBracket bracket(s);
   const std::string start = std::string(command) + " ";
   std::string line = start;
   int processed = 0, inBatch = 0;
@@ -352,14 +370,14 @@ OpResult RunWithFileNames(Session& s, std::string_view command, int count, bool 
     }
   }
   if (aborted) ShowAborted(s);
-  LeaveDosScreen(s);
+  bracket.Close();
   OpResult result;
   result.rereadRight = true;
   return result;
 }
 
 OpResult RunWithMemberNames(Session& s, std::string_view command, int count) {
-  EnterDosScreen(s);
+  DosScreenBracket bracket(s);
   const uint8_t system = s.config.Get(cfg::kHotSystem);
   const std::string rightDir = TargetDirectory(s.right);
   const std::string arceTail = " " + rightDir + s.runner.arceSwitch;
@@ -402,12 +420,12 @@ OpResult RunWithMemberNames(Session& s, std::string_view command, int count) {
   OpResult result;
   result.rereadRight = true;
   result.leaveArchiveWindow = true;
-  LeaveDosScreen(s);
+  bracket.Close();
   return result;
 }
 
 OpResult RunForEachArchive(Session& s, std::string_view command, int count, const EachArchiveRun& run) {
-  EnterDosScreen(s);
+  DosScreenBracket bracket(s);
   Dos& dos = s.platform.dos;
   const uint8_t system = s.config.Get(cfg::kHotSystem);
   const std::string leftDir = s.left.Directory();
@@ -475,12 +493,12 @@ OpResult RunForEachArchive(Session& s, std::string_view command, int count, cons
     else if (PauseOn(s))
       ShowProcessedCount(s, processed);
   }
-  LeaveDosScreen(s);
+  bracket.Close();
   return result;
 }
 
 OpResult RunForEachFile(Session& s, std::string_view command, int count) {
-  EnterDosScreen(s);
+  DosScreenBracket bracket(s);
   std::string_view cmd = command;
   const bool deleteSwitch = cmd.starts_with('*');
   if (deleteSwitch) cmd.remove_prefix(1);
@@ -501,7 +519,7 @@ OpResult RunForEachFile(Session& s, std::string_view command, int count) {
   NewLine(s);
   if (s.config.Get(cfg::kBeeps)) Beep(s);
   if (PauseOn(s)) ShowProcessedCount(s, processed);
-  LeaveDosScreen(s);
+  bracket.Close();
   return result;
 }
 

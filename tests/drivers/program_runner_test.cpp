@@ -137,6 +137,17 @@ TEST(ResponseFileRun, AKeyOtherThanEscIsSwallowedByTheEscTest) {
   EXPECT_EQ(r.Transcript().find("aborted"), std::string::npos);
 }
 
+TEST(ResponseFileRun, AnErrorPassingThroughClosesTheScreenAndRemovesTheFile) {
+  Runner r({"A.TXT"});
+  r.TagAll();
+  // No key for the closing text: the wait throws.
+  EXPECT_THROW(RunWithResponseFile(r.s, "PKZIP -a NEW", r.s.left.Count()), KeysExhausted);
+  EXPECT_EQ(r.host.exec.runs.size(), 1u);
+  EXPECT_FALSE(r.host.dosScreen.active);
+  EXPECT_EQ(r.s.runner.dosScreenDepth, 0);
+  EXPECT_FALSE(r.ResponseFileExists());
+}
+
 TEST(ResponseFileRun, NothingTaggedRunsNothing) {
   Runner r({"A.TXT"}, false);
   r.host.Keys("x", "Enter");  // "x" goes to the Esc test, Enter closes
