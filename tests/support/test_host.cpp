@@ -52,6 +52,7 @@ TestHost::TestHost(const TestHostOptions& options)
       platform{screen, keyboard, *dosOwner_, exec, dosScreen, printer, sound, clock, options.display},
       session(platform) {
   keyboard.mouse = options.mouse;
+  exec.sessionResponseFile = &session.runner.responseFile;
 }
 
 TestHost::~TestHost() {
