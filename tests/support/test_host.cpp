@@ -63,6 +63,7 @@ TestHost::TestHost(const TestHostOptions& options)
       session(platform),
       moreDrives_(options.moreDrives) {
   keyboard.mouse = options.mouse;
+  exec.sessionResponseFile = &session.runner.responseFile;
 }
 
 std::filesystem::path TestHost::DriveRoot(char letter) const {

@@ -146,6 +146,10 @@ std::string TmuxSession::Capture() const {
   return Tmux({"capture-pane", "-p", "-t", "=0:"});
 }
 
+std::string TmuxSession::CaptureWithAttributes() const {
+  return Tmux({"capture-pane", "-p", "-e", "-t", "=0:"});
+}
+
 bool TmuxSession::WaitFor(const std::function<bool(const std::string&)>& done,
                           std::chrono::milliseconds limit, std::string* last) const {
   auto end = std::chrono::steady_clock::now() + limit;

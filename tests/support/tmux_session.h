@@ -36,6 +36,9 @@ class TmuxSession {
 
   // The window's text now, one line per screen row.
   std::string Capture() const;
+  // The same with the colours and attributes of every cell as escape sequences, to compare screens
+  // cell for cell.
+  std::string CaptureWithAttributes() const;
   // Polls the screen until `done` holds or `limit` passes; the last screen is left in `*last`.
   bool WaitFor(const std::function<bool(const std::string&)>& done,
                std::chrono::milliseconds limit = std::chrono::seconds(15), std::string* last = nullptr) const;
