@@ -44,6 +44,10 @@ class TmuxSession {
                std::chrono::milliseconds limit = std::chrono::seconds(15), std::string* last = nullptr) const;
   bool WaitForText(std::string_view text, std::chrono::milliseconds limit = std::chrono::seconds(15),
                    std::string* last = nullptr) const;
+  // Polls until screen row `row` shows `text` from column `col` (both 1-based, in characters).
+  bool WaitForAt(int row, int col, std::string_view text,
+                 std::chrono::milliseconds limit = std::chrono::seconds(10),
+                 std::string* last = nullptr) const;
   // Whether the program in the window has ended (the window stays, to be read).
   bool PaneDead() const;
 
@@ -52,5 +56,12 @@ class TmuxSession {
 
   std::string name_;
 };
+
+// Line `row` (1-based) of a captured screen.
+std::string CapturedLine(const std::string& screen, int row);
+// Columns `col` .. `col` + `len` - 1 (1-based) of a captured line: characters, not UTF-8 bytes.
+std::string CapturedColumns(const std::string& line, int col, int len);
+// The characters of a UTF-8 text.
+size_t CharacterCount(std::string_view text);
 
 }  // namespace pl::test
