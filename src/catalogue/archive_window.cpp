@@ -11,6 +11,7 @@
 #include "catalogue/member_text.h"
 #include "core/archive_system.h"
 #include "core/colours.h"
+#include "core/memory_figure.h"
 #include "core/messages.h"
 #include "core/program_exit.h"
 #include "core/text_format.h"
@@ -42,9 +43,6 @@ constexpr std::string_view kTotalLabels[] = {"Total Files  = ", "Comp Bytes   = 
                                              "Tagged Bytes = "};
 constexpr std::string_view kBytesAvailable = " bytes available.\r\n";
 constexpr int kViewPause = 300;
-
-// The largest free block a DOS machine of 640 KiB would show with the program loaded.
-constexpr int64_t kFreeMemory = 409'600;
 
 // What a key does in the window.
 enum class Action {
@@ -485,7 +483,7 @@ class MemberWindow {
     }
     const std::string line = ViewCommand(system, path_, t_.Name(i)) + viewPipe_;
     EnterDosScreen(s_);
-    s_.platform.dosScreen.Write(std::to_string(kFreeMemory) + std::string(kBytesAvailable));
+    s_.platform.dosScreen.Write(std::to_string(kLargestFreeBlock) + std::string(kBytesAvailable));
     s_.platform.clock.Delay(kViewPause);
     RunProgram(s_, line, true);
     LeaveDosScreen(s_);

@@ -16,6 +16,8 @@ struct ArchiveWindowState {
   // The newer-files tagging named an archive for the archive-name dialog (switched off by that
   // dialog and by the command loop after an Archive command).
   bool newerArchiveFlag = false;
+  // The base name (no directory, no extension) of the archive it named.
+  std::string newerArchiveName;
 
   // The archive shown: its DOS path and the kind of the reader that returned its members. The kind
   // decides the member records, the names and the family that views and extracts them.

@@ -115,13 +115,8 @@ class ArchiveWindowInTmux : public ::testing::Test {
     ASSERT_TRUE(Shows(19, 6, name)) << screen_;  // the typed text on the LEFT window's frame
     tmux_->SendKey("Enter");
   }
-  bool Shows(int row, int col, const std::string& text,
-             std::chrono::milliseconds limit = std::chrono::seconds(10)) {
-    int len = 0;
-    for (unsigned char c : text) len += (c & 0xC0) != 0x80;
-    return tmux_->WaitFor(
-        [&](const std::string& s) { return CapturedColumns(CapturedLine(s, row), col, len) == text; }, limit,
-        &screen_);
+  bool Shows(int row, int col, const std::string& text) {
+    return tmux_->WaitForAt(row, col, text, std::chrono::seconds(10), &screen_);
   }
   // The member row text of window row `row` (screen row 3 + row), from column 6, 66 columns.
   std::string Row(int row) const { return CapturedColumns(CapturedLine(screen_, 3 + row), 6, 66); }

@@ -38,12 +38,6 @@ struct Directory {
   }
 };
 
-size_t Length(const std::string& s) {
-  size_t n = 0;
-  for (unsigned char c : s) n += (c & 0xC0) != 0x80;
-  return n;
-}
-
 class LoopInTmux : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -65,9 +59,7 @@ class LoopInTmux : public ::testing::Test {
   }
   bool Shows(int row, int col, const std::string& text,
              std::chrono::milliseconds limit = std::chrono::seconds(10)) {
-    int len = static_cast<int>(Length(text));
-    return tmux_->WaitFor([&](const std::string& s) { return CapturedColumns(CapturedLine(s, row), col, len) == text; }, limit,
-                          &screen_);
+    return tmux_->WaitForAt(row, col, text, limit, &screen_);
   }
 
   Directory dir_;
