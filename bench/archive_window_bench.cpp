@@ -66,8 +66,8 @@ void BM_EnterOnPty(benchmark::State& state) {
 
 void BM_UnzipList(benchmark::State& state) {
   const std::string path = kBig800.string();
-  std::vector<char*> argv = {const_cast<char*>("unzip"), const_cast<char*>("-l"), const_cast<char*>(path.c_str()),
-                             nullptr};
+  std::vector<char*> argv = {const_cast<char*>("unzip"), const_cast<char*>("-l"),
+                             const_cast<char*>(path.c_str()), nullptr};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
@@ -122,7 +122,8 @@ class Drive {
       list << name << "\n";
     }
     list.close();
-    const std::string zip = "cd '" + (root_ / "members").string() + "' && zip -q -X ../REVERSE.ZIP -@ < ../members.lst";
+    const std::string zip =
+        "cd '" + (root_ / "members").string() + "' && zip -q -X ../REVERSE.ZIP -@ < ../members.lst";
     reverse_ = std::system(zip.c_str()) == 0;
   }
   ~Drive() {

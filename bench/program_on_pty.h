@@ -86,7 +86,8 @@ class ProgramOnPty {
     const auto typed = std::chrono::steady_clock::now();
     pty_.Type(bytes);
     const size_t after = pty_.Settled(quiet);
-    return {after - before, after == before ? std::chrono::steady_clock::duration{} : pty_.LastOutput() - typed};
+    return {after - before,
+            after == before ? std::chrono::steady_clock::duration{} : pty_.LastOutput() - typed};
   }
   // Bytes the program sent for one key.
   size_t Key(std::string_view bytes) { return Timed(bytes).bytes; }

@@ -39,15 +39,33 @@ constexpr size_t kRowRoom = kMembersRight - kRowColumn;
 constexpr int kTotalsLeft = 25, kTotalsRight = 55;
 constexpr size_t kTotalsRoom = kTotalsRight - kTotalsLeft - 2;
 
-constexpr std::string_view kTotalLabels[] = {"Total Files  = ", "Comp Bytes   = ", "UnComp Bytes = ",
-                                             "Tagged Bytes = "};
+constexpr std::string_view kTotalLabels[] = {
+    "Total Files  = ", "Comp Bytes   = ", "UnComp Bytes = ", "Tagged Bytes = "};
 constexpr std::string_view kBytesAvailable = " bytes available.\r\n";
 constexpr int kViewPause = 300;
 
 // What a key does in the window.
 enum class Action {
-  None, Leave, LeaveFound, Exit, Help, Up, Down, PgUp, PgDn, Home, End,
-  Toggle, Tag, Untag, TagAll, UntagAll, TaggedOnly, Print, View, Jump,
+  None,
+  Leave,
+  LeaveFound,
+  Exit,
+  Help,
+  Up,
+  Down,
+  PgUp,
+  PgDn,
+  Home,
+  End,
+  Toggle,
+  Tag,
+  Untag,
+  TagAll,
+  UntagAll,
+  TaggedOnly,
+  Print,
+  View,
+  Jump,
 };
 
 struct KeyAction {
@@ -57,21 +75,36 @@ struct KeyAction {
 
 // The mouse driver's codes come as their own keys (scan byte E9h to EFh, no character).
 constexpr KeyAction kKeyActions[] = {
-    {key::kEsc, Action::Leave},        {key::kMouseRight, Action::Leave},
-    {key::F(10), Action::LeaveFound},  {key::kAltX, Action::Exit},
-    {0xE900, Action::Exit},            {key::F(1), Action::Help},
-    {key::kUp, Action::Up},            {key::kDown, Action::Down},
-    {key::kPgUp, Action::PgUp},        {key::kPgDn, Action::PgDn},
-    {key::kHome, Action::Home},        {key::kMouseCtrlLeft, Action::Home},
-    {key::kEnd, Action::End},          {key::kMouseCtrlRight, Action::End},
-    {key::kSpace, Action::Toggle},     {key::kMouseShiftLeft, Action::Toggle},
-    {0x0D3D, Action::Tag},             {0x0D2B, Action::Tag},
-    {key::kGreyPlus, Action::Tag},     {0x0C2D, Action::Untag},
-    {key::kGreyMinus, Action::Untag},  {0x1414, Action::TagAll},
-    {key::F(6), Action::TagAll},       {0x1615, Action::UntagAll},
-    {key::F(7), Action::UntagAll},     {0x1400, Action::TaggedOnly},
-    {0x1910, Action::Print},           {key::kEnter, Action::View},
-    {key::kGreyEnter, Action::View},   {key::kMouseLeft, Action::View},
+    {key::kEsc, Action::Leave},
+    {key::kMouseRight, Action::Leave},
+    {key::F(10), Action::LeaveFound},
+    {key::kAltX, Action::Exit},
+    {0xE900, Action::Exit},
+    {key::F(1), Action::Help},
+    {key::kUp, Action::Up},
+    {key::kDown, Action::Down},
+    {key::kPgUp, Action::PgUp},
+    {key::kPgDn, Action::PgDn},
+    {key::kHome, Action::Home},
+    {key::kMouseCtrlLeft, Action::Home},
+    {key::kEnd, Action::End},
+    {key::kMouseCtrlRight, Action::End},
+    {key::kSpace, Action::Toggle},
+    {key::kMouseShiftLeft, Action::Toggle},
+    {0x0D3D, Action::Tag},
+    {0x0D2B, Action::Tag},
+    {key::kGreyPlus, Action::Tag},
+    {0x0C2D, Action::Untag},
+    {key::kGreyMinus, Action::Untag},
+    {0x1414, Action::TagAll},
+    {key::F(6), Action::TagAll},
+    {0x1615, Action::UntagAll},
+    {key::F(7), Action::UntagAll},
+    {0x1400, Action::TaggedOnly},
+    {0x1910, Action::Print},
+    {key::kEnter, Action::View},
+    {key::kGreyEnter, Action::View},
+    {key::kMouseLeft, Action::View},
 };
 
 bool IsJumpChar(uint8_t c) {
@@ -158,12 +191,13 @@ class MemberWindow {
                                      s.Colour(colour::kArchiveFrame),
                                      s.Colour(colour::kArchiveFrame),
                                      Title(path)}),
-        totals_(s.platform.screen, {{kTotalsLeft, s.rowsPerWindow + 5, kTotalsRight, s.platform.screen.Rows()},
-                                    kMixedFrame,
-                                    s.Colour(colour::kArchiveTotalsText),
-                                    s.Colour(colour::kArchiveTotalsFrame),
-                                    s.Colour(colour::kArchiveTotalsFrame),
-                                    ""}) {
+        totals_(s.platform.screen,
+                {{kTotalsLeft, s.rowsPerWindow + 5, kTotalsRight, s.platform.screen.Rows()},
+                 kMixedFrame,
+                 s.Colour(colour::kArchiveTotalsText),
+                 s.Colour(colour::kArchiveTotalsFrame),
+                 s.Colour(colour::kArchiveTotalsFrame),
+                 ""}) {
     st_.archivePath = path_;
     st_.kind = t_.Kind();
     st_.taggingAllowed = taggingAllowed && s.win.active == Side::Left;
@@ -187,6 +221,8 @@ class MemberWindow {
     totals_.Close();
     members_.Close();
     st_.memberCount = count_;
+    // Members tagged in a found archive are extracted from it: the search ends there, as on Esc.
+    if (st_.foundMode && st_.memberExtractionCount > 0) st_.stopSearch = true;
     return st_.memberExtractionCount;
   }
 
@@ -378,7 +414,8 @@ class MemberWindow {
   // stored header.
   std::string SortKey(int i) const {
     if (t_.Kind() != ArcKind) return t_.Name(i);
-    std::span<const uint8_t> r = t_.Record(i).subspan(ArchiveTables::kArcNameOffset, ArchiveTables::kNameLength);
+    std::span<const uint8_t> r =
+        t_.Record(i).subspan(ArchiveTables::kArcNameOffset, ArchiveTables::kNameLength);
     return std::string(r.begin(), r.end());
   }
 
@@ -390,7 +427,8 @@ class MemberWindow {
     if (std::is_sorted(keys.begin(), keys.end())) return;
     std::vector<int> order(keys.size());
     std::iota(order.begin(), order.end(), 0);
-    ShellSort(order, [&keys](int a, int b) { return keys[static_cast<size_t>(a)] > keys[static_cast<size_t>(b)]; });
+    ShellSort(order,
+              [&keys](int a, int b) { return keys[static_cast<size_t>(a)] > keys[static_cast<size_t>(b)]; });
     Arrange(order);
   }
 
@@ -427,7 +465,8 @@ class MemberWindow {
       }
     }
     shownInView_.clear();
-    for (int k = 1; k <= front; ++k) shownInView_.push_back({stored_[static_cast<size_t>(k - 1)], t_.Name(k)});
+    for (int k = 1; k <= front; ++k)
+      shownInView_.push_back({stored_[static_cast<size_t>(k - 1)], t_.Name(k)});
     count_ = front;
     taggedOnly_ = true;
     ShowMember(1);

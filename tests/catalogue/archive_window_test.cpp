@@ -2,6 +2,8 @@
 // (the whole program, keys queued), or called directly where a test needs the found mode or a
 // HotSystem of its own. Rows are read off the screen: the member window's rows are screen rows 4 to
 // 18, the member number in columns 6 to 8, the name from column 11; the totals box rows 21 to 24.
+#include "catalogue/archive_window.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -11,23 +13,22 @@
 
 #include "archive_builders.h"
 #include "catalogue/archive_files.h"
-#include "catalogue/archive_window.h"
 #include "catalogue/listing_printer.h"
 #include "catalogue/member_text.h"
 #include "core/archive_system.h"
 #include "core/text_format.h"
 #include "support/golden.h"
-#include "windows/display.h"
 #include "support/run_program.h"
 #include "support/test_host.h"
+#include "windows/display.h"
 
 namespace pl::test {
 namespace {
 
 using ::testing::HasSubstr;
 
-constexpr int kFirstRow = 4;  // screen row of the member window's first row
-constexpr int kRows = 15;     // RowsPerWindow on a 25-line screen
+constexpr int kFirstRow = 4;           // screen row of the member window's first row
+constexpr int kRows = 15;              // RowsPerWindow on a 25-line screen
 constexpr uint8_t kCursorAttr = 0x1F;  // colour 12 of the defaults
 constexpr uint8_t kTextAttr = 0x4F;    // colour 17
 const GoldenMasks kBytesFree = {{21, 56, 12}};
@@ -73,8 +74,9 @@ class ArchiveWindowTest : public ::testing::Test {
   bool Window(std::string_view name, ArchiveKind kind, int first = 0, bool tagging = true) {
     Session& s = host.session;
     const std::string path = "C:\\" + std::string(name);
-    int n = kind == ZipKind ? ReadZipDirectory(s, path) : kind == LzhKind ? ReadLzhDirectory(s, path)
-                                                                           : ReadArcDirectory(s, path);
+    int n = kind == ZipKind   ? ReadZipDirectory(s, path)
+            : kind == LzhKind ? ReadLzhDirectory(s, path)
+                              : ReadArcDirectory(s, path);
     EXPECT_GT(n, 0) << name;
     try {
       tagged = ArchiveWindow(s, path, first, n, tagging);
@@ -144,6 +146,12 @@ TEST_F(ArchiveWindowTest, FoundModeLeavesWithF10OrStopsTheSearchWithEsc) {
   host.Keys("Esc");
   EXPECT_FALSE(Window("PLAIN.ZIP", ZipKind, 1));
   EXPECT_TRUE(st.stopSearch);
+  // Leaving with members tagged ends the search too.
+  st.stopSearch = false;
+  host.Keys("Space", "F10");
+  EXPECT_FALSE(Window("PLAIN.ZIP", ZipKind, 1));
+  EXPECT_TRUE(st.stopSearch);
+  EXPECT_EQ(tagged, 1);
   // Outside found mode F10 does nothing.
   st = ArchiveWindowState{};
   host.Keys("F10");
@@ -296,21 +304,21 @@ TEST_F(ArchiveWindowTest, PageAndCursorRules) {
     int member, row;
   };
   const std::vector<Case> cases = {
-      {{"Up"}, "FORTY.ZIP", 15, 15},                   // member 1: last row of the first page
-      {{"Up"}, "TEN.ZIP", 10, 10},                     // all on one page: the last member
+      {{"Up"}, "FORTY.ZIP", 15, 15},  // member 1: last row of the first page
+      {{"Up"}, "TEN.ZIP", 10, 10},    // all on one page: the last member
       {{"Down", "Down"}, "FORTY.ZIP", 3, 3},
-      {{"End"}, "FORTY.ZIP", 40, 10},                  // last page 31..40
-      {{"End", "Down"}, "FORTY.ZIP", 31, 1},           // on the last member: first row of its page
-      {{"End", "PgDn"}, "FORTY.ZIP", 40, 10},          // on the last page nothing
+      {{"End"}, "FORTY.ZIP", 40, 10},          // last page 31..40
+      {{"End", "Down"}, "FORTY.ZIP", 31, 1},   // on the last member: first row of its page
+      {{"End", "PgDn"}, "FORTY.ZIP", 40, 10},  // on the last page nothing
       {{"End", "Home"}, "FORTY.ZIP", 1, 1},
       {{"Down", "PgDn"}, "FORTY.ZIP", 17, 2},
       {{"Down", "PgDn", "PgDn"}, "FORTY.ZIP", 32, 2},
       {{"End", "Up", "PgUp"}, "FORTY.ZIP", 24, 9},
-      {{"Down", "Down", "PgUp"}, "FORTY.ZIP", 1, 1},   // on the first page as Home
+      {{"Down", "Down", "PgUp"}, "FORTY.ZIP", 1, 1},  // on the first page as Home
       {{"PgDn", "Up", "Up"}, "FORTY.ZIP", 14, 1},
-      {{"Up", "Down"}, "FORTY.ZIP", 16, 15},           // the bottom row scrolls up one line
-      {{"Up", "Down", "PgUp"}, "FORTY.ZIP", 15, 15},   // top 2 becomes 1: the same row
-      {{"PgDn", "Up"}, "FORTY.ZIP", 15, 1},            // the top row scrolls down one line
+      {{"Up", "Down"}, "FORTY.ZIP", 16, 15},          // the bottom row scrolls up one line
+      {{"Up", "Down", "PgUp"}, "FORTY.ZIP", 15, 15},  // top 2 becomes 1: the same row
+      {{"PgDn", "Up"}, "FORTY.ZIP", 15, 1},           // the top row scrolls down one line
       {{"Down", "MouseCtrlRight"}, "FORTY.ZIP", 40, 10},
       {{"End", "MouseCtrlLeft"}, "FORTY.ZIP", 1, 1},
       {{"PgDn", "PgDn", "PgDn"}, "TEN.ZIP", 1, 1},
@@ -325,7 +333,8 @@ TEST_F(ArchiveWindowTest, PageAndCursorRules) {
 }
 
 std::string JumpName(int i) {
-  static const char* names[] = {"apple.c", "Berry.h", "1START.TXT", "8BALL.TXT", "9LIVES.TXT", "7UP.TXT", "Dash"};
+  static const char* names[] = {"apple.c",    "Berry.h", "1START.TXT", "8BALL.TXT",
+                                "9LIVES.TXT", "7UP.TXT", "Dash"};
   return names[(i - 1) % 7];
 }
 
@@ -347,7 +356,8 @@ TEST_F(ArchiveWindowTest, LettersAndDigitsZeroToSevenMoveToTheFirstNameThatBegin
 TEST_F(ArchiveWindowTest, ARowWiderThanTheWindowIsCutAtItsFrame) {
   Put("PLAIN.ARC", Fixture("plain.arc"));  // ARC rows with three-digit years are 71 columns wide
   ASSERT_TRUE(Window("PLAIN.ARC", ArcKind));
-  for (int row = 3; row <= 19; ++row) EXPECT_EQ(host.screen.At(row, 76).ch, row == 3 ? 0xB8 : row == 19 ? 0xBE : 0xB3);
+  for (int row = 3; row <= 19; ++row)
+    EXPECT_EQ(host.screen.At(row, 76).ch, row == 3 ? 0xB8 : row == 19 ? 0xBE : 0xB3);
   EXPECT_EQ(host.TextAt(4, 6, 70), MemberRow(host.session.archive, 1).substr(0, 70));
   // Member numbers above 999 widen a ZIP row too.
   Put("MANY.ZIP", NumberedZip(1000));
@@ -378,7 +388,8 @@ TEST_F(ArchiveWindowTest, AFileNamedZipThatIsNoArchiveOpensNothing) {
   for (int row = 1; row <= 25; ++row) {
     if (row == 21) continue;
     EXPECT_EQ(host.RowText(row), before.RowText(row)) << row;
-    for (int col = 1; col <= 80; ++col) ASSERT_EQ(host.AttrAt(row, col), before.AttrAt(row, col)) << row << "," << col;
+    for (int col = 1; col <= 80; ++col)
+      ASSERT_EQ(host.AttrAt(row, col), before.AttrAt(row, col)) << row << "," << col;
   }
   EXPECT_TRUE(host.exec.runs.empty());  // not shown with the lister either
 }
@@ -389,14 +400,46 @@ TEST_F(ArchiveWindowTest, AltXInTheWindowEndsTheProgram) {
   EXPECT_THAT(host.dosScreen.transcript, HasSubstr("Thank you for using Pelicrate."));
 }
 
+int helpTopicAsked = 0;
+bool RecordHelp(Session&, int topic) {
+  helpTopicAsked = topic;
+  return true;
+}
+
+TEST_F(ArchiveWindowTest, F1AsksForTheWindowsHelpTopic) {
+  Put("PLAIN.ZIP", Fixture("plain.zip"));
+  host.session.shell.showHelp = RecordHelp;
+  host.Keys("F1");
+  ASSERT_TRUE(Window("PLAIN.ZIP", ZipKind));
+  EXPECT_EQ(helpTopicAsked, 120);
+}
+
+// The mouse driver's codes: right button leaves, left views, Shift+left tags, the middle button and
+// the keys without a use here change nothing.
+TEST_F(ArchiveWindowTest, MouseCodesAndKeysWithoutEffect) {
+  Put("PLAIN.ZIP", Fixture("plain.zip"));
+  host.Keys("MouseShiftLeft", "MouseMiddle", "Tab", "Backspace", "/", "\\", "Left", "Right", "Ins");
+  ASSERT_TRUE(Window("PLAIN.ZIP", ZipKind));
+  EXPECT_TRUE(TagMarkOn(1));
+  EXPECT_EQ(CursorMember(), 2);
+  EXPECT_TRUE(host.exec.runs.empty());
+  host.Keys("Down", "MouseRight");
+  EXPECT_FALSE(Window("PLAIN.ZIP", ZipKind));
+  EXPECT_EQ(tagged, 0);
+  host.Keys("GreyEnter");
+  ASSERT_TRUE(Window("PLAIN.ZIP", ZipKind));
+  EXPECT_EQ(host.exec.runs.size(), 1u);
+}
+
 // --- names that cannot reach a command line ---
 
 TEST(MemberNames, UsableNames) {
-  for (std::string_view name : {"README.TXT", "readme.txt", "SRC\\MAIN.C", "A-B_C~1", "#1!(x)", "NOTES", "a..b"})
+  for (std::string_view name :
+       {"README.TXT", "readme.txt", "SRC\\MAIN.C", "A-B_C~1", "#1!(x)", "NOTES", "a..b"})
     EXPECT_TRUE(MemberNameUsable(name)) << name;
-  for (std::string_view name : {"", "A B.TXT", "..\\X.TXT", "A\\..\\X", "\\ETC\\X", "/X", "A\tB", "A;B",
-                                "A|B", "A>B", "A\"B", "A*B", "A?B", "C:X", "\x81X.TXT", "A+B", "A,B", "A=B",
-                                "A[B]", "A`B"})
+  for (std::string_view name :
+       {"",     "A B.TXT", "..\\X.TXT", "A\\..\\X", "\\ETC\\X",  "/X",  "A\tB", "A;B", "A|B",  "A>B",
+        "A\"B", "A*B",     "A?B",       "C:X",      "\x81X.TXT", "A+B", "A,B",  "A=B", "A[B]", "A`B"})
     EXPECT_FALSE(MemberNameUsable(name)) << name;
 }
 
@@ -439,7 +482,8 @@ TEST_F(MemberView, AZipInsideASelfExtractingExeUsesPkunzipWhateverHotSystemIs) {
     h.Keys("SFX", "F7", "Enter");
     ASSERT_FALSE(RunProgram(h).ended);
     ASSERT_EQ(h.exec.runs.size(), 1u) << int(hot);
-    EXPECT_THAT(h.exec.runs[0].params, HasSubstr("PKUNZIP -C C:\\SFX.EXE DATA.DAT | LIST.COM /S")) << int(hot);
+    EXPECT_THAT(h.exec.runs[0].params, HasSubstr("PKUNZIP -C C:\\SFX.EXE DATA.DAT | LIST.COM /S"))
+        << int(hot);
     EXPECT_EQ(h.session.config.Get(cfg::kHotSystem), hot);
     // The plain screen came and went, with the free memory on it.
     EXPECT_THAT(h.dosScreen.transcript, HasSubstr(" bytes available.\r\n"));
@@ -509,6 +553,110 @@ TEST_F(MemberView, TheWindowComesBackOnTheSameMember) {
   EXPECT_EQ(host.session.triggerEvent, kListing);
 }
 
+// ARC, PAK and SDN files go to a family that is on the PATH (C:\BIN here): an ARC to the first of
+// PKUNPAK, ARCE, ARC and PAK, a PAK or SDN only to PAK; with none of them nothing opens. HotSystem
+// is back as it was afterwards.
+TEST_F(MemberView, ArcAndPakFilesGoToAFamilyThatIsThere) {
+  struct Case {
+    std::string file;
+    std::vector<std::string> programs;
+    std::string line;  // "" when the window does not open
+  };
+  const std::vector<Case> cases = {
+      {"X.ARC", {"ARC.EXE"}, "ARC P C:\\X.ARC DATA.DAT"},
+      {"X.ARC", {"ARC.EXE", "ARCE.COM"}, "ARCE C:\\X.ARC DATA.DAT /P"},
+      {"X.ARC", {"ARC.EXE", "PKUNPAK.EXE"}, "PKUNPAK -C C:\\X.ARC DATA.DAT"},
+      {"X.ARC", {"PAK.EXE"}, "PAK P C:\\X.ARC DATA.DAT"},
+      {"X.ARC", {}, ""},
+      {"X.PAK", {"PAK.EXE", "ARC.EXE"}, "PAK P C:\\X.PAK DATA.DAT"},
+      {"X.SDN", {"PAK.EXE"}, "PAK P C:\\X.SDN DATA.DAT"},
+      {"X.PAK", {"ARC.EXE", "PKUNPAK.EXE"}, ""},
+  };
+  for (const Case& c : cases) {
+    TestHost h;
+    h.WriteFile(c.file, AsText(Fixture("plain.arc")));
+    for (const std::string& program : c.programs) h.WriteFile("BIN/" + program, "MZ");
+    h.Keys("X", "Enter", "Enter");
+    ASSERT_FALSE(RunProgram(h).ended);
+    const std::string what = c.file + " " + ::testing::PrintToString(c.programs);
+    if (c.line.empty()) {
+      EXPECT_TRUE(h.exec.runs.empty()) << what;
+      EXPECT_EQ(h.ScreenDump().find(c.file + " "), std::string::npos) << what;
+    } else {
+      ASSERT_EQ(h.exec.runs.size(), 1u) << what;
+      EXPECT_THAT(h.exec.runs[0].params, HasSubstr(c.line)) << what;
+    }
+    h.Keys("X", "Enter", "Esc");
+    ASSERT_FALSE(RunProgram(h).ended);
+    EXPECT_EQ(h.session.config.Get(cfg::kHotSystem), kPkzip) << what;
+  }
+}
+
+// Auto UnArchive: the family of the cursor file for as long as the archive is open.
+TEST_F(MemberView, AutoUnarchiveTakesTheFamilyOfTheCursorFile) {
+  for (bool pkunzipThere : {true, false}) {
+    TestHost h;
+    h.session.config.Set(cfg::kAutoUnarchive, true);
+    h.session.config.Set(cfg::kHotSystem, kLharc);
+    h.WriteFile("PLAIN.ZIP", AsText(Fixture("plain.zip")));
+    if (pkunzipThere) h.WriteFile("BIN/PKUNZIP.EXE", "MZ");
+    h.Keys("PLAIN", "Enter", "Enter");
+    ASSERT_FALSE(RunProgram(h).ended);
+    if (pkunzipThere) {
+      ASSERT_EQ(h.exec.runs.size(), 1u);
+      EXPECT_THAT(h.exec.runs[0].params, HasSubstr("PKUNZIP -C C:\\PLAIN.ZIP DATA.DAT"));
+    } else {
+      // No PKUNZIP: no system for this archive, and the user is told.
+      EXPECT_TRUE(h.exec.runs.empty());
+      EXPECT_NE(h.ScreenDump().find("Archive system not in DOS path!"), std::string::npos);
+    }
+    h.Keys("PLAIN", "Enter", "Esc");
+    ASSERT_FALSE(RunProgram(h).ended);
+    EXPECT_EQ(h.session.config.Get(cfg::kHotSystem), kLharc) << pkunzipThere;
+  }
+}
+
+// F7 on programs: the readers are tried in the order LZH, ZIP, ARC; the reader that finds the
+// members decides the family that views them.
+TEST_F(MemberView, F7OnSelfExtractingProgramsOfEachKind) {
+  Bytes lzhCom(1263, 0x90);
+  Append(lzhCom, Fixture("plain.lzh"));
+  Bytes pakExe = Stub(8601);
+  Append(pakExe, Fixture("plain.arc"));
+  struct Case {
+    std::string file;
+    Bytes bytes;
+    std::string line;
+  };
+  const std::vector<Case> cases = {
+      {"LZHSFX.COM", lzhCom, "LHARC p C:\\LZHSFX.COM DATA.DAT"},
+      {"PAKSFX.EXE", pakExe, "PAK P C:\\PAKSFX.EXE DATA.DAT"},
+      {"ZIPSFX.EXE", Fixture("sfx-adjusted.exe"), "PKUNZIP -C C:\\ZIPSFX.EXE DATA.DAT"},
+      {"PLAIN.EXE", Stub(20000), ""},
+  };
+  for (const Case& c : cases) {
+    TestHost h;
+    h.WriteFile(c.file, AsText(c.bytes));
+    h.Keys(c.file.substr(0, 4), "F7");
+    if (!c.line.empty()) h.Keys("Enter");
+    ASSERT_FALSE(RunProgram(h).ended);
+    const ArchiveWindowState& st = h.session.archiveWindow;
+    if (c.line.empty()) {
+      EXPECT_NE(h.TextAt(21, 27, 14), "Total Files  =") << c.file;  // no totals box
+      continue;
+    }
+    ASSERT_EQ(h.exec.runs.size(), 1u) << c.file;
+    EXPECT_THAT(h.exec.runs[0].params, HasSubstr(c.line)) << c.file;
+    EXPECT_EQ(st.lzhInProgram, c.file == "LZHSFX.COM");
+    EXPECT_EQ(st.pakInProgram, c.file == "PAKSFX.EXE");
+    EXPECT_EQ(st.zipInProgram, c.file == "ZIPSFX.EXE");
+    // Cleared once the window is left.
+    h.Keys(c.file.substr(0, 4), "F7", "Esc");
+    ASSERT_FALSE(RunProgram(h).ended);
+    EXPECT_FALSE(st.lzhInProgram || st.pakInProgram || st.zipInProgram) << c.file;
+  }
+}
+
 // --- printed listings ---
 
 // The pages of a listing: split after each form feed.
@@ -546,8 +694,10 @@ TEST_F(ArchiveWindowTest, AListingOf120MembersPrintsPagesOf50And50And20) {
     EXPECT_EQ(lines[2], "Listed 12-20-2026  02:05:pm");
     EXPECT_EQ(lines[3], "");
     for (int e = 0; e < entries[p]; ++e)
-      EXPECT_EQ(lines[static_cast<size_t>(4 + e)], MemberRow(host.session.archive, ++member)) << p << " " << e;
-    for (size_t l = 4 + static_cast<size_t>(entries[p]); l < 56; ++l) EXPECT_EQ(lines[l], "") << p << " " << l;
+      EXPECT_EQ(lines[static_cast<size_t>(4 + e)], MemberRow(host.session.archive, ++member))
+          << p << " " << e;
+    for (size_t l = 4 + static_cast<size_t>(entries[p]); l < 56; ++l)
+      EXPECT_EQ(lines[l], "") << p << " " << l;
     EXPECT_EQ(lines[56], "Page #" + std::to_string(p + 1));
   }
   EXPECT_EQ(host.printer.output.back(), '\f');
@@ -573,7 +723,8 @@ TEST_F(ArchiveWindowTest, CtrlPInAFileWindowPrintsItsRowsNumbered) {
   for (size_t j = 0; j < list.size(); ++j) {
     char number[24];
     std::snprintf(number, sizeof number, "%3zu", j + 1);
-    EXPECT_EQ(lines[4 + j], std::string(number) + "  " + FormatEntryRow(host.session, list, static_cast<int>(j + 1)));
+    EXPECT_EQ(lines[4 + j],
+              std::string(number) + "  " + FormatEntryRow(host.session, list, static_cast<int>(j + 1)));
   }
   EXPECT_EQ(lines[56], "Page #1");
 }

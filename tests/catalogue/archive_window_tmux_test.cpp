@@ -1,8 +1,8 @@
 // End to end: the real pl44 in a private tmux, with a member limit of 1,000 saved into a copy of
 // it, on archives made by the real zip: Enter on an 800-member ZIP, its pages, tags and Esc; Enter
 // on a cut ZIP; Enter on a file named .ZIP that is no archive.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -35,10 +35,18 @@ std::string MemberName(int k) {
   std::snprintf(name, sizeof name, "N%03d.TXT", k);
   return name;
 }
-int Month(int k) { return k % 12 + 1; }
-int Day(int k) { return k % 28 + 1; }
-int Hour(int k) { return k % 24; }
-int Minute(int k) { return k % 60; }
+int Month(int k) {
+  return k % 12 + 1;
+}
+int Day(int k) {
+  return k % 28 + 1;
+}
+int Hour(int k) {
+  return k % 24;
+}
+int Minute(int k) {
+  return k % 60;
+}
 
 // The row the window shows for member k at place k: number, name, date, time, sizes, method.
 std::string ExpectedRow(int k) {
@@ -82,12 +90,15 @@ class ArchiveWindowInTmux : public ::testing::Test {
       list << MemberName(k) << '\n';
     }
     list.close();
-    std::string zip = "cd '" + (root / "work" / "members").string() + "' && TZ=UTC0 zip -q -0 -X ../BIG.ZIP -@ < ../members.lst";
+    std::string zip = "cd '" + (root / "work" / "members").string() +
+                      "' && TZ=UTC0 zip -q -0 -X ../BIG.ZIP -@ < ../members.lst";
     if (std::system(zip.c_str()) != 0) return;
     fs::remove_all(root / "work" / "members");
     fs::remove(root / "work" / "members.lst");
-    fs::copy_file(fs::path(PL_SOURCE_DIR) / "tests/fixtures/archives/truncated.zip", root / "work" / "CUT.ZIP");
-    fs::copy_file(fs::path(PL_SOURCE_DIR) / "tests/fixtures/archives/notzip.zip", root / "work" / "NOTZIP.ZIP");
+    fs::copy_file(fs::path(PL_SOURCE_DIR) / "tests/fixtures/archives/truncated.zip",
+                  root / "work" / "CUT.ZIP");
+    fs::copy_file(fs::path(PL_SOURCE_DIR) / "tests/fixtures/archives/notzip.zip",
+                  root / "work" / "NOTZIP.ZIP");
     ready_ = true;
   }
   static void TearDownTestSuite() {
