@@ -71,7 +71,7 @@ class ArchiveWindowInTmux : public ::testing::Test {
     fs::create_directories(root / "work" / "members");
     fs::copy_file(fs::path(PL_BIN_DIR) / "pl44", root / "bin" / "pl44");
     std::string save = "PL44_DRIVES='C=" + root.string() + "' " + PL_TEST_BIN_DIR +
-                       "/set_archive_limit 'C:\\BIN\\PL44' 1000";
+                       "/save_into_program 'C:\\BIN\\PL44' 'C:\\WORK' 1000";
     if (WEXITSTATUS(std::system(save.c_str())) != 0) return;
 
     std::ofstream list(root / "work" / "members.lst");
