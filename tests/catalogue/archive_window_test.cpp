@@ -30,7 +30,7 @@ using ::testing::HasSubstr;
 constexpr int kFirstRow = 4;           // screen row of the member window's first row
 constexpr int kRows = 15;              // RowsPerWindow on a 25-line screen
 constexpr uint8_t kCursorAttr = 0x1F;  // colour 12 of the defaults
-constexpr uint8_t kTextAttr = 0x4F;    // colour 17
+constexpr uint8_t kTagMarkAttr = 0x4F;  // colour 1
 const GoldenMasks kBytesFree = {{21, 56, 12}};
 
 std::string AsText(const Bytes& b) {
@@ -164,7 +164,7 @@ TEST_F(ArchiveWindowTest, TaggingAddsToTheTaggedBytesAndMovesDown) {
   // DATA.DAT (300) tagged, MAIN.C (63) tagged with "=", then untagged with grey minus.
   EXPECT_TRUE(TagMarkOn(1));
   EXPECT_FALSE(TagMarkOn(2));
-  EXPECT_EQ(host.AttrAt(4, 5), 0x4F);  // the tag mark in colour 1
+  EXPECT_EQ(host.AttrAt(4, 5), kTagMarkAttr);
   EXPECT_EQ(CursorMember(), 3);
   EXPECT_EQ(Totals(4), "Tagged Bytes = 300       ");
   EXPECT_EQ(host.session.archiveWindow.memberExtractionCount, 1);
