@@ -12,26 +12,26 @@
 namespace pl {
 namespace {
 
-enum ArcCompressKey { kArcAdd = 1, kArcFreshen, kArcUpdate, kArcMove };
+enum ArcCompressKey { kArcMove = 4 };
 constexpr std::array<CommandItem, 4> kArcCompress = {{
-    {kArcAdd, "-a   Add to archive", 2, "Adds tagged files to archive.", "-a"},
-    {kArcFreshen, "-f   Freshen archive", 2, "If tagged files in archive, then freshens the archive.", "-f"},
-    {kArcUpdate, "-u   Update archive", 2, "Update files in archive", "-u"},
+    {1, "-a   Add to archive", 2, "Adds tagged files to archive.", "-a"},
+    {2, "-f   Freshen archive", 2, "If tagged files in archive, then freshens the archive.", "-f"},
+    {3, "-u   Update archive", 2, "Update files in archive", "-u"},
     {kArcMove, "-m   Move to archive", 2, "Move files to archive, then delete them.", "-m"},
 }};
 
-enum ArcExtractKey { kArcExtract = 1, kArcOverwrite, kArcTest, kArcStdOut, kArcDelete };
-constexpr std::array<CommandItem, 5> kArcExtract = {{
-    {kArcExtract, "-x   Extract", 2, "Extracts files from an ARC archive.", "e"},
-    {kArcOverwrite, "-o   Overwrite", 2, "Extracts and overwrites existing files from ARC archive.", "eo"},
-    {kArcTest, "-t   Test", 2, "Test integrity of files in an ARC archive", "t"},
-    {kArcStdOut, "-p   Std. Output", 2, "Extract files from an ARC archive to standard output device.", "p"},
+enum ArcExtractKey { kArcDelete = 5 };
+constexpr std::array<CommandItem, 5> kArcExtractItems = {{
+    {1, "-x   Extract", 2, "Extracts files from an ARC archive.", "e"},
+    {2, "-o   Overwrite", 2, "Extracts and overwrites existing files from ARC archive.", "eo"},
+    {3, "-t   Test", 2, "Test integrity of files in an ARC archive", "t"},
+    {4, "-p   Std. Output", 2, "Extract files from an ARC archive to standard output device.", "p"},
     {kArcDelete, "-d   Delete", 2, "Delete (remove) files from an ARC archive file.", "d"},
 }};
 
-enum ArcaKey { kArcaAdd = 1, kArcaMove };
+enum ArcaKey { kArcaMove = 2 };
 constexpr std::array<CommandItem, 2> kArca = {{
-    {kArcaAdd, "a   Add to archive", 1, "Adds tagged files to archive.", ""},
+    {1, "a   Add to archive", 1, "Adds tagged files to archive.", ""},
     {kArcaMove, "m   Move to archive", 1, "Move files to archive, then delete them.", ""},
 }};
 
@@ -74,7 +74,7 @@ OpResult ArcArchive(Session& s, int entryCount) {
 
 OpResult ArcUnarchive(Session& s, int entryCount) {
   InLeftDirectory inLeft(s);
-  const CommandItem* item = ChooseCommand(s, " ARC Options ", kArcExtract);
+  const CommandItem* item = ChooseCommand(s, " ARC Options ", kArcExtractItems);
   if (!item) return {};
   std::string line = "ARC " + WithPassword(s, item->command) + " ";
 

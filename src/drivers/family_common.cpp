@@ -59,8 +59,7 @@ std::string DeleteAllText(std::string_view archiveName) {
 }
 
 DeleteAllQuestion::DeleteAllQuestion(Session& s, int count)
-    : s_(s), taggedCount_(s.win.taggedCount), taggedBytes_(s.win.taggedBytes) {
-  DosScreenBracket bracket(s);
+    : s_(s), screen_(s), taggedCount_(s.win.taggedCount), taggedBytes_(s.win.taggedBytes) {
   std::vector<uint8_t>& tags = s.win.tagArray;
   const size_t n = std::min({static_cast<size_t>(std::max(count, 0)), s.left.list.size(), tags.size()});
   for (size_t i = 0; i < n; ++i) {

@@ -45,8 +45,9 @@ class InLeftDirectory {
 };
 
 // A delete chosen outside the archive window acts on every member of each tagged LEFT archive, so
-// each one is asked about first: "Delete ALL members of NAME (Y/N)?". An archive answered N (or
-// Esc) is left out of the run: untagged while this lives, tagged again when it goes.
+// each one is asked about first: "Delete ALL members of NAME (Y/N)?", on the DOS screen, which
+// stays open for the runs that follow while this lives. An archive answered N (or Esc) is left out
+// of the run: untagged while this lives, tagged again when it goes.
 class DeleteAllQuestion {
  public:
   // Asks about the tagged entries among the first `count` of the LEFT list.
@@ -60,6 +61,7 @@ class DeleteAllQuestion {
 
  private:
   Session& s_;
+  DosScreenBracket screen_;
   // The archives left out, by list index, with their tag marks, and the totals as they were.
   std::vector<std::pair<size_t, uint8_t>> declined_;
   uint16_t taggedCount_;

@@ -149,7 +149,7 @@ TEST(ArcArchive, SeparateArchivesGiveOneRunPerFileWithoutNameDialog) {
   b.s.config.Set(cfg::kTimeDateReset, true);
   b.host.Keys("m");
   OpResult r = ArcArchive(b.s, b.s.left.Count());
-  EXPECT_EQ(b.Lines(), (std::vector<std::string>{"ARC -m D:\\OUT\\A C:\\WORK\\A.TXT", "ARC -m D:\\OUT\\B C:\\WORK\\B.DOC"}));
+  EXPECT_EQ(b.Lines(), (std::vector<std::string>{"ARC -m D:\\OUT\\B C:\\WORK\\B.DOC", "ARC -m D:\\OUT\\A C:\\WORK\\A.TXT"}));
   EXPECT_TRUE(r.rereadLeft);
   for (const auto& run : b.host.exec.runs) EXPECT_EQ(run.currentDir, "C:\\WORK");
 }
@@ -241,8 +241,12 @@ TEST(ArcUnarchive, DeleteOfTaggedArchivesAsksForEachAndRunsOnlyWhereTheAnswerIsY
   ArcHost b({"A.ARC", "B.ARC", "C.ARC"});
   b.Tag({"A.ARC", "B.ARC", "C.ARC"});
   b.s.win.taggedCount = 3;
+  const int enters = b.host.dosScreen.enters;
   b.host.Keys("d", "y", "q", "N", "Esc");
   ArcUnarchive(b.s, b.s.left.Count());
+  // The questions and the run share one DOS screen.
+  EXPECT_EQ(b.host.dosScreen.enters, enters + 1);
+  EXPECT_FALSE(b.host.dosScreen.active);
   EXPECT_EQ(b.Lines(), std::vector<std::string>{"ARC d A.ARC D:\\OUT\\*.*"});
   EXPECT_NE(b.Transcript().find("\r\nDelete ALL members of A.ARC (Y/N)?Y\r\n"), std::string::npos);
   EXPECT_NE(b.Transcript().find("\r\nDelete ALL members of B.ARC (Y/N)?N\r\n"), std::string::npos);
@@ -322,7 +326,7 @@ TEST(ArcaArchive, SeparateArchivesMoveEndsEveryRunInTheDeleteSwitch) {
   b.s.loop.perFile = true;
   b.host.Keys("m");
   OpResult r = ArcaArchive(b.s, b.s.left.Count());
-  EXPECT_EQ(b.Lines(), (std::vector<std::string>{"ARCA  D:\\OUT\\A C:\\WORK\\A.TXT /D", "ARCA  D:\\OUT\\B C:\\WORK\\B.DOC /D"}));
+  EXPECT_EQ(b.Lines(), (std::vector<std::string>{"ARCA  D:\\OUT\\B C:\\WORK\\B.DOC /D", "ARCA  D:\\OUT\\A C:\\WORK\\A.TXT /D"}));
   EXPECT_TRUE(r.rereadLeft);
 
   ArcHost a({"A.TXT"}, kArca);

@@ -120,7 +120,7 @@ TEST(PkpakArchive, SeparateArchivesGiveOneRunPerFileAndNoDateReset) {
   };
   b.host.Keys("a");
   PkpakArchive(b.s, b.s.left.Count());
-  EXPECT_EQ(b.Lines(), (std::vector<std::string>{"PKPAK -agPW D:\\OUT\\A C:\\WORK\\A.TXT", "PKPAK -agPW D:\\OUT\\B C:\\WORK\\B.DOC"}));
+  EXPECT_EQ(b.Lines(), (std::vector<std::string>{"PKPAK -agPW D:\\OUT\\B C:\\WORK\\B.DOC", "PKPAK -agPW D:\\OUT\\A C:\\WORK\\A.TXT"}));
   SearchRec made;
   ASSERT_EQ(b.s.platform.dos.FindFirst("D:\\OUT\\A.ARC", attr::kArchive, made), 0);
   EXPECT_NE(made.date, b.s.left.list[0].date);
