@@ -4,7 +4,6 @@
 #include <optional>
 #include <string>
 
-#include "config/password_dialog.h"
 #include "drivers/archive_name.h"
 #include "drivers/family_common.h"
 #include "drivers/program_runner.h"
@@ -43,13 +42,6 @@ constexpr std::array<CommandItem, 4> kArce = {{
     {4, "t   Test Integrity", 1, "Tests files in an ARCA archive.", " /T"},
 }};
 
-// ARC takes the password right behind its switch or command letters, after a "g".
-std::string WithPassword(Session& s, std::string_view letters) {
-  std::string sw(letters);
-  if (std::string pw = CommandPassword(s); !pw.empty()) sw += "g" + pw;
-  return sw;
-}
-
 bool ArchiveWindowOpen(const Session& s) {
   return s.archiveWindow.memberExtractionCount != 0;
 }
@@ -62,7 +54,7 @@ OpResult ArcArchive(Session& s, int entryCount) {
   if (archive.cancelled) return {};
   const CommandItem* item = ChooseCommand(s, " ARC Options ", kArcCompress);
   if (!item) return {};
-  const std::string line = "ARC " + WithPassword(s, item->command);
+  const std::string line = "ARC " + WithGPassword(s, item->command);
 
   ArchiveDateReset dateReset(s, archive);
   OpResult r = archive.separate ? RunForEachFile(s, line, entryCount)
@@ -76,7 +68,7 @@ OpResult ArcUnarchive(Session& s, int entryCount) {
   InLeftDirectory inLeft(s);
   const CommandItem* item = ChooseCommand(s, " ARC Options ", kArcExtractItems);
   if (!item) return {};
-  std::string line = "ARC " + WithPassword(s, item->command) + " ";
+  std::string line = "ARC " + WithGPassword(s, item->command) + " ";
 
   if (ArchiveWindowOpen(s)) {
     line += s.archiveWindow.archivePath;

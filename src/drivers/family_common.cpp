@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "config/password_dialog.h"
 #include "core/file_entry.h"
 #include "platform/term/keys.h"
 #include "platform/text.h"
@@ -48,6 +49,12 @@ const CommandItem* ChooseCommand(Session& s, std::string_view header, std::span<
   const int key = RunOptionMenu(s, spec);
   auto chosen = std::find_if(items.begin(), items.end(), [key](const CommandItem& i) { return i.key == key; });
   return key == kNoChoice || chosen == items.end() ? nullptr : &*chosen;
+}
+
+std::string WithGPassword(Session& s, std::string_view letters) {
+  std::string text(letters);
+  if (std::string pw = CommandPassword(s); !pw.empty()) text += "g" + pw;
+  return text;
 }
 
 InLeftDirectory::InLeftDirectory(Session& s) : keeper_(s.platform.dos) {

@@ -34,6 +34,10 @@ struct CommandMenuPlace {
 const CommandItem* ChooseCommand(Session& s, std::string_view header, std::span<const CommandItem> items,
                                  const CommandMenuPlace& place = {});
 
+// ARC and PKPAK/PKUNPAK take the password right behind a switch or command letters, after a "g":
+// `letters` as they are when "Use Password" is off or no password is given.
+std::string WithGPassword(Session& s, std::string_view letters);
+
 // The archivers find the tagged files by their bare names: the LEFT directory is current while the
 // command runs, and the directory that was current before comes back afterwards.
 class InLeftDirectory {

@@ -4,7 +4,6 @@
 #include <optional>
 #include <string>
 
-#include "config/password_dialog.h"
 #include "drivers/archive_name.h"
 #include "drivers/family_common.h"
 #include "drivers/program_runner.h"
@@ -43,13 +42,6 @@ CommandMenuPlace MenuPlace() {
   return place;
 }
 
-// The password follows the switch directly, after a "g".
-std::string WithPassword(Session& s, std::string_view sw) {
-  std::string text(sw);
-  if (std::string pw = CommandPassword(s); !pw.empty()) text += "g" + pw;
-  return text;
-}
-
 }  // namespace
 
 OpResult PkpakArchive(Session& s, int entryCount) {
@@ -58,7 +50,7 @@ OpResult PkpakArchive(Session& s, int entryCount) {
   if (archive.cancelled) return {};
   const CommandItem* item = ChooseCommand(s, " PKPAK Options ", kPkpak, MenuPlace());
   if (!item) return {};
-  const std::string line = "PKPAK " + WithPassword(s, item->command);
+  const std::string line = "PKPAK " + WithGPassword(s, item->command);
 
   ArchiveDateReset dateReset(s, archive);
   OpResult r = archive.separate ? RunForEachFile(s, line, entryCount)
@@ -72,7 +64,7 @@ OpResult PkunpakUnarchive(Session& s, int entryCount) {
   InLeftDirectory inLeft(s);
   const CommandItem* item = ChooseCommand(s, " PKUNPAK Options ", kPkunpak, MenuPlace());
   if (!item) return {};
-  const std::string sw = WithPassword(s, item->command);
+  const std::string sw = WithGPassword(s, item->command);
 
   if (s.archiveWindow.memberExtractionCount != 0) {
     const std::string& shown = s.archiveWindow.archivePath;

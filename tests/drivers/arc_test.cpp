@@ -8,6 +8,7 @@
 
 #include "drivers/arc.h"
 #include "drivers/arc_family_host.h"
+#include "drivers/pkpak.h"
 
 namespace pl {
 namespace {
@@ -187,6 +188,31 @@ TEST(ArcArchive, WithoutTheDateResetTheArchiveKeepsTheDateTheRunGaveIt) {
   ASSERT_EQ(b.s.platform.dos.FindFirst("D:\\OUT\\NEW.ARC", attr::kArchive, made), 0);
   ASSERT_EQ(b.s.platform.dos.FindFirst("C:\\WORK\\A.TXT", attr::kArchive, file), 0);
   EXPECT_NE(made.date, file.date);
+}
+
+TEST(ArcFamilyDateReset, EachCompressBuilderDatesTheArchiveItMadeLikeTheNewestTaggedFile) {
+  struct Case {
+    uint8_t system;
+    OpResult (*builder)(Session&, int);
+  };
+  const Case cases[] = {{kArc, ArcArchive}, {kArca, ArcaArchive}, {kPkpak, PkpakArchive}};
+  for (const Case& c : cases) {
+    ArcHost b({"A.TXT", "B.TXT", "C.TXT"}, c.system);
+    b.Tag({"A.TXT", "B.TXT"});
+    Date(b.s, "A.TXT", 1996, 2, 3, 4, 6);
+    Date(b.s, "C.TXT", 1999, 1, 1, 0, 0);  // newer, but not tagged
+    b.s.config.Set(cfg::kTimeDateReset, true);
+    b.host.exec.onRun = [&](const test::ExecRecord&) {
+      std::ofstream(b.host.DriveRoot('D') / "OUT" / "NEW.ARC") << "archive";
+    };
+    b.host.Keys("NEW", "Enter", "a");
+    c.builder(b.s, b.s.left.Count());
+    ASSERT_EQ(b.host.exec.runs.size(), 1u) << int(c.system);
+    SearchRec made;
+    ASSERT_EQ(b.s.platform.dos.FindFirst("D:\\OUT\\NEW.ARC", attr::kArchive, made), 0);
+    EXPECT_EQ(made.date, (1996 - 1980) << 9 | 2 << 5 | 3) << int(c.system);
+    EXPECT_EQ(made.time, 4 << 11 | 6 << 5) << int(c.system);
+  }
 }
 
 TEST(ArcArchive, RunsInTheLeftDirectoryAndPutsTheCurrentOneBack) {

@@ -126,22 +126,6 @@ TEST(PkpakArchive, SeparateArchivesGiveOneRunPerFileAndNoDateReset) {
   EXPECT_NE(made.date, b.s.left.list[0].date);
 }
 
-TEST(PkpakArchive, TheNewArchiveIsDatedLikeTheNewestTaggedFile) {
-  PkpakHost b({"A.TXT", "B.TXT"});
-  b.Tag({"A.TXT", "B.TXT"});
-  b.s.left.list[1].date = static_cast<uint16_t>((1992 - 1980) << 9 | 3 << 5 | 4);
-  b.s.config.Set(cfg::kTimeDateReset, true);
-  b.host.exec.onRun = [&](const test::ExecRecord&) {
-    std::ofstream(b.host.DriveRoot('D') / "OUT" / "NEW.ARC") << "archive";
-  };
-  b.host.Keys("NEW", "Enter", "a");
-  PkpakArchive(b.s, b.s.left.Count());
-  SearchRec made;
-  ASSERT_EQ(b.s.platform.dos.FindFirst("D:\\OUT\\NEW.ARC", attr::kArchive, made), 0);
-  EXPECT_EQ(made.date, b.s.left.list[1].date);
-  EXPECT_EQ(made.time, b.s.left.list[1].time);
-}
-
 // --- PKUNPAK ---
 
 TEST(PkunpakUnarchive, EachItemRunsOncePerTaggedArchiveIntoTheRightDirectory) {
