@@ -23,6 +23,19 @@ constexpr std::string_view kWeekdays[] = {"Sunday",   "Monday", "Tuesday", "Wedn
 // a longer weekday stays behind.
 constexpr size_t kClockWidth = 25;
 
+// The cursor index at column 36 (LEFT) or 76 (RIGHT), over the whole room its field has (LEFT
+// 36..41, RIGHT 75..80), so that "  9" leaves nothing of "5,000". A RIGHT index too long for the
+// five columns to the screen's edge starts one column earlier.
+void DrawCursorIndex(Session& s, Side side, int cursor) {
+  std::string text = FormatNumber(cursor, 3);
+  if (side == Side::Left) {
+    s.platform.screen.FastWrite(PadRight(text, 6), s.rowsPerWindow + 5, 36, kPlain);
+    return;
+  }
+  text = text.size() > 5 ? text : " " + text;
+  s.platform.screen.FastWrite(PadRight(text, 6), s.rowsPerWindow + 5, 75, kPlain);
+}
+
 std::string RowTextAt(const Session& s, const DirWindow& w, int index) {
   if (w.Count() == 0) return std::string(kNoFilesRow);
   return FormatEntryRow(s, w.list, std::clamp(index, 1, w.Count()));
@@ -62,7 +75,7 @@ void ShowWindowDecorations(Session& s) {
   int c = w.side() == Side::Left ? 35 : 75;
   int count = w.Count();
   int cursor = s.win.cursor;
-  screen.FastWrite(FormatNumber(cursor, 3), r + 5, c + 1, kPlain);
+  DrawCursorIndex(s, w.side(), cursor);
   screen.Put(3, c - 34, cursor > r ? Cell{0x18, kArrowAttr} : Cell{' ', kPlain});
   screen.Put(r + 4, c - 34, cursor + r <= count ? Cell{0x19, kArrowAttr} : Cell{' ', kPlain});
   // The speed-search text on the bottom frame line, from window column 2.
@@ -78,6 +91,15 @@ void ShowWindowDecorations(Session& s) {
   // trace of a longer one.
   for (size_t i = text.size(); i < kSpeedSearchWidth; ++i)
     screen.Put(f.y2, f.x1 + 2 + static_cast<int>(i), {kFrameLine, frame});
+}
+
+void ClearWindowDecorations(Session& s, Side side) {
+  Screen& screen = s.platform.screen;
+  int r = s.rowsPerWindow;
+  int arrows = side == Side::Left ? 1 : 41;
+  screen.Put(3, arrows, {' ', kPlain});
+  screen.Put(r + 4, arrows, {' ', kPlain});
+  screen.FastWrite(std::string(6, ' '), r + 5, side == Side::Left ? 36 : 75, kPlain);
 }
 
 void DrawCursorBar(Session& s) {

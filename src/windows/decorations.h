@@ -15,6 +15,10 @@ void ShowPageIndicator(Session& s);
 // The cursor index under the current window, its scroll arrows and its speed-search text.
 void ShowWindowDecorations(Session& s);
 
+// Blanks a window's cursor index and scroll arrows: its list changed, and only the current window
+// gets them drawn again.
+void ClearWindowDecorations(Session& s, Side side);
+
 // The cursor row of the current window in its cursor-bar colour (with the tag mark in the LEFT
 // window); "   No files in this directory.   " on row 1 when the list is empty.
 void DrawCursorBar(Session& s);

@@ -67,6 +67,7 @@ class MemoryDos : public Dos {
   int MakeDir(std::string_view) override { return doserr::kAccessDenied; }
   int RemoveDir(std::string_view) override { return doserr::kAccessDenied; }
   int64_t DiskFree(int) override { return -1; }
+  int64_t DiskFreeAt(std::string_view) override { return -1; }
   int FindFirst(std::string_view, uint8_t, SearchRec&) override { return doserr::kNoMoreFiles; }
   int FindNext(SearchRec&) override { return doserr::kNoMoreFiles; }
   int Rename(std::string_view, std::string_view) override { return doserr::kAccessDenied; }

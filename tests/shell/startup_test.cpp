@@ -43,12 +43,14 @@ TEST(StartUp, FirstScreenRowByRowInColour) {
   EXPECT_EQ(host.TextAt(19, 78, 1), "╛");
   EXPECT_EQ(host.TextAt(10, 3, 1), "│");
   EXPECT_EQ(host.TextAt(10, 42, 1), "│");
-  // The file rows, in the nested order (no extension first), the LEFT cursor bar on row 1.
-  EXPECT_EQ(host.TextAt(4, 5, 34), "  README       01-05-91     1,000 ");
+  // The file rows, in the nested order (no extension first), the LEFT cursor bar on row 1. A LEFT
+  // row's last blank falls on the frame column, which keeps its line.
+  EXPECT_EQ(host.TextAt(4, 5, 34), "  README       01-05-91     1,000│");
   EXPECT_EQ(s.At(4, 6).attr, 0x1F);
-  EXPECT_EQ(host.TextAt(5, 5, 34), "  B        PAS 01-05-91        24 ");
+  EXPECT_EQ(s.At(4, 38).attr, 0x70);
+  EXPECT_EQ(host.TextAt(5, 5, 34), "  B        PAS 01-05-91        24│");
   EXPECT_EQ(s.At(5, 6).attr, 0x70);
-  EXPECT_EQ(host.TextAt(6, 5, 34), "  A        TXT 01-05-91 1,234,567 ");
+  EXPECT_EQ(host.TextAt(6, 5, 34), "  A        TXT 01-05-91 1,234,567│");
   // The RIGHT window's cursor row carries the mark of the window that is not current.
   EXPECT_EQ(host.TextAt(4, 44, 35), "█ README       01-05-91     1,000█│");
   EXPECT_EQ(s.At(4, 45).attr, 0x74);

@@ -124,6 +124,10 @@ class Dos {
   virtual int RemoveDir(std::string_view path) = 0;
   // Free space of a drive (-1: current drive) in bytes, or -1 when the drive does not exist.
   virtual int64_t DiskFree(int drive) = 0;
+  // Free space, in bytes, of the file system that holds the directory `dir` (which need not be its
+  // drive's: a drive's directories may lie on other mounts); the drive's when the directory is
+  // gone; -1 when the drive does not exist.
+  virtual int64_t DiskFreeAt(std::string_view dir) = 0;
   // The DOS version word: major * 256 + minor.
   virtual uint16_t Version() = 0;
 

@@ -34,6 +34,7 @@ class PosixDos final : public Dos {
   int MakeDir(std::string_view path) override;
   int RemoveDir(std::string_view path) override;
   int64_t DiskFree(int drive) override;
+  int64_t DiskFreeAt(std::string_view dir) override;
   uint16_t Version() override { return 0x0500; }
 
   int FindFirst(std::string_view pattern, uint8_t attrMask, SearchRec& rec) override;
