@@ -11,6 +11,7 @@
 #include "core/config_record.h"
 #include "core/dir_window.h"
 #include "core/loop_state.h"
+#include "core/notice_state.h"
 #include "core/runner_state.h"
 #include "core/settings_state.h"
 #include "core/trigger_event.h"
@@ -45,8 +46,8 @@ struct Session {
   std::string programFilePath;
   std::vector<std::string> args;  // upper-cased
   // The list limits allocated at start-up; a later change of the settings acts at the next start.
-  int fileLimit = 350;
-  int archiveLimit = 80;
+  int fileLimit = cfg::kDefaultListLimit;
+  int archiveLimit = cfg::kDefaultListLimit;
 
   // --- the file windows ---
   DirWindow left{config, Side::Left};
@@ -67,6 +68,7 @@ struct Session {
   ArchiveWindowState archiveWindow;
   RunnerState runner;
   SettingsState settings;
+  NoticeState notices;
 };
 
 }  // namespace pl
