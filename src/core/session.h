@@ -44,6 +44,9 @@ struct Session {
   bool mousePresent = false;
   std::string startDir;
   std::string programFilePath;
+  // Why settings cannot be saved into the program file (empty when they can): the lines of the
+  // box that refuses it.
+  std::vector<std::string> programFileRefusal;
   std::vector<std::string> args;  // upper-cased
   // The list limits allocated at start-up; a later change of the settings acts at the next start.
   int fileLimit = cfg::kDefaultListLimit;

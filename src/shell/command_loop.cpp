@@ -5,6 +5,7 @@
 #include "config/colour_editors.h"
 #include "core/colours.h"
 #include "core/messages.h"
+#include "core/notices.h"
 #include "drivers/archive_systems.h"
 #include "drivers/hot_archive.h"
 #include "filetools/entry_dialog.h"
@@ -93,7 +94,9 @@ KeyCode AwaitKey(Session& s) {
     s.loop.archiversChecked = true;
     CheckArchivers(s);
   }
-  return s.platform.keyboard.ReadKey();
+  // What start-up or a directory read had to say, over the screen that is now drawn.
+  ShowQueuedNotices(s);
+  return ReadKeyShowingClock(s);
 }
 
 // The keys the loop tests before it translates a key, in their order; then the translation and the

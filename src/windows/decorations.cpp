@@ -22,6 +22,8 @@ constexpr std::string_view kWeekdays[] = {"Sunday",   "Monday", "Tuesday", "Wedn
 // The longest clock line ("hh:mmx Wednesday mm-dd-yy"): a shorter one is padded so that no letter of
 // a longer weekday stays behind.
 constexpr size_t kClockWidth = 25;
+// How long after a minute begins the clock line is drawn again (so that it is surely the new one).
+constexpr int kClockMargin = 20;
 
 // The cursor index at column 36 (LEFT) or 76 (RIGHT), over the whole room its field has (LEFT
 // 36..41, RIGHT 75..80), so that "  9" leaves nothing of "5,000". A RIGHT index too long for the
@@ -139,12 +141,26 @@ void ShowFileTime(Session& s, int index) {
     time = FormatClockTime(t >> 11, (t >> 5) & 0x3F);
   }
   screen.FastWrite("File Time    =     " + time, r + 9, 3, kPlain);
+  ShowClockLine(s);
+}
+
+void ShowClockLine(Session& s) {
   LocalTime now = s.platform.clock.Now();
   char date[16];
   std::snprintf(date, sizeof date, "%02d-%02d-%02d", now.month, now.day, now.year % 100);
   std::string clock =
       FormatClockTime(now.hour, now.minute) + " " + std::string(kWeekdays[now.weekday % 7]) + " " + date;
-  screen.FastWrite(PadRight(clock, kClockWidth), r + 10, 3, kPlain);
+  s.platform.screen.FastWrite(PadRight(clock, kClockWidth), s.rowsPerWindow + 10, 3, kPlain);
+}
+
+KeyCode ReadKeyShowingClock(Session& s) {
+  for (;;) {
+    // Wake just after the next minute begins, not before: the clock line then shows it.
+    LocalTime now = s.platform.clock.Now();
+    int untilNextMinute = (60 - std::clamp(now.second, 0, 59)) * 1000 - std::clamp(now.millisecond, 0, 999);
+    if (auto k = s.platform.keyboard.ReadKeyWithin(untilNextMinute + kClockMargin)) return *k;
+    ShowClockLine(s);
+  }
 }
 
 void ScrollWindowText(Session& s, int lines) {

@@ -30,6 +30,11 @@ void MarkInactiveRow(Session& s);
 
 // "File Time    =     hh:mmx" of the cursor entry and the clock line under the LEFT totals.
 void ShowFileTime(Session& s, int index);
+// The clock line alone: "hh:mmx", the weekday and "mm-dd-yy".
+void ShowClockLine(Session& s);
+// The command loop's key: while none comes, the wait wakes as each new minute begins (no polling)
+// and the clock line shows it.
+KeyCode ReadKeyShowingClock(Session& s);
 // "hh:mm" with "a" before noon and "p" after, hours above 12 reduced by 12.
 std::string FormatClockTime(int hour, int minute);
 

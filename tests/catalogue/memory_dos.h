@@ -84,9 +84,11 @@ class MemoryDos : public Dos {
   uint8_t TakeCriticalError() override { return 0; }
   std::string GetEnv(std::string_view) override { return {}; }
   std::string ProgramDirectory() override { return "C:\\BIN"; }
+  std::string ProgramFile() override { return "C:\\BIN\\PL44.EXE"; }
   std::optional<std::string> FindOnPath(std::string_view) override { return std::nullopt; }
   std::optional<std::string> HostPath(std::string_view) override { return std::nullopt; }
   std::optional<std::string> DosPathOfHost(std::string_view) override { return std::nullopt; }
+  bool StartDirectoryShortened() override { return false; }
 
  private:
   struct Handle {

@@ -21,8 +21,9 @@ std::filesystem::path MakeTempRoot() {
 
 }  // namespace
 
-static std::unique_ptr<Dos> MakeTestDos(const std::filesystem::path& root, bool binOnPath,
+static std::unique_ptr<Dos> MakeTestDos(const std::filesystem::path& root, const TestHostOptions& options,
                                         std::function<int(std::string_view, std::string_view)>* fault) {
+  bool binOnPath = options.binOnPath;
   std::filesystem::create_directories(root / "BIN");
   // The program's own file, carrying the settings frame as the real one does.
   {
@@ -36,7 +37,7 @@ static std::unique_ptr<Dos> MakeTestDos(const std::filesystem::path& root, bool 
   PosixDosOptions o;
   o.drives = {{'C', root.string()}};
   o.hostPath = binOnPath ? (root / "BIN").string() : std::string("/nonexistent-pl44-path");
-  o.programPath = (root / "BIN" / "PL44.EXE").string();
+  o.programPath = options.programPath.empty() ? (root / "BIN" / "PL44.EXE").string() : options.programPath;
   o.faultHook = [fault](std::string_view call, std::string_view path) {
     return (fault && *fault) ? (*fault)(call, path) : 0;
   };
@@ -47,7 +48,7 @@ TestHost::TestHost(const TestHostOptions& options)
     : root(MakeTempRoot()),
       screen(options.rows),
       originalCwd_(std::filesystem::current_path()),
-      dosOwner_(MakeTestDos(root, options.binOnPath, &fault)),
+      dosOwner_(MakeTestDos(root, options, &fault)),
       dos(dosOwner_.get()),
       platform{screen, keyboard, *dosOwner_, exec, dosScreen, printer, sound, clock, options.display},
       session(platform) {

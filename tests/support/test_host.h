@@ -24,6 +24,8 @@ struct TestHostOptions {
   DisplayInfo display{};
   bool mouse = false;
   bool binOnPath = true;  // C:\BIN (with PL44.EXE) is the DOS PATH
+  // The host path of the running program, when not C:\BIN\PL44.EXE (the test makes the file).
+  std::string programPath;
 };
 
 class TestHost {

@@ -184,6 +184,8 @@ class Dos {
   // The DOS directory of the running program (where the stand-ins sit too); empty when it lies
   // under no drive.
   virtual std::string ProgramDirectory() = 0;
+  // The DOS path of the running program's own file; empty when it lies under no drive.
+  virtual std::string ProgramFile() = 0;
   // Opens the running program's own file read-only, wherever it lies (the program's code store).
   virtual int OpenProgramFile(FileHandle& handle) = 0;
   // Looks for a file as FindOnPath does: the name as given (relative to the current directory), the
@@ -198,6 +200,9 @@ class Dos {
   // The DOS path of a host path, or nothing when it lies under no drive (or a part of it that does
   // not exist is no valid DOS name).
   virtual std::optional<std::string> DosPathOfHost(std::string_view hostPath) = 0;
+  // True when the host working directory at start had a DOS path longer than 79 characters, so that
+  // the current directory became its deepest ancestor that fits.
+  virtual bool StartDirectoryShortened() = 0;
 };
 
 // One drive letter and the host directory it stands for.

@@ -110,14 +110,14 @@ PosixDos::PosixDos(const PosixDosOptions& options) : faultHook_(options.faultHoo
   Drive& d = drives_[best];
   d.cwdHost = SplitHost(bestRest);
   RefreshCwdDos(best);
-  // A directory whose DOS path passes 79 characters cannot be current: take its deepest ancestor.
-  bool shortened = false;
+  // A directory whose DOS path passes 79 characters cannot be current: take its deepest ancestor
+  // (start-up says so).
   while (!d.cwdHost.empty() && JoinDosPath(best, d.cwdDos).size() > kMaxDosPath) {
     d.cwdHost.pop_back();
     d.cwdDos.pop_back();
-    shortened = true;
+    startShortened_ = true;
   }
-  if (shortened && chdir(HostDirOf(best, d.cwdHost).c_str()) != 0) {
+  if (startShortened_ && chdir(HostDirOf(best, d.cwdHost).c_str()) != 0) {
     d.cwdHost.clear();
     d.cwdDos.clear();
   }
