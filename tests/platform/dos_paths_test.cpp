@@ -34,6 +34,49 @@ TEST(DosPaths, DriveTableFromTheEnvironmentText) {
   }
 }
 
+TEST(DosPaths, ADriveTableWithAFaultIsRefusedWhole) {
+  struct Case {
+    const char* text;
+    const char* fault;  // "" when the table can be used
+  } cases[] = {
+      {nullptr, ""},
+      {"", ""},
+      {"C=/home/ann;D=/mnt/usb", ""},
+      {"c:=/home/ann;;d=/mnt/usb;", ""},  // lower case, "C:", empty entries
+      {"garbage", "(no \"=\" in \"garbage\")"},
+      {"C=/a;E=relative", "(\"relative\" is not an absolute directory)"},
+      {"C=", "(\"\" is not an absolute directory)"},
+      {"1=/c", "(\"1\" is not a drive letter A-Z)"},
+      {"CD=/c", "(\"CD\" is not a drive letter A-Z)"},
+      {"C=/a;c=/b", "(the letter C is given twice)"},
+  };
+  for (const auto& c : cases) {
+    std::string problem = DriveTableProblem(c.text);
+    const char* shown = c.text ? c.text : "(unset)";
+    if (!*c.fault) {
+      EXPECT_EQ(problem, "") << shown;
+      continue;
+    }
+    // One line: the value, what is wrong with it, and the form it must have.
+    EXPECT_EQ(problem.find('\n'), std::string::npos) << shown;
+    EXPECT_EQ(problem.rfind("PL44_DRIVES=\"" + std::string(c.text) + "\" cannot be used ", 0), 0u) << problem;
+    EXPECT_NE(problem.find(c.fault), std::string::npos) << problem;
+    EXPECT_NE(problem.find("for example \"C=/home/ann;D=/mnt/usb\""), std::string::npos) << problem;
+  }
+}
+
+TEST(DosPaths, TheRealDosRefusesABadTableFromTheEnvironment) {
+  const char* old = std::getenv("PL44_DRIVES");
+  std::string saved = old ? old : "";
+  setenv("PL44_DRIVES", "C=/a;C=/b", 1);
+  EXPECT_THROW(MakePosixDos(), DriveTableError);
+  if (old) {
+    setenv("PL44_DRIVES", saved.c_str(), 1);
+  } else {
+    unsetenv("PL44_DRIVES");
+  }
+}
+
 TEST(DosPaths, DosAndHostPathsBothWays) {
   test::TestHost host;
   host.WriteFile("Work/Long File Name.txt", "x");

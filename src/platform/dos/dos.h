@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -228,8 +229,16 @@ struct PosixDosOptions {
   std::function<int(std::string_view call, std::string_view dosPath)> faultHook;
 };
 
-// The drive table of PL44_DRIVES (or the default when the text is unset).
+// The drive table of PL44_DRIVES (or the default when the text is unset). Entries it cannot use are
+// passed over; DriveTableProblem says whether there are any.
 std::vector<DriveMapping> ParseDriveTable(const char* text, const char* home);
+// What is wrong with a PL44_DRIVES text, naming the value and the form it must have; empty when
+// nothing is (unset or empty is the default table).
+std::string DriveTableProblem(const char* text);
+// Thrown by MakePosixDos, before anything else happens, when PL44_DRIVES cannot be used.
+struct DriveTableError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
 
 // The real implementation over POSIX.
 std::unique_ptr<Dos> MakePosixDos(const PosixDosOptions& options = {});

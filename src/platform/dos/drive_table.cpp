@@ -67,6 +67,40 @@ std::vector<DriveMapping> ParseDriveTable(const char* text, const char* home) {
   return drives;
 }
 
+std::string DriveTableProblem(const char* text) {
+  if (!text || !*text) return {};
+  std::string fault;
+  bool seen[26] = {};
+  for (const std::string& piece : SplitAt(text, ";")) {
+    if (piece.empty()) continue;  // "C=/a;" or ";;" leave nothing out
+    size_t eq = piece.find('=');
+    if (eq == std::string::npos) {
+      fault = "no \"=\" in \"" + piece + "\"";
+      break;
+    }
+    std::string letterPart = piece.substr(0, eq), root = piece.substr(eq + 1);
+    if (letterPart.size() == 2 && letterPart[1] == ':') letterPart.pop_back();
+    char letter = letterPart.size() == 1 ? UpperChar(letterPart[0]) : 0;
+    if (letter < 'A' || letter > 'Z') {
+      fault = "\"" + piece.substr(0, eq) + "\" is not a drive letter A-Z";
+      break;
+    }
+    if (root.empty() || root[0] != '/') {
+      fault = "\"" + root + "\" is not an absolute directory";
+      break;
+    }
+    if (seen[letter - 'A']) {
+      fault = "the letter " + std::string(1, letter) + " is given twice";
+      break;
+    }
+    seen[letter - 'A'] = true;
+  }
+  if (fault.empty()) return {};
+  return "PL44_DRIVES=\"" + std::string(text) + "\" cannot be used (" + fault +
+         "): it must be LETTER=DIRECTORY entries separated by \";\", each letter A-Z once and each "
+         "directory absolute, for example \"C=/home/ann;D=/mnt/usb\"";
+}
+
 std::string FormatDriveTable(const std::vector<DriveMapping>& drives) {
   std::string out;
   for (const auto& d : drives) {

@@ -64,7 +64,13 @@ PosixDos::PosixDos(const PosixDosOptions& options) : faultHook_(options.faultHoo
     if (m.letter < 'A' || m.letter > 'Z' || m.hostRoot.empty()) continue;
     table_.push_back(m);
   }
-  if (table_.empty()) table_ = ParseDriveTable(std::getenv("PL44_DRIVES"), std::getenv("HOME"));
+  if (table_.empty()) {
+    // A table with a fault is refused whole: a drive silently missing or pointing elsewhere would
+    // put the user's files under other letters than they asked for.
+    const char* text = std::getenv("PL44_DRIVES");
+    if (std::string problem = DriveTableProblem(text); !problem.empty()) throw DriveTableError(problem);
+    table_ = ParseDriveTable(text, std::getenv("HOME"));
+  }
   for (auto& m : table_) {
     m.hostRoot = NormalHostPath(m.hostRoot, "/");
     Drive& d = drives_[m.letter - 'A'];
