@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
+
+#include <cstdlib>
 
 #include <filesystem>
 
@@ -161,6 +164,29 @@ TEST(DosPaths, CurrentDirectoryPerDriveFollowsTheHost) {
   EXPECT_GT(dos->DiskFree(2), 0);
   EXPECT_EQ(dos->DiskFree(0), -1);
   EXPECT_EQ(dos->Version(), 0x0500);
+}
+
+TEST(DosPaths, FreeSpaceIsThatOfTheFileSystemHoldingTheDirectory) {
+  test::TestHost host;
+  host.MakeDir("WORK");
+  // A directory of drive C: on another file system (tmpfs), reached through a link.
+  std::string other = (fs::path("/dev/shm") / ("pl44-free-" + std::to_string(getpid()))).string();
+  std::error_code ec;
+  bool mounted = fs::create_directory(other, ec);
+  if (mounted) fs::create_directory_symlink(other, host.Host("SHM"));
+  auto within = [](int64_t a, int64_t b) { return std::llabs(a - b) < (int64_t{1} << 26); };
+  int64_t drive = host.dos->DiskFree(2);
+  EXPECT_TRUE(within(host.dos->DiskFreeAt("C:\\WORK"), drive));
+  EXPECT_TRUE(within(host.dos->DiskFreeAt("C:\\WORK\\"), drive));
+  EXPECT_TRUE(within(host.dos->DiskFreeAt("C:\\GONE\\"), drive));  // gone: the drive's
+  EXPECT_EQ(host.dos->DiskFreeAt("Q:\\"), -1);
+  if (mounted) {
+    struct statvfs vfs {};
+    ASSERT_EQ(statvfs(other.c_str(), &vfs), 0);
+    int64_t shm = static_cast<int64_t>(vfs.f_bavail) * static_cast<int64_t>(vfs.f_frsize);
+    EXPECT_TRUE(within(host.dos->DiskFreeAt("C:\\SHM"), shm)) << host.dos->DiskFreeAt("C:\\SHM") << " " << shm;
+    fs::remove_all(other, ec);
+  }
 }
 
 TEST(DosPaths, StartsInTheDosNameOfTheHostDirectory) {

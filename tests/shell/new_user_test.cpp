@@ -176,9 +176,10 @@ TEST(NewUser, ADirectoryPastTheFileLimitSaysSoOnceAndListsTheLimit) {
   // Once: the key takes the box away; the directory read again (Ctrl-Home) says nothing more.
   TestHost again;
   for (int i = 1; i <= 6000; ++i) again.WriteFile("F" + std::to_string(i) + ".TXT");
-  again.Keys("Enter", "Ctrl-Home", "End");
+  again.Keys("Enter", "Ctrl-Home", "End", "Home");
   ASSERT_FALSE(RunProgram(again).ended);
-  EXPECT_EQ(again.TextAt(20, 36, 5), "5,000");
+  // The index "5,000" of End was drawn; "  1" leaves nothing of it.
+  EXPECT_EQ(again.TextAt(20, 36, 6), "  1   ");
   EXPECT_EQ(again.RowText(13).find("Any key continues"), std::string::npos);
   EXPECT_EQ(again.keyboard.queue.size(), 0u);
 }
