@@ -156,9 +156,20 @@ TEST(NewUser, ATagDateOfThisCenturyTagsTheFilesFromThenOn) {
     ASSERT_TRUE(TagByDate(s, c.text)) << c.text;
     EXPECT_EQ(s.win.taggedCount, c.tagged) << c.text;
   }
-  ASSERT_TRUE(TagByDate(s, "12-01-26"));
-  for (int i = 1; i <= s.left.Count(); ++i)
-    EXPECT_EQ(IsTagged(s, i), EntryName(s.left.list[static_cast<size_t>(i - 1)]) == "DEC.TXT") << i;
+
+  // Typed at Alt-F5: only the file of 20 December 2026 is tagged.
+  TestHost typed;
+  for (const auto& f : files) {
+    typed.WriteFile(f.name, "x");
+    typed.SetTime(f.name, f.y, f.m, f.d, 12, 0);
+  }
+  typed.Keys("Alt-F5", "12-01-26", "Enter");
+  ASSERT_FALSE(RunProgram(typed).ended);
+  const Session& t = typed.session;
+  EXPECT_EQ(t.win.taggedCount, 1);
+  for (int i = 1; i <= t.left.Count(); ++i)
+    EXPECT_EQ(IsTagged(t, i), EntryName(t.left.list[static_cast<size_t>(i - 1)]) == "DEC.TXT") << i;
+  EXPECT_EQ(typed.TextAt(23, 3, 25), "Bytes Tagged =          1");
 }
 
 TEST(NewUser, ADirectoryPastTheFileLimitSaysSoOnceAndListsTheLimit) {
