@@ -16,20 +16,10 @@
 namespace pl {
 namespace {
 
+using test::CapturedLine;
 using test::TmuxSession;
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-// Line `row` (1-based) of a captured screen.
-std::string Line(const std::string& screen, int row) {
-  size_t pos = 0;
-  for (int r = 1; r < row && pos != std::string::npos; ++r) {
-    pos = screen.find('\n', pos);
-    if (pos != std::string::npos) ++pos;
-  }
-  if (pos == std::string::npos) return {};
-  return screen.substr(pos, screen.find('\n', pos) - pos);
-}
 
 struct Directory {
   fs::path path;
@@ -100,11 +90,11 @@ TEST_F(NewUserInTmux, EightyByTwentyFourShowsFourteenRowsAWindow) {
   Start(80, 24);
   StartPl44();
   ASSERT_TRUE(Waits("Total Files  =         20")) << screen_;
-  EXPECT_EQ(Line(screen_, 19).substr(0, 27), "  Total Files  =         20") << screen_;
-  EXPECT_NE(Line(screen_, 17).find("F014     TXT"), std::string::npos) << screen_;
-  EXPECT_EQ(Line(screen_, 18).find("F015"), std::string::npos) << screen_;
-  EXPECT_NE(Line(screen_, 18).find("╘"), std::string::npos) << screen_;
-  EXPECT_EQ(Line(screen_, 23).substr(0, 16), "  File Time    =") << screen_;
+  EXPECT_EQ(CapturedLine(screen_, 19).substr(0, 27), "  Total Files  =         20") << screen_;
+  EXPECT_NE(CapturedLine(screen_, 17).find("F014     TXT"), std::string::npos) << screen_;
+  EXPECT_EQ(CapturedLine(screen_, 18).find("F015"), std::string::npos) << screen_;
+  EXPECT_NE(CapturedLine(screen_, 18).find("╘"), std::string::npos) << screen_;
+  EXPECT_EQ(CapturedLine(screen_, 23).substr(0, 16), "  File Time    =") << screen_;
   LeaveWithAltX();
 }
 

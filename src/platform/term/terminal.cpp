@@ -161,9 +161,11 @@ struct Terminal::Impl {
   void ApplySize();
   void Poll(int timeoutMs);
   KeyCode TakeKey();
-  // Drops what was typed while the request for a larger terminal was shown; throws TerminalLeft
-  // when one of those keys was Alt-X, Esc or Ctrl-C.
-  void DropBlindKeys();
+  // Drops what was typed while the request for a larger terminal was shown; when one of those keys
+  // was Alt-X, Esc or Ctrl-C, throws TerminalLeft, at once where `mayLeave`, else at the next key
+  // wait.
+  void DropBlindKeys(bool mayLeave);
+  bool leaveAsked = false;
   // The next key, waiting until `until` (a NowMs time) at most; forever without one.
   std::optional<KeyCode> WaitForKey(std::optional<int64_t> until);
 
@@ -431,23 +433,23 @@ Terminal::~Terminal() {
   impl_->Close();
 }
 
-void Terminal::Impl::DropBlindKeys() {
-  if (dosActive || !noticeShown) return;
-  // Keys typed while the terminal is too small went in blind: they are not acted on, except the
-  // ones that leave.
-  for (const DecodedKey& k : keys)
-    if (k.code == key::kAltX || k.code == key::kEsc || k.code == kCtrlC) {
-      keys.clear();
-      throw TerminalLeft();
-    }
-  keys.clear();
+void Terminal::Impl::DropBlindKeys(bool mayLeave) {
+  if (!dosActive && noticeShown) {
+    // Keys typed while the terminal is too small went in blind: they are not acted on, except the
+    // ones that leave.
+    for (const DecodedKey& k : keys)
+      if (k.code == key::kAltX || k.code == key::kEsc || k.code == kCtrlC) leaveAsked = true;
+    keys.clear();
+  }
+  // The program ends at a key wait, never in the middle of work that only looks for a key.
+  if (leaveAsked && mayLeave) throw TerminalLeft();
 }
 
 std::optional<KeyCode> Terminal::Impl::WaitForKey(std::optional<int64_t> until) {
   RawWhileWaiting rawWait(*this);
   Present();
   for (;;) {
-    DropBlindKeys();
+    DropBlindKeys(true);
     if (!keys.empty()) return TakeKey();
     if (inputClosed) throw TerminalClosed();
     int64_t now = NowMs();
@@ -475,7 +477,7 @@ bool Terminal::KeyPressed() {
   // Work that polls for a key also gets its screen shown, a few times a second at most.
   if (!t.dosActive && NowMs() - t.lastPresentMs >= 50) t.Present();
   t.Poll(0);
-  t.DropBlindKeys();
+  t.DropBlindKeys(false);
   return !t.keys.empty();
 }
 
