@@ -51,7 +51,8 @@ struct Session {
   // Why settings cannot be saved into the program file (empty when they can): the lines of the
   // box that refuses it.
   std::vector<std::string> programFileRefusal;
-  std::vector<std::string> args;  // upper-cased
+  // The arguments: the DOS path of each that names a host path, else the argument upper-cased.
+  std::vector<std::string> args;
   // The list limits allocated at start-up; a later change of the settings acts at the next start.
   int fileLimit = cfg::kDefaultListLimit;
   int archiveLimit = cfg::kDefaultListLimit;

@@ -15,7 +15,7 @@ enum class Align { Right, Left };
 std::string FormatNumber(int64_t n, int width, Align side = Align::Right);
 
 // A size in a column of `width`, right-aligned, that always fits it: with commas when they fit,
-// else the plain digits, else in K, M, G or T (units of 1024, rounded up) with the letter last,
+// else the plain digits, else in K, M, G (and on) in units of 1024, rounded up, the letter last,
 // each unit again with commas when they fit (12,345,678 in 9 columns is "12345678", in 7 columns
 // "12,057K").
 std::string FormatSize(int64_t n, int width);

@@ -25,7 +25,8 @@ bool ShownWithoutHiddenOption(uint8_t attr) {
 
 // A directory is a row (of size 0) only in the one case of a directory whose stored attributes carry
 // the archive bit (30h). The directories of a Linux tree carry nothing but 10h, or the read-only or
-// hidden bits besides (a dot-directory is hidden): they are entered through the tree, not listed.
+// hidden bits besides (a dot-directory is hidden): they are entered by their paths or through the
+// tree, not listed.
 bool ListedAsRow(uint8_t attr) {
   if (!(attr & attr::kDirectory)) return true;
   return (attr & attr::kArchive) && !(attr & attr::kHidden);

@@ -65,9 +65,10 @@ bool SpeaksModifyOtherKeys(const std::string& term) {
                               "foot", "wezterm", "contour", "ghostty"});
 }
 
-constexpr KeyCode kCtrlC = 0x2E03;
+constexpr KeyCode kCtrlC = 0x2E03;  // as a PC keyboard gives it: the C key's scan code, character 03h
 
-// `text` in lines of at most `width` columns, broken at blanks (a word longer than a line is cut).
+// `text` in lines of at most `width` columns, broken at blanks (a word longer than a line goes on
+// over the next ones).
 std::vector<std::string> WrapWords(std::string_view text, size_t width) {
   std::vector<std::string> lines;
   std::string line;
