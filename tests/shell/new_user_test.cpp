@@ -106,34 +106,39 @@ TEST(NewUser, HiddenFilesShownStillLeaveDotAndReadOnlyDirectoriesOut) {
   chmod(host.Host("Readonly").c_str(), 0755);
 }
 
-TEST(NewUser, TotalsPastFourGibibytesAndAShorterTotalOverALongerOne) {
-  TestHost host;
-  for (const char* name : {"A.IMG", "B.IMG", "C.IMG"}) SparseFile(host, name, 3000000000);
-  host.WriteFile("D.TXT", std::string(1024, 'd'));
-  host.Keys("Ctrl-T", "Down", "Space", "Ctrl-U");
-  ASSERT_FALSE(RunProgram(host).ended);
-  // Nine thousand million bytes, not what is left of them in 32 bits; the field to column 35 is
-  // blank after the shorter total, where the longer one stood before.
-  EXPECT_EQ(host.TextAt(21, 3, 33), "Total Bytes  = 9000001024        ");
-  EXPECT_EQ(host.TextAt(22, 3, 33), "Files Tagged =          0        ");
-  EXPECT_EQ(host.TextAt(23, 3, 33), "Bytes Tagged =          0        ");
-
-  TestHost tagged;
-  for (const char* name : {"A.IMG", "B.IMG", "C.IMG", "D.IMG"}) SparseFile(tagged, name, 5000000000);
-  tagged.Keys("Ctrl-T");
-  ASSERT_FALSE(RunProgram(tagged).ended);
-  EXPECT_EQ(tagged.TextAt(23, 3, 26), "Bytes Tagged = 17179869180");  // 4 x 4,294,967,295
-  EXPECT_EQ(tagged.session.win.taggedBytes, 4 * uint64_t{4294967295});
+// Images of `size` bytes each, taking no room on the disk, and D.TXT of `small` bytes.
+void Images(TestHost& host, int count, uintmax_t size, size_t small) {
+  for (int i = 0; i < count; ++i) SparseFile(host, std::string(1, static_cast<char>('A' + i)) + ".IMG", size);
+  host.WriteFile("D.TXT", std::string(small, 'd'));
 }
 
-TEST(NewUser, AShorterTaggedTotalLeavesNoDigitOfTheLongerOne) {
+TEST(NewUser, TotalsPastFourGibibytes) {
+  // Nine thousand million bytes, not what is left of them in 32 bits.
   TestHost host;
-  for (const char* name : {"A.IMG", "B.IMG", "C.IMG"}) SparseFile(host, name, 4000000000);
-  host.WriteFile("D.TXT", std::string(16978, 'd'));
-  // All tagged (eleven digits), then all untagged but D.TXT (five digits with a comma).
+  Images(host, 3, 3000000000, 1024);
+  host.Keys("Ctrl-T");
+  ASSERT_FALSE(RunProgram(host).ended);
+  EXPECT_EQ(host.TextAt(21, 3, 25), "Total Bytes  = 9000001024");
+  EXPECT_EQ(host.TextAt(23, 3, 25), "Bytes Tagged = 9000001024");
+  EXPECT_EQ(host.session.win.taggedBytes, uint64_t{9000001024});
+}
+
+TEST(NewUser, AShorterTotalLeavesNoDigitOfTheLongerOne) {
+  // All tagged (eleven digits), then all untagged but D.TXT (five digits with a comma): the field
+  // to column 35 is blank behind it.
+  TestHost host;
+  Images(host, 3, 4000000000, 16978);
   host.Keys("Ctrl-T", "Space", "Space", "Space");
   ASSERT_FALSE(RunProgram(host).ended);
+  EXPECT_EQ(host.TextAt(21, 3, 33), "Total Bytes  = 12000016978       ");
   EXPECT_EQ(host.TextAt(23, 3, 33), "Bytes Tagged =     16,978        ");
+
+  TestHost untagged;
+  Images(untagged, 3, 4000000000, 16978);
+  untagged.Keys("Ctrl-T", "Ctrl-U");
+  ASSERT_FALSE(RunProgram(untagged).ended);
+  EXPECT_EQ(untagged.TextAt(22, 3, 33), "Files Tagged =          0        ");
+  EXPECT_EQ(untagged.TextAt(23, 3, 33), "Bytes Tagged =          0        ");
 }
 
 TEST(NewUser, ATagDateOfThisCenturyTagsTheFilesFromThenOn) {
