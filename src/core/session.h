@@ -15,6 +15,7 @@
 #include "core/notice_state.h"
 #include "core/runner_state.h"
 #include "core/settings_state.h"
+#include "core/shell_hooks.h"
 #include "core/trigger_event.h"
 #include "platform/platform.h"
 #include "platform/ui/ui_context.h"
@@ -78,6 +79,9 @@ struct Session {
   SettingsState settings;
   EntryDialogState entryDialog;
   NoticeState notices;
+
+  // Alt-X and F1 for the windows of the subsystems, filled by the shell at start.
+  ShellHooks shell;
 };
 
 }  // namespace pl

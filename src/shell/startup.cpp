@@ -16,6 +16,7 @@
 #include "core/runtime_error.h"
 #include "drivers/program_runner.h"
 #include "shell/command_loop.h"
+#include "shell/help.h"
 #include "windows/display.h"
 #include "windows/file_lists.h"
 #include "platform/text.h"
@@ -356,6 +357,8 @@ bool ConfirmQuit(Session& s) {
 }
 
 void RunPelicrate(Session& s, const std::vector<std::string>& args) {
+  s.shell.exitProgram = ExitProgram;
+  s.shell.showHelp = ShowHelpTopic;
   try {
     StartUp(s, args);
     ExitProgram(s);
