@@ -14,7 +14,10 @@ namespace pl::test {
 class FakeKeyboard : public Keyboard {
  public:
   KeyCode ReadKey() override;
-  bool KeyPressed() override { return !queue.empty(); }
+  // A queued key counts as pressed while the program works (type-ahead), unless typeAhead is off:
+  // then the queued keys are those a user types only when asked, and a test pushes a key from a
+  // hook to press one during the work.
+  bool KeyPressed() override { return typeAhead && !queue.empty(); }
   bool MousePresent() const override { return mouse; }
   MousePosition LastMousePosition() const override { return lastMouse; }
 
@@ -28,6 +31,7 @@ class FakeKeyboard : public Keyboard {
   std::deque<Queued> queue;
   MousePosition lastMouse;
   bool mouse = false;
+  bool typeAhead = true;
   int reads = 0;  // keys taken so far
 };
 
