@@ -21,6 +21,8 @@ namespace pl {
 namespace {
 
 constexpr int kTempTries = 100;
+// A copy inside the kernel passes through no buffer of ours: it goes by larger steps.
+constexpr size_t kKernelStep = size_t{8} << 20;
 
 bool SameInode(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
@@ -262,9 +264,29 @@ int PosixDos::CopyHeld(const HeldFile& file, int sourceFd, HeldDir& to, const Co
     return code;
   };
 
-  // Every byte: a short write goes on where it stopped.
+  // Every byte: inside the kernel where the file systems allow it, else through the buffer; a short
+  // write goes on where it stopped (both ways move the two file offsets alike).
+  bool inKernel = true;
+  bool copiedAny = false;
   for (;;) {
     if (int err = Fault("read", {})) return fail(FailErrno(err, HostAccess::Read));
+    if (inKernel) {
+      if (int err = Fault("write", {})) return fail(CopyFailure(err, HostAccess::Write));
+      ssize_t n = copy_file_range(sourceFd, nullptr, out, nullptr, kKernelStep, 0);
+      if (n > 0) {
+        copiedAny = true;
+        continue;
+      }
+      if (n < 0 && errno == EINTR) continue;
+      // Nothing copied at the start (a file that tells no size), or no such copy between these two:
+      // the buffer finds out.
+      bool unsupported = n < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP ||
+                                   errno == EBADF || errno == ETXTBSY);
+      if (n < 0 && !unsupported) return fail(CopyFailure(errno, HostAccess::Write));
+      if (n == 0 && copiedAny) break;
+      inKernel = false;
+      continue;
+    }
     ssize_t got = ReadSome(sourceFd, request.buffer, request.bufferSize);
     if (got < 0) return fail(FailErrno(errno, HostAccess::Read));
     if (got == 0) break;
