@@ -180,9 +180,10 @@ TEST(DosCopy, ANameLeadsToTheFileItsSearchListed) {
   ASSERT_EQ(held.dos.EraseIn(held.from, "LONGFI~1.TXT"), 0);
   EXPECT_EQ(NamesIn(host.Host("SRC")), (std::vector<std::string>{"Long File A.txt", "X.TXT"}));
 
-  // Another file under the listed name: it may be read, not moved or erased.
-  fs::remove(host.Host("SRC/X.TXT"));
-  host.WriteFile("SRC/X.TXT", "another x");
+  // Another file under the listed name (made before the old one goes, so that it cannot get the
+  // freed inode number back): it may be read, not moved or erased.
+  host.WriteFile("SRC/X.NEW", "another x");
+  fs::rename(host.Host("SRC/X.NEW"), host.Host("SRC/X.TXT"));
   EXPECT_EQ(held.dos.EraseIn(held.from, "X.TXT"), doserr::kAccessDenied);
   EXPECT_EQ(held.dos.MoveFileTo(held.from, "X.TXT", held.to, held.Request()), doserr::kAccessDenied);
   ASSERT_EQ(held.dos.CopyFileTo(held.from, "X.TXT", held.to, held.Request()), 0);
