@@ -4,8 +4,6 @@
 // beside its target and lets it take the target's place only when it is complete.
 #include "filetools/copy_move_delete.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <memory>
 #include <new>
@@ -14,6 +12,7 @@
 
 #include "core/colours.h"
 #include "core/dialog_frame.h"
+#include "core/memory_figure.h"
 #include "core/messages.h"
 #include "platform/text.h"
 #include "platform/ui/questions.h"
@@ -127,13 +126,6 @@ std::string DirectoryOf(const std::string& path) {
   return dir;
 }
 
-// What the heap of the process can give at once, as near as the host tells it.
-int64_t LargestFreeBlock() {
-  long pages = sysconf(_SC_AVPHYS_PAGES);
-  long pageSize = sysconf(_SC_PAGESIZE);
-  return pages > 0 && pageSize > 0 ? static_cast<int64_t>(pages) * pageSize : 0;
-}
-
 int TaggedIn(const Session& s, int count) {
   int n = 0;
   for (int i = 1; i <= count; ++i) n += IsTagged(s, i);
@@ -202,8 +194,7 @@ bool AskTerminate(Operation& op) {
   layout.prompt = kTerminateQuestion;
   layout.attr = op.text;
   layout.preset = false;
-  UiContext ui;
-  if (AskYesNo(op.screen(), op.keyboard(), ui, layout).yes) return true;
+  if (AskYesNo(op.screen(), op.keyboard(), op.s.ui, layout).yes) return true;
   op.Write(std::string(kTerminateBlanks, ' '), row, 2);
   return false;
 }
@@ -369,7 +360,7 @@ bool SameDirectoryOnHost(Session& s) {
 
 void CopyMoveDelete(Session& s, const std::string& sourcePath, const std::string& destPath, int count,
                     bool move, bool erase) {
-  CopyMoveDelete(s, sourcePath, destPath, count, move, erase, LargestFreeBlock());
+  CopyMoveDelete(s, sourcePath, destPath, count, move, erase, kLargestFreeBlock);
 }
 
 void CopyMoveDelete(Session& s, const std::string& sourcePath, const std::string& destPath, int count,

@@ -13,7 +13,8 @@ namespace pl {
 // windows again afterwards.
 void CopyMoveDelete(Session& s, const std::string& sourcePath, const std::string& destPath, int count,
                     bool move, bool erase);
-// The same with the largest free block of memory given, from which the copy buffer is taken.
+// The same with the largest free block of the heap given, from which the copy buffer is taken; the
+// form above takes the figure the program shows wherever free memory appears.
 void CopyMoveDelete(Session& s, const std::string& sourcePath, const std::string& destPath, int count,
                     bool move, bool erase, int64_t largestFreeBlock);
 
