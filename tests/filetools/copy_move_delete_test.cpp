@@ -11,6 +11,7 @@
 #include "core/colours.h"
 #include "filetools/copy_move_delete.h"
 #include "filetools/copy_fixtures.h"
+#include "platform/dos/dos_time.h"
 #include "support/file_fixtures.h"
 #include "support/golden.h"
 #include "windows/tagging.h"
@@ -57,15 +58,9 @@ GoldenMasks AroundOverwriteBox() {
   return masks;
 }
 
-std::time_t LocalTime(int year, int month, int day, int hour, int minute) {
-  std::tm tm{};
-  tm.tm_year = year - 1900;
-  tm.tm_mon = month - 1;
-  tm.tm_mday = day;
-  tm.tm_hour = hour;
-  tm.tm_min = minute;
-  tm.tm_isdst = -1;
-  return std::mktime(&tm);
+// The modification time of a DOS date and time, as the program sets it.
+std::time_t HostTime(int year, int month, int day, int hour, int minute) {
+  return UnpackDosTime(PackTime(hour, minute, 0), PackDate(year, month, day));
 }
 
 // A file of SRC dated as the numbered files are (5 January 1991, 09:05).
@@ -193,8 +188,8 @@ TEST(CopyDialog, TheCopyHasTheDateTheLeftWindowShows) {
   };
   host.Keys("Alt-C", "y");
   ASSERT_FALSE(RunProgram(host, kSrcAndDst).ended);
-  EXPECT_EQ(StatOf(host.Host("SRC/A.TXT")).st_mtime, LocalTime(2001, 6, 1, 12, 0));
-  EXPECT_EQ(StatOf(host.Host("DST/A.TXT")).st_mtime, LocalTime(1991, 1, 5, 9, 5));
+  EXPECT_EQ(StatOf(host.Host("SRC/A.TXT")).st_mtime, HostTime(2001, 6, 1, 12, 0));
+  EXPECT_EQ(StatOf(host.Host("DST/A.TXT")).st_mtime, HostTime(1991, 1, 5, 9, 5));
 }
 
 TEST(MoveDialog, OnOneFileSystemTheFileIsRenamedWithItsAttributesAndDate) {
@@ -217,7 +212,7 @@ TEST(MoveDialog, OnOneFileSystemTheFileIsRenamedWithItsAttributesAndDate) {
   struct stat st = StatOf(host.Host("DST/A.TXT"));
   EXPECT_EQ(st.st_ino, inode);  // the entry moved; no data was copied
   EXPECT_EQ(st.st_mode & 0777, 0444u);
-  EXPECT_EQ(st.st_mtime, LocalTime(1991, 1, 5, 9, 5));
+  EXPECT_EQ(st.st_mtime, HostTime(1991, 1, 5, 9, 5));
   if (xattrs) EXPECT_EQ(test::DosAttrXattr(host.Host("DST/A.TXT")), "0x01");
 }
 

@@ -15,6 +15,8 @@ namespace pl {
 namespace {
 
 namespace fs = std::filesystem;
+using test::CapturedColumns;
+using test::CapturedLine;
 using test::NamesIn;
 using test::TmuxSession;
 
@@ -36,33 +38,10 @@ struct Tree {
   }
 };
 
-// The text of screen row `row` (1-based) of a captured screen.
-std::string Line(const std::string& screen, int row) {
-  size_t pos = 0;
-  for (int r = 1; r < row && pos != std::string::npos; ++r) {
-    pos = screen.find('\n', pos);
-    if (pos != std::string::npos) ++pos;
-  }
-  if (pos == std::string::npos) return {};
-  return screen.substr(pos, screen.find('\n', pos) - pos);
-}
-
-// The characters of a line from screen column `col` on (a box-drawing glyph is several bytes).
-std::string FromColumn(const std::string& line, int col) {
-  int c = 1;
-  size_t i = 0;
-  while (i < line.size() && c < col) {
-    auto b = static_cast<unsigned char>(line[i]);
-    i += b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
-    ++c;
-  }
-  return i < line.size() ? line.substr(i) : std::string();
-}
-
 // Some row of the RIGHT window (screen rows 4..18, columns 42..78) shows `text`.
 bool RightWindowShows(const std::string& screen, const std::string& text) {
   for (int row = 4; row <= 18; ++row)
-    if (FromColumn(Line(screen, row), 42).find(text) != std::string::npos) return true;
+    if (CapturedColumns(CapturedLine(screen, row), 42, 37).find(text) != std::string::npos) return true;
   return false;
 }
 
@@ -94,7 +73,8 @@ TEST(CopyInTmux, ThreeTaggedFilesCopiedWithAltCKeepTheirLongNames) {
       },
       std::chrono::seconds(10), &screen))
       << screen;
-  EXPECT_NE(FromColumn(Line(screen, 20), 42).find("Total Files  =          3"), std::string::npos) << screen;
+  EXPECT_NE(CapturedColumns(CapturedLine(screen, 20), 42, 37).find("Total Files  =          3"), std::string::npos)
+      << screen;
 
   // On the disk: the long names, and the sources as they were.
   std::vector<std::string> expected(std::begin(kLongNames), std::end(kLongNames));

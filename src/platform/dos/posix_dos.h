@@ -157,6 +157,9 @@ class PosixDos final : public Dos {
   HeldDir* FindDir(DirHandle h);
   std::shared_ptr<DirListing> HeldListing(HeldDir& d, int& err);
   int FindInHeld(HeldDir& d, std::string_view name, HeldFile& out);
+  // The two directories of a copy or move and its source file, which may not be a directory.
+  int HeldSource(DirHandle from, std::string_view name, DirHandle to, HeldDir*& src, HeldDir*& dst,
+                 HeldFile& file);
   int OpenHeldSource(HeldDir& d, const HeldFile& file, int& fd);
   // The copy itself, from an open source into a temporary file renamed to the target.
   int CopyHeld(const HeldFile& file, int sourceFd, HeldDir& to, const CopyRequest& request);

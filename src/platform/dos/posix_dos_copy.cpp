@@ -200,13 +200,20 @@ int PosixDos::TargetOf(DirHandle from, std::string_view name, DirHandle to, Targ
   return doserr::kOk;
 }
 
-int PosixDos::CopyFileTo(DirHandle from, std::string_view name, DirHandle to, const CopyRequest& request) {
-  HeldDir* src = FindDir(from);
-  HeldDir* dst = FindDir(to);
+int PosixDos::HeldSource(DirHandle from, std::string_view name, DirHandle to, HeldDir*& src, HeldDir*& dst,
+                         HeldFile& file) {
+  src = FindDir(from);
+  dst = FindDir(to);
   if (!src || !dst) return doserr::kInvalidHandle;
-  HeldFile file;
   if (int rc = FindInHeld(*src, name, file)) return rc;
-  if (S_ISDIR(file.st.st_mode)) return doserr::kAccessDenied;
+  // A directory is never copied or moved, and nothing is made for it.
+  return S_ISDIR(file.st.st_mode) ? doserr::kAccessDenied : doserr::kOk;
+}
+
+int PosixDos::CopyFileTo(DirHandle from, std::string_view name, DirHandle to, const CopyRequest& request) {
+  HeldDir *src, *dst;
+  HeldFile file;
+  if (int rc = HeldSource(from, name, to, src, dst, file)) return rc;
   int fd = -1;
   if (int rc = OpenHeldSource(*src, file, fd)) return rc;
   int rc = CopyHeld(file, fd, *dst, request);
@@ -343,12 +350,10 @@ int PosixDos::CopyHeld(const HeldFile& file, int sourceFd, HeldDir& to, const Co
 }
 
 int PosixDos::MoveFileTo(DirHandle from, std::string_view name, DirHandle to, const CopyRequest& request) {
-  HeldDir* src = FindDir(from);
-  HeldDir* dst = FindDir(to);
-  if (!src || !dst) return doserr::kInvalidHandle;
+  HeldDir *src, *dst;
   HeldFile file;
-  if (int rc = FindInHeld(*src, name, file)) return rc;
-  if (S_ISDIR(file.st.st_mode) || file.relisted) return doserr::kAccessDenied;
+  if (int rc = HeldSource(from, name, to, src, dst, file)) return rc;
+  if (file.relisted) return doserr::kAccessDenied;
   const std::string& host = file.hostName;
   struct stat entry, target;
   bool exists = fstatat(dst->fd, host.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0;
