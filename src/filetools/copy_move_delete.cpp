@@ -134,7 +134,7 @@ int TaggedIn(const Session& s, int count) {
 
 // One page of names: up to 80 tagged entries from `first` on, on a cleared window. Returns the entry
 // the next page would start with, 0 when no tagged entry is left.
-int ShowPage(Operation& op, int first) {
+int ShowNamePage(Operation& op, int first) {
   op.window.Clear();
   Slot slot;
   int shown = 0;
@@ -154,11 +154,11 @@ void ShowTaggedPages(Operation& op) {
   bool paging = TaggedIn(op.s, op.count) > kNamesPerPage;
   int first = 1;
   for (;;) {
-    int next = ShowPage(op, first);
+    int next = ShowNamePage(op, first);
     if (!paging) return;
     op.Write(kNextPageText, 1, 2);
     if (op.keyboard().ReadKey() == key::kEsc) {
-      ShowPage(op, 1);
+      ShowNamePage(op, 1);
       return;
     }
     first = next ? next : 1;
@@ -271,7 +271,7 @@ End RunThroughTagged(Operation& op) {
   for (int i = 1; i <= op.count; ++i) {
     if (!IsTagged(op.s, i)) continue;
     if (++onPage > kNamesPerPage) {
-      ShowPage(op, i);
+      ShowNamePage(op, i);
       op.slot = {};
       onPage = 1;
     }
