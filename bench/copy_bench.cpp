@@ -47,6 +47,8 @@ void WriteFile(const fs::path& p, int64_t size) {
     if (write(fd, block.data(), n) != static_cast<ssize_t>(n)) std::abort();
     left -= static_cast<int64_t>(n);
   }
+  // On the disk before anything is timed: its write-back must not fall into a measured copy.
+  fsync(fd);
   close(fd);
 }
 
