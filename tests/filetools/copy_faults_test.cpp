@@ -434,28 +434,32 @@ TEST(CopyFaults, AFileThatVanishedKeepsItsNameAndStopsTheCopy) {
   EXPECT_EQ(NamesIn(host.Host("DST")), std::vector<std::string>{"A.TXT"});
 }
 
-TEST(CopyFaults, ATaggedDotDirectoryIsAnErrorAndNothingIsMade) {
+// A directory whose stored attributes carry the archive bit is listed as a row and can be tagged.
+TEST(CopyFaults, ATaggedDirectoryRowIsAnErrorAndNothingIsMade) {
+  auto plant = [](TestHost& host) {
+    host.WriteFile("SRC/OLD/config", "settings");
+    ASSERT_EQ(host.dos->SetAttr("C:\\SRC\\OLD", attr::kDirectory | attr::kArchive), 0);
+    host.keyboard.typeAhead = false;
+  };
   for (const char* command : {"Alt-C", "Alt-M"}) {
     TestHost host;
-    host.WriteFile("SRC/.git/config", "settings");
+    plant(host);
     host.MakeDir("DST");
-    host.keyboard.typeAhead = false;
-    host.Keys("Space", command, "y", "k");  // GIT, the hidden directory, is the first row
+    host.Keys("Space", command, "y", "k");  // OLD, the directory, is the first row
     ASSERT_FALSE(RunProgram(host, kSrcAndDst).ended);
-    EXPECT_EQ(DialogSlot(host, 3, 2), "GIT.        ") << command;
+    EXPECT_EQ(DialogSlot(host, 3, 2), "OLD.        ") << command;
     EXPECT_EQ(DialogText(host, 5, 1, 23), " Disk/File I/O ERROR! 5") << command;
     EXPECT_TRUE(NamesIn(host.Host("DST")).empty()) << command;
-    EXPECT_EQ(host.ReadFile("SRC/.git/config"), "settings") << command;
+    EXPECT_EQ(host.ReadFile("SRC/OLD/config"), "settings") << command;
   }
   // A delete only erases files: the directory stays, its name in its slot.
   TestHost del;
-  del.WriteFile("SRC/.git/config", "settings");
-  del.keyboard.typeAhead = false;
+  plant(del);
   del.Keys("Space", "Del", "y");
   ASSERT_FALSE(RunProgram(del, kSrcAndDst).ended);
-  EXPECT_EQ(DialogSlot(del, 3, 2), "GIT.        ");
+  EXPECT_EQ(DialogSlot(del, 3, 2), "OLD.        ");
   EXPECT_EQ(DialogText(del, 5, 2, 35), "Deleted 0 files...any key continues");
-  EXPECT_EQ(del.ReadFile("SRC/.git/config"), "settings");
+  EXPECT_EQ(del.ReadFile("SRC/OLD/config"), "settings");
 }
 
 }  // namespace
