@@ -41,6 +41,40 @@ void StorePassword(Session& s, const std::string& plain) {
 
 // --- PKZIP ---
 
+TEST(PkzipSettings, EachAtItsPlaceInTheBlockWithItsStoredDefault) {
+  const ConfigRecord c(DefaultConfigBytes());
+  struct Text {
+    StringField field;
+    uint16_t offset;
+    std::string value;
+  } texts[] = {
+      {cfg::kZipMethod, 20, "-ex"}, {cfg::kZipAttrMask, 25, "-Jhsr"}, {cfg::kZipHiddenSystem, 32, "-Whs"},
+      {cfg::kZipDate, 94, "010180"}, {cfg::kPassword, 102, ""},
+  };
+  for (const Text& t : texts) {
+    EXPECT_EQ(t.field.offset, t.offset);
+    EXPECT_EQ(c.Get(t.field), t.value);
+  }
+  struct Flag {
+    FlagField field;
+    uint16_t offset;
+    bool on;
+  } flags[] = {
+      {cfg::kFreshenMove, 39, false},    {cfg::kUpdateMove, 40, false},   {cfg::kRetainDate, 41, false},
+      {cfg::kUpdateDate, 42, true},      {cfg::kFileComments, 43, false}, {cfg::kZipFileComment, 44, false},
+      {cfg::kZipPaths, 82, false},       {cfg::kUnzipPaths, 83, false},   {cfg::kRecursiveZip, 84, false},
+      {cfg::kUsePassword, 90, false},    {cfg::kTimeDateReset, 91, false}, {cfg::kImplodeOnly, 92, false},
+      {cfg::kAuthenticate, 93, false},   {cfg::kVolumeLabel, 101, false}, {cfg::kPauseAfterOps, 483, true},
+      {cfg::kBeeps, 868, true},
+  };
+  for (const Flag& f : flags) {
+    EXPECT_EQ(f.field.offset, f.offset);
+    EXPECT_EQ(c.Get(f.field), f.on) << f.offset;
+  }
+  EXPECT_EQ(cfg::kExtractionOrder.offset, 85);
+  EXPECT_EQ(c.Get(cfg::kExtractionOrder), 'n');
+}
+
 TEST(PkzipArchive, DefaultsAddTwoTaggedFilesIntoTheNamedArchiveThroughTheResponseFile) {
   BuilderHost b({"A.TXT", "B.TXT", "C.TXT"});
   b.Tag({"A.TXT", "B.TXT"});
