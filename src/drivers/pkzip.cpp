@@ -1,6 +1,5 @@
 #include "drivers/pkzip.h"
 
-#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,8 +18,6 @@
 
 namespace pl {
 namespace {
-
-// --- the DOS screen ---
 
 bool PauseOn(Session& s) {
   return s.config.Get(cfg::kPauseAfterOps);
