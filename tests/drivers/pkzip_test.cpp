@@ -469,8 +469,10 @@ TEST(PkunzipUnarchive, EraseOutsideTheArchiveWindowEmptiesOnlyTheArchivesTheUser
   StorePassword(b.s, "Pw");
   b.s.config.Set(cfg::kVolumeLabel, true);
   b.KeysDuringRuns({"Enter"});
+  const int limit = b.s.archive.Limit();
   b.host.Keys("e", "y", "n");
   OpResult r = PkunzipUnarchive(b.s, b.s.left.Count());
+  EXPECT_EQ(b.s.archive.Limit(), limit);  // the session's own tables are back
 
   ASSERT_EQ(b.host.exec.runs.size(), 1u);
   EXPECT_EQ(b.host.exec.runs[0].Line(), WithResponse("PKZIP -d -sPw C:\\WORK\\A.ZIP"));
