@@ -1,6 +1,5 @@
 #include "drivers/pkzip.h"
 
-#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,14 +19,6 @@
 namespace pl {
 namespace {
 
-// --- the DOS screen ---
-
-void Put(Session& s, std::string_view text) {
-  s.platform.dosScreen.Write(text);
-}
-void NewLine(Session& s) {
-  Put(s, "\r\n");
-}
 bool PauseOn(Session& s) {
   return s.config.Get(cfg::kPauseAfterOps);
 }
@@ -445,10 +436,10 @@ OpResult ConvertToSelfExtracting(Session& s, const std::vector<std::string>& arc
     ++converted;
     RunProgram(s, command + archives[i]);
     if (i + 1 == archives.size()) break;
-    NewLine(s);
-    NewLine(s);
+    DosNewLine(s);
+    DosNewLine(s);
     if (PauseOn(s)) {
-      Put(s, "Any key converts next file, ESC quits");
+      DosWrite(s, "Any key converts next file, ESC quits");
       if (s.platform.keyboard.ReadKey() == key::kEsc) {
         aborted = true;
         break;
@@ -462,7 +453,7 @@ OpResult ConvertToSelfExtracting(Session& s, const std::vector<std::string>& arc
   if (aborted) {
     ShowAborted(s);
   } else {
-    NewLine(s);
+    DosNewLine(s);
     if (PauseOn(s)) ShowProcessedCount(s, converted);
   }
   return r;
@@ -486,20 +477,20 @@ OpResult EraseEveryMember(Session& s, int entryCount, const std::string& command
     for (int i = 1; i <= entryCount; ++i) {
       if (!Tagged(s, i) || !IsZip(s.left.list[static_cast<size_t>(i - 1)])) continue;
       const std::string name = EntryName(s.left.list[static_cast<size_t>(i - 1)]);
-      NewLine(s);
-      Put(s, "Delete ALL members of " + name + " (Y/N)?");
+      DosNewLine(s);
+      DosWrite(s, "Delete ALL members of " + name + " (Y/N)?");
       char answer = 0;
       while (answer != 'Y' && answer != 'N') {
         KeyCode k = s.platform.keyboard.ReadKey();
         answer = k == key::kEsc ? 'N' : UpperChar(static_cast<char>(CharOf(k)));
       }
-      Put(s, std::string(1, answer));
-      NewLine(s);
+      DosWrite(s, std::string(1, answer));
+      DosNewLine(s);
       if (answer != 'Y') continue;
       ArchiveTables members;
       if (!LoadEveryMember(s, LeftPath(s, name), members)) {
-        Put(s, name + " holds more members than can be named: nothing is deleted.");
-        NewLine(s);
+        DosWrite(s, name + " holds more members than can be named: nothing is deleted.");
+        DosNewLine(s);
         WaitKey(s, s.config.Get(cfg::kBeeps));
         continue;
       }
@@ -508,7 +499,13 @@ OpResult EraseEveryMember(Session& s, int entryCount, const std::string& command
   }
   OpResult r;
   if (agreed.empty()) return r;
-  ArchiveTables kept = std::move(s.archive);
+  // The session's tables lend their place to each archive's members, and get it back however the
+  // runs end.
+  struct Lender {
+    ArchiveTables& place;
+    ArchiveTables kept;
+    ~Lender() { place = std::move(kept); }
+  } lender{s.archive, std::move(s.archive)};
   for (const std::string& name : agreed) {
     ResponseFileRun run;
     run.fromArchiveWindow = true;
@@ -519,7 +516,6 @@ OpResult EraseEveryMember(Session& s, int entryCount, const std::string& command
     s.archive = std::move(members);
     r |= RunWithResponseFile(s, command, s.archive.Count(), run);
   }
-  s.archive = std::move(kept);
   // The archive window was never open.
   r.leaveArchiveWindow = false;
   r.rereadLeft = true;
@@ -633,9 +629,9 @@ void PkzipFix(Session& s, int cursor) {
     keeper.GoTo(dir);
     RunProgram(s, "PKZIPFIX " + LeftPath(s, name));
   }
-  NewLine(s);
-  Put(s, "Any key returns to Pelicrate....");
-  NewLine(s);
+  DosNewLine(s);
+  DosWrite(s, "Any key returns to Pelicrate....");
+  DosNewLine(s);
   WaitKey(s, false);
 }
 
@@ -650,17 +646,17 @@ OpResult Zip2Exe(Session& s, int entryCount, bool junior) {
 OpResult CreateFromData(Session& s, std::string_view command, std::string_view baseName, std::string_view extension) {
   DosScreenBracket bracket(s);
   const std::string output = std::string(baseName) + "." + std::string(extension);
-  NewLine(s);
-  Put(s, "Creating " + output + " from data in " + std::string(baseName) + ".ZIP");
-  NewLine(s);
+  DosNewLine(s);
+  DosWrite(s, "Creating " + output + " from data in " + std::string(baseName) + ".ZIP");
+  DosNewLine(s);
   RunProgram(s, std::string(command) + " > " + output);
   OpResult r;
   r.rereadLeft = true;
   r.rereadRight = true;
-  NewLine(s);
+  DosNewLine(s);
   if (PauseOn(s)) {
-    Put(s, "Operation complete...any key continues");
-    NewLine(s);
+    DosWrite(s, "Operation complete...any key continues");
+    DosNewLine(s);
     WaitKey(s, false);
   }
   return r;
@@ -669,14 +665,14 @@ OpResult CreateFromData(Session& s, std::string_view command, std::string_view b
 OpResult RunRecursiveZip(Session& s, std::string_view command) {
   DosScreenBracket bracket(s);
   RunProgram(s, command);
-  NewLine(s);
-  NewLine(s);
+  DosNewLine(s);
+  DosNewLine(s);
   OpResult r;
   r.rereadLeft = true;
   r.rereadRight = true;
   if (PauseOn(s)) {
-    Put(s, "Recursive ZIP operation complete...any key continues");
-    NewLine(s);
+    DosWrite(s, "Recursive ZIP operation complete...any key continues");
+    DosNewLine(s);
     WaitKey(s, false);
   }
   return r;

@@ -180,6 +180,14 @@ void LeaveDosScreen(Session& s) {
   s.platform.dosScreen.Leave();
 }
 
+void DosWrite(Session& s, std::string_view text) {
+  Put(s, text);
+}
+
+void DosNewLine(Session& s) {
+  NewLine(s);
+}
+
 bool EscapePressed(Session& s) {
   Keyboard& kb = s.platform.keyboard;
   if (!kb.KeyPressed()) return false;

@@ -36,6 +36,10 @@ int RunProgram(Session& s, std::string_view commandLine, bool throughInterpreter
 void EnterDosScreen(Session& s);
 void LeaveDosScreen(Session& s);
 
+// Text on the plain DOS screen, and the end of a line there (CR LF).
+void DosWrite(Session& s, std::string_view text);
+void DosNewLine(Session& s);
+
 // Reads a waiting key, if any; true only when it was Esc. Any other key is consumed and lost.
 bool EscapePressed(Session& s);
 
