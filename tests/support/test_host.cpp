@@ -22,6 +22,7 @@ std::filesystem::path MakeTempRoot() {
 }  // namespace
 
 static std::unique_ptr<Dos> MakeTestDos(const std::filesystem::path& root, bool binOnPath,
+                                        const std::string& moreDrives, const std::filesystem::path& cacheDir,
                                         std::function<int(std::string_view, std::string_view)>* fault) {
   std::filesystem::create_directories(root / "BIN");
   // The program's own file, carrying the settings frame as the real one does.
@@ -35,6 +36,12 @@ static std::unique_ptr<Dos> MakeTestDos(const std::filesystem::path& root, bool 
   std::filesystem::current_path(root);
   PosixDosOptions o;
   o.drives = {{'C', root.string()}};
+  for (char letter : moreDrives) {
+    auto dir = root.string() + "-" + letter;
+    std::filesystem::create_directories(dir);
+    o.drives.push_back({letter, dir});
+  }
+  o.cacheDir = cacheDir.string();
   o.hostPath = binOnPath ? (root / "BIN").string() : std::string("/nonexistent-pl44-path");
   o.programPath = (root / "BIN" / "PL44.EXE").string();
   o.faultHook = [fault](std::string_view call, std::string_view path) {
@@ -45,9 +52,11 @@ static std::unique_ptr<Dos> MakeTestDos(const std::filesystem::path& root, bool 
 
 TestHost::TestHost(const TestHostOptions& options)
     : root(MakeTempRoot()),
+      cacheDir(root.string() + "-cache"),
       screen(options.rows),
       originalCwd_(std::filesystem::current_path()),
-      dosOwner_(MakeTestDos(root, options.binOnPath, &fault)),
+      moreDrives_(options.moreDrives),
+      dosOwner_(MakeTestDos(root, options.binOnPath, options.moreDrives, cacheDir, &fault)),
       dos(dosOwner_.get()),
       platform{screen, keyboard, *dosOwner_, exec, dosScreen, printer, sound, clock, options.display},
       session(platform) {
@@ -58,6 +67,13 @@ TestHost::~TestHost() {
   std::error_code ec;
   std::filesystem::current_path(originalCwd_, ec);
   std::filesystem::remove_all(root, ec);
+  std::filesystem::remove_all(cacheDir, ec);
+  for (char letter : moreDrives_) std::filesystem::remove_all(DriveRoot(letter), ec);
+}
+
+std::filesystem::path TestHost::DriveRoot(char letter) const {
+  if (letter == 'C' || letter == 'c') return root;
+  return root.string() + "-" + static_cast<char>(letter & ~0x20);
 }
 
 void TestHost::WriteFile(std::string_view relative, std::string_view content) {

@@ -24,6 +24,8 @@ struct TestHostOptions {
   DisplayInfo display{};
   bool mouse = false;
   bool binOnPath = true;  // C:\BIN (with PL44.EXE) is the DOS PATH
+  // More drive letters ("AD"), each mapped to an empty temporary directory of its own.
+  std::string moreDrives;
 };
 
 class TestHost {
@@ -36,6 +38,10 @@ class TestHost {
   // --- the drive ---
   std::filesystem::path root;  // the host directory of drive C:
   std::filesystem::path Host(std::string_view relative) const { return root / relative; }
+  // The host directory of a drive: C: is `root`, the others those of `moreDrives`.
+  std::filesystem::path DriveRoot(char letter) const;
+  // The user's cache directory of this run (a temporary directory, never the real one).
+  std::filesystem::path cacheDir;
   void WriteFile(std::string_view relative, std::string_view content = {});
   void MakeDir(std::string_view relative);
   // Sets a file's modification time (local time).
@@ -72,6 +78,7 @@ class TestHost {
 
  private:
   std::filesystem::path originalCwd_;
+  std::string moreDrives_;
   std::unique_ptr<Dos> dosOwner_;
 
  public:
