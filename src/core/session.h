@@ -13,8 +13,10 @@
 #include "core/loop_state.h"
 #include "core/runner_state.h"
 #include "core/settings_state.h"
+#include "core/tree_state.h"
 #include "core/trigger_event.h"
 #include "platform/platform.h"
+#include "platform/ui/ui_context.h"
 
 namespace pl {
 
@@ -67,6 +69,10 @@ struct Session {
   ArchiveWindowState archiveWindow;
   RunnerState runner;
   SettingsState settings;
+  TreeState tree;
+
+  // What the widgets share for the run: the help hook and the line editor's modes.
+  UiContext ui;
 };
 
 }  // namespace pl
