@@ -1,6 +1,7 @@
 // The drive's tree: the breadth-first scan, the log, and the loading of a drive's tree.
 #include "filetools/directory_tree.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -67,13 +68,13 @@ class ScanWatch {
 };
 
 // Said once by the scan that filled the table.
-void ShowTreeLimit(Session& s, char letter) {
+void ShowTreeLimit(Session& s, char letter, int limit) {
   uint8_t text = s.Colour(colour::kDialogText);
   FramedWindow box(s.platform.screen, {{10, 9, 70, 13}, kMixedFrame, text, s.Colour(colour::kDialogFrame),
                                        s.Colour(colour::kDialogTitle), " Directory Tree "});
   box.Open();
   s.platform.screen.SetCursor(CursorShape::Hidden);
-  s.platform.screen.FastWriteWindow("Only the first " + FormatNumber(DirectoryTree::kLimit, 0) +
+  s.platform.screen.FastWriteWindow("Only the first " + FormatNumber(limit, 0) +
                                         " directories of " + DriveText(letter) + " are in the tree.",
                                     2, 2, text);
   WaitKey(s, false);
@@ -132,6 +133,9 @@ ScanResult ScanDrive(Session& s, int driveNumber, int limit) {
       }
       seen.insert({listing.device, listing.inode});
     }
+    // In name order: the order a Linux file system lists a directory in means nothing to a reader.
+    std::sort(listing.entries.begin(), listing.entries.end(),
+              [](const SubdirEntry& a, const SubdirEntry& b) { return a.name < b.name; });
     for (const SubdirEntry& e : listing.entries) {
       // Only plain directories: one that is also hidden, system, read-only or archive stays out.
       if (e.attr != attr::kDirectory || e.name.empty() || e.name[0] == '.') continue;
@@ -153,7 +157,7 @@ ScanResult ScanDrive(Session& s, int driveNumber, int limit) {
     if (parent >= tree.Count()) break;
   }
   state.tableComplete = result.complete;
-  if (result.limitReached) ShowTreeLimit(s, letter);
+  if (result.limitReached) ShowTreeLimit(s, letter, limit);
   return result;
 }
 
