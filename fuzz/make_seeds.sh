@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes the seed corpus of each fuzz target in DIR/<target>/: the real archives of the test
 # fixtures (Info-ZIP, arc, LZH levels 0 to 3), and the same archives inside program stubs at the offsets
-# the self-extracting tests look at.
+# the self-extracting tests look at; for plcmd's line parser, command lines Pelicrate builds.
 set -euo pipefail
 out="${1:?usage: make_seeds.sh DIR}"
 fixtures="$(cd "$(dirname "$0")/../tests/fixtures/archives" && pwd)"
@@ -33,3 +33,19 @@ cp "$out/lzh_sfx_fuzz/lzh-at-1263.com" "$out/lzh_reader_fuzz/"
 { stub 8601 MZ; cat "$fixtures/plain.arc"; } > "$out/pak_sfx_fuzz/pak-at-8601.exe"
 cp "$out/pak_sfx_fuzz/pak-at-8601.exe" "$out/arc_reader_fuzz/"
 printf '\x1a\x00' > "$out/arc_reader_fuzz/empty.arc"
+
+mkdir -p "$out/plcmd_line_fuzz"
+n=0
+while IFS= read -r line; do
+  printf '%s' "$line" > "$out/plcmd_line_fuzz/line-$n"
+  n=$((n + 1))
+done <<'LINES'
+/C PKZIP -a  -o D:\OUT\NEW @C:\PL\PL44RESP.$!$
+PKZIP -vts DATA > DATA.VTS
+PKUNZIP -C C:\LEFT\X.ZIP A.TXT | LIST /S
+ARCA D:\OUT\NEW A.TXT B.TXT  /D
+PAK E /WP /PATH /GPW X.PAK D:\OUT
+SORT<IN.TXT>>LOG.TXT|MORE
+ECHO a;b $(id) `id` && x "q"
+C:\LEFT\\X.EXE -sPW
+LINES

@@ -1,6 +1,8 @@
 // The archive window's state that outlives one command.
 #pragma once
 
+#include <string>
+
 namespace pl {
 
 struct ArchiveWindowState {
@@ -10,6 +12,8 @@ struct ArchiveWindowState {
   // The newer-files tagging named an archive for the archive-name dialog (switched off by that
   // dialog and by the command loop after an Archive command).
   bool newerArchiveFlag = false;
+  // The base name (no directory, no extension) of the archive it named.
+  std::string newerArchiveName;
 };
 
 }  // namespace pl

@@ -10,6 +10,7 @@
 #include "core/archive_window_state.h"
 #include "core/config_record.h"
 #include "core/dir_window.h"
+#include "core/entry_dialog_state.h"
 #include "core/loop_state.h"
 #include "core/runner_state.h"
 #include "core/settings_state.h"
@@ -33,6 +34,8 @@ struct Session {
 
   Platform& platform;
   ConfigRecord config;
+  // The widgets' help hook and line-editor modes, one for the run.
+  UiContext ui;
 
   // --- start-up values ---
   StartState startState;
@@ -70,9 +73,7 @@ struct Session {
   RunnerState runner;
   SettingsState settings;
   TreeState tree;
-
-  // What the widgets share for the run: the help hook and the line editor's modes.
-  UiContext ui;
+  EntryDialogState entryDialog;
 };
 
 }  // namespace pl

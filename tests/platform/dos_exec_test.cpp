@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <functional>
 
 #include "platform/dos/posix_exec.h"
 #include "support/test_host.h"
@@ -63,9 +65,65 @@ TEST_F(DosExec, FailuresAreDosCodes) {
   EXPECT_EQ(exec->Execute("C:\\BIN\\MISSING.EXE", ""), doserr::kFileNotFound);
   EXPECT_EQ(exec->Execute("C:\\NOWHERE\\X.EXE", ""), doserr::kFileNotFound);
   EXPECT_EQ(exec->Execute("", ""), doserr::kFileNotFound);
-  EXPECT_EQ(exec->Execute("C:\\BIN\\PLAIN.EXE", ""), doserr::kAccessDenied);  // not executable
   EXPECT_EQ(exec->Execute("C:\\WORK", ""), doserr::kAccessDenied);            // a directory
   EXPECT_EQ(exec->Execute("C:\\BIN\\NOSHEBANG", ""), doserr::kAccessDenied);  // no shell runs it
+}
+
+// What Exec writes for a DOS program, read from a pipe.
+std::string MessagesOf(const std::function<void(Exec&)>& run, Dos& dos, SelfExtractionFinder finder = {}) {
+  int p[2];
+  EXPECT_EQ(pipe(p), 0);
+  auto exec = MakePosixExec(dos, {finder, p[1]});
+  run(*exec);
+  close(p[1]);
+  std::string out;
+  char buf[256];
+  for (ssize_t n; (n = read(p[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<size_t>(n));
+  close(p[0]);
+  return out;
+}
+
+TEST_F(DosExec, ADosProgramGivesItsLineAndCountsAsStarted) {
+  host.WriteFile("BIN/GAME.COM", "\xe9\x10 a DOS .COM");
+  host.WriteFile("BIN/TOOL.COM", "#!/bin/sh\nexit 0\n");
+  chmod(host.Host("BIN/TOOL.COM").c_str(), 0755);
+  std::string said = MessagesOf(
+      [](Exec& e) {
+        EXPECT_EQ(e.Execute("C:\\BIN\\PLAIN.EXE", "D:\\OUT"), 0);  // "MZ", executable or not
+        EXPECT_EQ(e.Execute("c:\\bin\\game.com", ""), 0);
+        EXPECT_EQ(e.Execute("C:\\BIN\\TOOL.COM", ""), 0);  // a host program with a .COM name runs
+      },
+      *host.dos);
+  EXPECT_EQ(said,
+            "C:\\BIN\\PLAIN.EXE: a DOS program; it cannot run here.\n"
+            "c:\\bin\\game.com: a DOS program; it cannot run here.\n");
+  EXPECT_TRUE(IsDosProgram(host.Host("BIN/PLAIN.EXE"), "PLAIN.EXE"));
+  EXPECT_TRUE(IsDosProgram(host.Host("BIN/GAME.COM"), "GAME.COM"));
+  EXPECT_FALSE(IsDosProgram(host.Host("BIN/TOOL.COM"), "TOOL.COM"));
+  EXPECT_FALSE(IsDosProgram(host.Host("BIN/recorder"), "RECORDER.EXE"));
+  EXPECT_FALSE(IsDosProgram(host.Host("BIN/NOSHEBANG"), "NOSHEBANG"));
+}
+
+TEST_F(DosExec, ASelfExtractingArchiveIsHandedToItsStandIn) {
+  std::string seen;
+  SelfExtractionFinder finder = [&](const std::string& hostPath,
+                                    std::string_view params) -> std::optional<SelfExtraction> {
+    seen = hostPath + " " + std::string(params);
+    return SelfExtraction{"C:\\BIN\\RECORDER", "-en C:\\BIN\\PLAIN.EXE " + std::string(params)};
+  };
+  std::string said = MessagesOf(
+      [](Exec& e) { EXPECT_EQ(e.Execute("C:\\BIN\\PLAIN.EXE", "D:\\OUT -sPW"), 0); }, *host.dos, finder);
+  EXPECT_EQ(said, "");
+  EXPECT_EQ(seen, host.Host("BIN/PLAIN.EXE").string() + " D:\\OUT -sPW");
+  EXPECT_NE(host.ReadFile("BIN/record.txt").find("tail=[-en C:\\BIN\\PLAIN.EXE D:\\OUT -sPW]"),
+            std::string::npos);
+}
+
+TEST(DosExecParams, ParameterTextSplitsAtBlanks) {
+  EXPECT_EQ(SplitParameters(""), std::vector<std::string>{});
+  EXPECT_EQ(SplitParameters("   "), std::vector<std::string>{});
+  EXPECT_EQ(SplitParameters(" /C  dir\t*.* "), (std::vector<std::string>{"/C", "dir", "*.*"}));
+  EXPECT_EQ(SplitParameters("a;b|c>d"), (std::vector<std::string>{"a;b|c>d"}));
 }
 
 }  // namespace

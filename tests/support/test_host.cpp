@@ -21,6 +21,11 @@ std::filesystem::path MakeTempRoot() {
 
 }  // namespace
 
+// The directory of drive `letter` beside C:'s root.
+static std::filesystem::path MoreDriveRoot(const std::filesystem::path& root, char letter) {
+  return root.string() + "-drive-" + letter;
+}
+
 static std::unique_ptr<Dos> MakeTestDos(const std::filesystem::path& root, bool binOnPath,
                                         const std::string& moreDrives, const std::filesystem::path& cacheDir,
                                         std::function<int(std::string_view, std::string_view)>* fault) {
@@ -37,9 +42,8 @@ static std::unique_ptr<Dos> MakeTestDos(const std::filesystem::path& root, bool 
   PosixDosOptions o;
   o.drives = {{'C', root.string()}};
   for (char letter : moreDrives) {
-    auto dir = root.string() + "-" + letter;
-    std::filesystem::create_directories(dir);
-    o.drives.push_back({letter, dir});
+    std::filesystem::create_directories(MoreDriveRoot(root, letter));
+    o.drives.push_back({letter, MoreDriveRoot(root, letter).string()});
   }
   o.cacheDir = cacheDir.string();
   o.hostPath = binOnPath ? (root / "BIN").string() : std::string("/nonexistent-pl44-path");
@@ -55,12 +59,17 @@ TestHost::TestHost(const TestHostOptions& options)
       cacheDir(root.string() + "-cache"),
       screen(options.rows),
       originalCwd_(std::filesystem::current_path()),
-      moreDrives_(options.moreDrives),
       dosOwner_(MakeTestDos(root, options.binOnPath, options.moreDrives, cacheDir, &fault)),
       dos(dosOwner_.get()),
       platform{screen, keyboard, *dosOwner_, exec, dosScreen, printer, sound, clock, options.display},
-      session(platform) {
+      session(platform),
+      moreDrives_(options.moreDrives) {
   keyboard.mouse = options.mouse;
+  exec.sessionResponseFile = &session.runner.responseFile;
+}
+
+std::filesystem::path TestHost::DriveRoot(char letter) const {
+  return letter == 'C' ? root : MoreDriveRoot(root, letter);
 }
 
 TestHost::~TestHost() {
@@ -68,12 +77,7 @@ TestHost::~TestHost() {
   std::filesystem::current_path(originalCwd_, ec);
   std::filesystem::remove_all(root, ec);
   std::filesystem::remove_all(cacheDir, ec);
-  for (char letter : moreDrives_) std::filesystem::remove_all(DriveRoot(letter), ec);
-}
-
-std::filesystem::path TestHost::DriveRoot(char letter) const {
-  if (letter == 'C' || letter == 'c') return root;
-  return root.string() + "-" + static_cast<char>(letter & ~0x20);
+  for (char letter : moreDrives_) std::filesystem::remove_all(MoreDriveRoot(root, letter), ec);
 }
 
 void TestHost::WriteFile(std::string_view relative, std::string_view content) {

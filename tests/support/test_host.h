@@ -24,7 +24,7 @@ struct TestHostOptions {
   DisplayInfo display{};
   bool mouse = false;
   bool binOnPath = true;  // C:\BIN (with PL44.EXE) is the DOS PATH
-  // More drive letters ("AD"), each mapped to an empty temporary directory of its own.
+  // Letters of more drives beside C: ("D"), each an empty directory of its own (DriveRoot).
   std::string moreDrives;
 };
 
@@ -38,7 +38,7 @@ class TestHost {
   // --- the drive ---
   std::filesystem::path root;  // the host directory of drive C:
   std::filesystem::path Host(std::string_view relative) const { return root / relative; }
-  // The host directory of a drive: C: is `root`, the others those of `moreDrives`.
+  // The host directory of a drive: `root` for C:, its own directory for one of moreDrives.
   std::filesystem::path DriveRoot(char letter) const;
   // The user's cache directory of this run (a temporary directory, never the real one).
   std::filesystem::path cacheDir;
@@ -78,7 +78,6 @@ class TestHost {
 
  private:
   std::filesystem::path originalCwd_;
-  std::string moreDrives_;
   std::unique_ptr<Dos> dosOwner_;
 
  public:
@@ -86,6 +85,9 @@ class TestHost {
   FakeExec exec{dos};
   Platform platform;
   Session session;
+
+ private:
+  std::string moreDrives_;
 };
 
 }  // namespace pl::test

@@ -1,6 +1,7 @@
 #include "platform/dos/posix_exec.h"
 #include "platform/text.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -10,6 +11,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <utility>
 
 extern char** environ;
 
@@ -22,19 +24,28 @@ std::string HostDirectoryOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// The program file: its host path, and the DOS name it was found under (which tells a .COM file).
+struct ProgramFile {
+  std::string host;
+  std::string dosName;
+};
+
 class PosixExec final : public Exec {
  public:
-  explicit PosixExec(Dos& dos) : dos_(dos) {}
+  PosixExec(Dos& dos, PosixExecOptions options) : dos_(dos), options_(std::move(options)) {}
   int Execute(const std::string& program, const std::string& params) override;
 
  private:
-  std::optional<std::string> HostProgram(const std::string& program);
+  std::optional<ProgramFile> HostProgram(const std::string& program);
   std::vector<std::string> Environment();
+  int RunDosProgram(const std::string& program, const ProgramFile& file, const std::string& params);
   Dos& dos_;
+  PosixExecOptions options_;
+  int selfExtractDepth_ = 0;
 };
 
 // The host file behind the DOS program path; a DOS path without directory is in the current one.
-std::optional<std::string> PosixExec::HostProgram(const std::string& program) {
+std::optional<ProgramFile> PosixExec::HostProgram(const std::string& program) {
   if (program.empty()) return std::nullopt;
   std::string path = program;
   if (path.find_first_of("\\/:") == std::string::npos) {
@@ -44,13 +55,39 @@ std::optional<std::string> PosixExec::HostProgram(const std::string& program) {
   }
   // FindOnPath takes a path with a directory as it stands, with the rule for host executables
   // without extension (PKUNZIP.EXE may be the host file pkunzip).
-  if (auto found = dos_.FindOnPath(path)) return dos_.HostPath(*found);
+  if (auto found = dos_.FindOnPath(path)) {
+    auto host = dos_.HostPath(*found);
+    if (!host) return std::nullopt;
+    return ProgramFile{*host, found->substr(found->find_last_of("\\:") + 1)};
+  }
   // COMSPEC may name a host program under no drive.
   if (program[0] == '/') {
     struct stat st;
-    if (stat(program.c_str(), &st) == 0) return program;
+    if (stat(program.c_str(), &st) == 0) return ProgramFile{program, program.substr(program.rfind('/') + 1)};
   }
   return std::nullopt;
+}
+
+// A self-extracting archive is unpacked by its family's stand-in; any other DOS program only says
+// that it cannot run.
+int PosixExec::RunDosProgram(const std::string& program, const ProgramFile& file, const std::string& params) {
+  if (options_.findSelfExtraction && selfExtractDepth_ == 0) {
+    if (auto run = options_.findSelfExtraction(file.host, params)) {
+      ++selfExtractDepth_;
+      int rc = Execute(run->program, run->params);
+      --selfExtractDepth_;
+      return rc;
+    }
+  }
+  std::string line = DosProgramMessage(program) + "\n";
+  size_t done = 0;
+  while (done < line.size()) {
+    ssize_t n = write(options_.messageFd, line.data() + done, line.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  return doserr::kOk;
 }
 
 std::vector<std::string> PosixExec::Environment() {
@@ -84,15 +121,17 @@ std::vector<std::string> PosixExec::Environment() {
 }
 
 int PosixExec::Execute(const std::string& program, const std::string& params) {
-  auto host = HostProgram(program);
-  if (!host) return doserr::kFileNotFound;
+  auto file = HostProgram(program);
+  if (!file) return doserr::kFileNotFound;
+  const std::string& host = file->host;
   struct stat st;
-  if (stat(host->c_str(), &st) != 0) return doserr::kFileNotFound;
-  if (!S_ISREG(st.st_mode) || !(st.st_mode & 0111) || access(host->c_str(), X_OK) != 0)
+  if (stat(host.c_str(), &st) != 0) return doserr::kFileNotFound;
+  if (S_ISREG(st.st_mode) && IsDosProgram(host, file->dosName)) return RunDosProgram(program, *file, params);
+  if (!S_ISREG(st.st_mode) || !(st.st_mode & 0111) || access(host.c_str(), X_OK) != 0)
     return doserr::kAccessDenied;
 
-  std::vector<std::string> args = SplitAt(params, " \t");
-  args.insert(args.begin(), *host);
+  std::vector<std::string> args = SplitParameters(params);
+  args.insert(args.begin(), host);
   std::vector<std::string> env = Environment();
   env.push_back("PL44_CMDTAIL=" + params);
   std::vector<char*> argv, envp;
@@ -121,7 +160,7 @@ int PosixExec::Execute(const std::string& program, const std::string& params) {
   sigaction(SIGQUIT, &ignore, &oldQuit);
 
   pid_t pid = -1;
-  int rc = posix_spawn(&pid, host->c_str(), nullptr, &attr, argv.data(), envp.data());
+  int rc = posix_spawn(&pid, host.c_str(), nullptr, &attr, argv.data(), envp.data());
   posix_spawnattr_destroy(&attr);
   if (rc == 0) {
     int status = 0;
@@ -139,8 +178,32 @@ int PosixExec::Execute(const std::string& program, const std::string& params) {
 
 }  // namespace
 
-std::unique_ptr<Exec> MakePosixExec(Dos& dos) {
-  return std::make_unique<PosixExec>(dos);
+bool IsDosProgram(const std::string& hostPath, std::string_view dosName) {
+  char head[4] = {};
+  ssize_t got = 0;
+  int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd >= 0) {
+    got = read(fd, head, sizeof head);
+    close(fd);
+  }
+  std::string_view start(head, got > 0 ? static_cast<size_t>(got) : 0);
+  if (start.starts_with("MZ")) return true;
+  bool hostProgram = (start.starts_with("\x7f"
+                                        "ELF") ||
+                      start.starts_with("#!")) &&
+                     access(hostPath.c_str(), X_OK) == 0;
+  size_t dot = dosName.rfind('.');
+  if (dot == std::string_view::npos || hostProgram) return false;
+  std::string_view ext = dosName.substr(dot + 1);
+  return ext.size() == 3 && (ext[0] | 0x20) == 'c' && (ext[1] | 0x20) == 'o' && (ext[2] | 0x20) == 'm';
+}
+
+std::string DosProgramMessage(std::string_view name) {
+  return std::string(name) + ": a DOS program; it cannot run here.";
+}
+
+std::unique_ptr<Exec> MakePosixExec(Dos& dos, PosixExecOptions options) {
+  return std::make_unique<PosixExec>(dos, std::move(options));
 }
 
 }  // namespace pl

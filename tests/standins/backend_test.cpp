@@ -1,0 +1,145 @@
+// Running a backend: status, standard input, collected output, the time bound, and never this
+// program itself.
+#include <chrono>
+
+#include "common/tool_dos.h"
+#include "standins/standin_fixture.h"
+
+namespace pl::standin {
+namespace {
+
+using test::StandinTest;
+
+class BackendTest : public StandinTest {
+ protected:
+  BackendRun Script(const std::string& name, const std::string& body) {
+    tree.Script("BIN/" + name, body);
+    BackendRun run;
+    run.program = tree.Path("BIN/" + name);
+    return run;
+  }
+};
+
+TEST_F(BackendTest, StatusArgumentsAndOutput) {
+  BackendRun run =
+      Script("tool", "for a in \"$@\"; do echo \"[$a]\"; done; pwd; echo \"tail=$PL44_CMDTAIL\"; exit 3\n");
+  run.args = {"a b", "$(id)", "*"};
+  run.workDir = tree.Path("BIN");
+  std::string out;
+  run.output = &out;
+  test::ScopedEnv tail("PL44_CMDTAIL", "-a X");
+  BackendResult r = RunBackend(run);
+  EXPECT_TRUE(r.started);
+  EXPECT_EQ(r.status, 3);
+  EXPECT_FALSE(r.Succeeded());
+  EXPECT_EQ(out, "[a b]\n[$(id)]\n[*]\n" + tree.Path("BIN") + "\ntail=\n");
+}
+
+TEST_F(BackendTest, StandardInputIsNullUnlessAskedFor) {
+  BackendRun run =
+      Script("ask", "if read answer; then echo \"got [$answer]\"; else echo \"end of input\"; fi\n");
+  std::string out;
+  run.output = &out;
+  EXPECT_TRUE(RunBackend(run).Succeeded());
+  EXPECT_EQ(out, "end of input\n");
+
+  run.input = "y\n";
+  EXPECT_TRUE(RunBackend(run).Succeeded());
+  EXPECT_EQ(out, "got [y]\n");
+
+  // The user's terminal: here, our standard input.
+  run.input.reset();
+  run.userTerminal = true;
+  int p[2];
+  ASSERT_EQ(pipe(p), 0);
+  ASSERT_EQ(write(p[1], "typed\n", 6), 6);
+  close(p[1]);
+  int saved = dup(0);
+  dup2(p[0], 0);
+  close(p[0]);
+  BackendResult r = RunBackend(run);
+  dup2(saved, 0);
+  close(saved);
+  EXPECT_TRUE(r.Succeeded());
+  EXPECT_EQ(out, "got [typed]\n");
+}
+
+TEST_F(BackendTest, TheTimeBoundStopsABackendThatHangs) {
+  auto start = std::chrono::steady_clock::now();
+  BackendRun run = Script("hang", "sleep 30\n");
+  run.timeLimitSeconds = 1;
+  BackendResult r = RunBackend(run);
+  EXPECT_TRUE(r.timedOut);
+  EXPECT_FALSE(r.Succeeded());
+  EXPECT_EQ(r.status, 128 + 15);
+  EXPECT_EQ(r.error, run.program + " did not finish within 1 seconds");
+  // One that will not stop on SIGTERM is killed.
+  run = Script("stubborn", "trap '' TERM; while :; do sleep 1; done\n");
+  run.timeLimitSeconds = 1;
+  r = RunBackend(run);
+  EXPECT_TRUE(r.timedOut);
+  EXPECT_EQ(r.status, 128 + 9);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+}
+
+TEST_F(BackendTest, CtrlCReachesTheBackendAndAStopRequestStopsIt) {
+  // The backend signals us, as the terminal or a kill would; we live on to clean up.
+  BackendRun run = Script("interrupt", "kill -INT $PPID; sleep 5; exit 0\n");
+  BackendResult r = RunBackend(run);
+  EXPECT_EQ(r.status, 128 + 2);
+  EXPECT_FALSE(r.interrupted);
+  EXPECT_FALSE(r.Succeeded());
+  run = Script("terminate", "kill -TERM $PPID; sleep 5; exit 0\n");
+  r = RunBackend(run);
+  EXPECT_TRUE(r.interrupted);
+  EXPECT_EQ(r.status, 128 + 15);
+  EXPECT_EQ(r.error, run.program + " was stopped");
+}
+
+TEST_F(BackendTest, ABackendIsNeverThisProgram) {
+  BackendRun run;
+  run.program = tools::OwnExecutable();
+  BackendResult r = RunBackend(run);
+  EXPECT_FALSE(r.started);
+  EXPECT_EQ(r.error, run.program + " is this stand-in, not the Linux tool");
+  run.program = "zip";  // never looked up here: FindTool gives the absolute path
+  EXPECT_FALSE(RunBackend(run).started);
+  run.program = tree.Path("BIN/missing");
+  r = RunBackend(run);
+  EXPECT_FALSE(r.started);
+  EXPECT_EQ(r.error, "cannot start " + run.program + " (No such file or directory)");
+}
+
+TEST_F(BackendTest, FindToolWalksThePathSkippingThisProgram) {
+  tree.MakeDir("SELF");
+  ASSERT_EQ(symlink(tools::OwnExecutable().c_str(), tree.Path("SELF/zip").c_str()), 0);
+  tree.Script("TOOLS/zip", "exit 0\n");
+  tree.Write("TOOLS/unzip", "not executable", 0644);
+  tree.Script("WORK/arc", "exit 0\n");
+  test::ScopedEnv path("PATH", tree.Path("SELF") + ":.:" + tree.Path("TOOLS"));
+  EXPECT_EQ(FindTool("zip"), tree.Path("TOOLS/zip"));
+  EXPECT_EQ(FindTool("unzip"), std::nullopt);
+  EXPECT_EQ(FindTool("arc"), std::nullopt);  // only from the relative entry "."
+  EXPECT_EQ(FindTool(tree.Path("TOOLS/zip")), tree.Path("TOOLS/zip"));
+  EXPECT_EQ(FindTool(tree.Path("SELF/zip")), std::nullopt);
+  standin::Call call = Call("PKZIP");
+  test::StderrCapture err;
+  EXPECT_EQ(RequireTool(call, "zipnote"), std::nullopt);
+  EXPECT_EQ(err.Text(), "PKZIP: the Linux tool zipnote is not installed; nothing was changed.\n");
+}
+
+TEST_F(BackendTest, TheTimeBoundCanBeSet) {
+  {
+    test::ScopedEnv unset("PL44_STANDIN_SECONDS", std::nullopt);
+    EXPECT_EQ(DefaultTimeLimit(), 1800);
+  }
+  {
+    test::ScopedEnv set("PL44_STANDIN_SECONDS", "90");
+    EXPECT_EQ(DefaultTimeLimit(), 90);
+  }
+  test::ScopedEnv bad("PL44_STANDIN_SECONDS", "soon");
+  EXPECT_EQ(DefaultTimeLimit(), 1800);
+}
+
+}  // namespace
+}  // namespace pl::standin

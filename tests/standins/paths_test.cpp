@@ -1,0 +1,105 @@
+// DOS paths, wildcards and the search for files, through the drive table the stand-in receives.
+#include "standins/standin_fixture.h"
+
+namespace pl::standin {
+namespace {
+
+using test::StandinTest;
+
+class PathsTest : public StandinTest {};
+
+TEST_F(PathsTest, DosPathsBecomeHostPaths) {
+  tree.Write("WORK/ReadMe.txt", "r");
+  tree.Write("WORK/a long name.text", "l");
+  tree.MakeDir("LEFT");
+  standin::Call call = Call();
+  EXPECT_EQ(HostPathOf(call, "C:\\WORK\\README.TXT"), tree.Path("WORK/ReadMe.txt"));
+  EXPECT_EQ(HostPathOf(call, "c:\\work\\\\readme.txt"), tree.Path("WORK/ReadMe.txt"));
+  EXPECT_EQ(HostPathOf(call, "README.TXT"), tree.Path("WORK/ReadMe.txt"));
+  EXPECT_EQ(HostPathOf(call, "\\WORK\\ALONGN~1.TEX"), tree.Path("WORK/a long name.text"));
+  EXPECT_EQ(HostPathOf(call, "C:\\LEFT\\NEW.ZIP"), tree.Path("LEFT/new.zip"));
+  EXPECT_EQ(HostPathOf(call, "..\\LEFT"), tree.Path("LEFT"));
+  EXPECT_EQ(HostPathOf(call, "D:\\OUT"), std::nullopt);  // not mapped
+  EXPECT_EQ(HostPathOf(call, "C:\\A B"), std::nullopt);  // no DOS name
+  EXPECT_EQ(HostPathOf(call, ""), std::nullopt);
+}
+
+TEST_F(PathsTest, WithoutADriveTableCIsHomeAndZIsTheRoot) {
+  unsetenv("PL44_DRIVES");
+  test::ScopedEnv home("HOME", tree.root);
+  standin::Call call = Call();
+  EXPECT_EQ(HostPathOf(call, "C:\\WORK"), tree.Path("WORK"));
+  EXPECT_EQ(HostPathOf(call, "Z:\\TMP"), "/tmp");
+  EXPECT_EQ(HostPathOf(call, "D:\\X"), std::nullopt);
+}
+
+TEST_F(PathsTest, TheWorkingDirectoryUnderNoDriveStillHoldsRelativeNames) {
+  tree.Write("OUTSIDE/A.TXT", "a");
+  setenv("PL44_DRIVES", ("C=" + tree.Path("WORK")).c_str(), 1);
+  ASSERT_EQ(chdir(tree.Path("OUTSIDE").c_str()), 0);
+  standin::Call call = Call();
+  EXPECT_EQ(HostPathOf(call, "A.TXT"), tree.Path("OUTSIDE/A.TXT"));
+  EXPECT_EQ(HostPathOf(call, "C:\\B.TXT"), tree.Path("WORK/b.txt"));
+}
+
+TEST_F(PathsTest, PartsOfDosPaths) {
+  struct Case {
+    std::string path, name, dir, withZip;
+  };
+  const Case cases[] = {
+      {"C:\\LEFT\\A.TXT", "A.TXT", "C:\\LEFT\\", "C:\\LEFT\\A.TXT"},
+      {"D:\\OUT\\NEW", "NEW", "D:\\OUT\\", "D:\\OUT\\NEW.ZIP"},
+      {"NEW", "NEW", "", "NEW.ZIP"},
+      {"C:X", "X", "C:", "C:X.ZIP"},
+      {"C:\\DIR.X\\NEW", "NEW", "C:\\DIR.X\\", "C:\\DIR.X\\NEW.ZIP"},
+      {"C:\\", "", "C:\\", "C:\\.ZIP"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(DosFileName(c.path), c.name) << c.path;
+    EXPECT_EQ(DosDirectoryPart(c.path), c.dir) << c.path;
+    EXPECT_EQ(WithDefaultExtension(c.path, ".ZIP"), c.withZip) << c.path;
+  }
+  EXPECT_EQ(CleanDosPath("C:\\\\LEFT\\\\\\A.TXT"), "C:\\LEFT\\A.TXT");
+}
+
+TEST_F(PathsTest, DosWildcards) {
+  struct Case {
+    std::string pattern, name;
+    bool match;
+  };
+  const Case cases[] = {
+      {"*.*", "A.TXT", true},     {"*.*", "README", true},      {"*", "README", true},
+      {"*", "A.TXT", false},      {"*.TXT", "a.txt", true},     {"A?.TXT", "A.TXT", true},
+      {"A?.TXT", "AB.TXT", true}, {"A?.TXT", "ABC.TXT", false}, {"LONGNAMEX.TXT", "LONGNAME.TXT", true},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(MatchesWildcard(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
+  EXPECT_TRUE(HasWildcards("*.TXT"));
+  EXPECT_FALSE(HasWildcards("A.TXT"));
+}
+
+TEST_F(PathsTest, FindFilesListsRegularFiles) {
+  tree.Write("LEFT/A.TXT", "a");
+  tree.Write("LEFT/b.txt", "b");
+  tree.Write("LEFT/C.DOC", "c");
+  tree.Write("LEFT/.hidden.txt", "h");
+  tree.MakeDir("LEFT/D.TXT");
+  standin::Call call = Call();
+  auto names = [](const std::vector<FoundFile>& files) {
+    std::vector<std::string> out;
+    for (const auto& f : files) out.push_back(f.dosPath + "=" + f.hostPath.substr(f.hostPath.rfind('/') + 1));
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  EXPECT_EQ(names(FindFiles(call, "C:\\LEFT\\*.TXT")),
+            (std::vector<std::string>{"C:\\LEFT\\A.TXT=A.TXT", "C:\\LEFT\\B.TXT=b.txt"}));
+  EXPECT_EQ(names(FindFiles(call, "C:\\LEFT\\\\*.TXT", true)),
+            (std::vector<std::string>{"C:\\LEFT\\A.TXT=A.TXT", "C:\\LEFT\\B.TXT=b.txt",
+                                      "C:\\LEFT\\HIDDEN.TXT=.hidden.txt"}));
+  EXPECT_EQ(names(FindFiles(call, "..\\LEFT\\C.DOC")), (std::vector<std::string>{"..\\LEFT\\C.DOC=C.DOC"}));
+  EXPECT_TRUE(FindFiles(call, "C:\\LEFT\\*.EXE").empty());
+  EXPECT_TRUE(FindFiles(call, "C:\\NOWHERE\\*.*").empty());
+}
+
+}  // namespace
+}  // namespace pl::standin

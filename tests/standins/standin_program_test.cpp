@@ -1,0 +1,141 @@
+// The stand-in program in bin/, called by its names: the dispatch, the archivers not built yet, the
+// lister, the editor and the scanner with fake tools in their place.
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "common/child_process.h"
+#include "platform/dos/dos_names.h"
+#include "standins/standin_fixture.h"
+
+namespace pl::standin {
+namespace {
+
+constexpr std::string_view kArchivers[] = {"PKZIP", "PKUNZIP", "ZIP2EXE", "PKZIPFIX", "ARC",  "ARCA",
+                                           "ARCE",  "PKPAK",   "PKUNPAK", "PAK",      "LHARC"};
+
+// Writes its arguments and its standard input down, as a pager or an editor would see them.
+const char* kRecorder =
+    "{ for a in \"$@\"; do echo \"[$a]\"; done; if [ $# -eq 0 ]; then echo \"stdin=$(/bin/cat)\"; fi; } > "
+    "\"$RECORD\"\n";
+
+class StandinProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tree.MakeDir("WORK");
+    tree.MakeDir("FAKE");
+    tree.Write("WORK/Notes.txt", "notes");
+  }
+  std::vector<std::string> Env(const std::vector<std::string>& more = {}) const {
+    std::vector<std::string> env = {"PATH=" + std::string(PL_BIN_DIR) + ":" + tree.Path("FAKE"),
+                                    "HOME=" + tree.root, "PL44_DRIVES=C=" + tree.root,
+                                    "RECORD=" + tree.Path("record.txt")};
+    for (const char* keep : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
+      if (const char* v = std::getenv(keep)) env.push_back(std::string(keep) + "=" + v);
+    env.insert(env.end(), more.begin(), more.end());
+    return env;
+  }
+  test::ChildResult Run(std::string_view name, const std::vector<std::string>& args,
+                        const std::vector<std::string>& env = {}, const std::string& input = {}) {
+    return test::RunChild(std::string(PL_BIN_DIR) + "/" + LowerAscii(name), args, Env(env), tree.Path("WORK"),
+                          input);
+  }
+  test::TempTree tree;
+};
+
+TEST_F(StandinProgram, EveryNameOfTheTableIsInstalled) {
+  std::string standin = PL_BIN_DIR "/standin";
+  for (const auto& s : Standins()) {
+    std::string link = std::string(PL_BIN_DIR) + "/" + LowerAscii(s.name);
+    EXPECT_TRUE(tools::SameHostFile(link, standin)) << link;
+    EXPECT_EQ(FindStandin(LowerAscii(s.name)), &s);
+  }
+  for (const auto& e : std::filesystem::directory_iterator(PL_BIN_DIR)) {
+    if (e.path().filename() == "standin" || !tools::SameHostFile(e.path(), standin)) continue;
+    EXPECT_NE(FindStandin(e.path().filename().string()), nullptr) << e.path();
+  }
+  EXPECT_EQ(FindStandin("STANDIN"), nullptr);
+  test::ChildResult r = test::RunChild(standin, {}, Env(), tree.Path("WORK"));
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("call it by one of their names: PKZIP PKUNZIP"), std::string::npos) << r.err;
+}
+
+TEST_F(StandinProgram, ArchiversNotBuiltYetChangeNothing) {
+  tree.Write("WORK/A.TXT", "a");
+  tree.Write("WORK/X.ZIP", "PK old");
+  for (auto name : kArchivers) {
+    test::ChildResult r = Run(name, {"-a", "X.ZIP", "A.TXT"});
+    EXPECT_NE(r.status, 0) << name;
+    EXPECT_EQ(r.err, std::string(name) + ": this stand-in is not built yet; nothing was changed.\n");
+  }
+  std::vector<std::string> left;
+  for (const auto& e : std::filesystem::directory_iterator(tree.Path("WORK")))
+    left.push_back(e.path().filename());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"A.TXT", "Notes.txt", "X.ZIP"}));
+  EXPECT_EQ(tree.Read("WORK/A.TXT"), "a");
+  EXPECT_EQ(tree.Read("WORK/X.ZIP"), "PK old");
+}
+
+TEST_F(StandinProgram, ListShowsItsFileInThePager) {
+  tree.Script("FAKE/pager", kRecorder);
+  std::vector<std::string> env = {"PAGER=" + tree.Path("FAKE/pager") + " -R  -X"};
+  test::ChildResult r = Run("LIST", {"C:\\WORK\\NOTES.TXT", "/m"}, env);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(tree.Read("record.txt"), "[-R]\n[-X]\n[--]\n[" + tree.Path("WORK/Notes.txt") + "]\n");
+  // A file whose name begins with '-' is still a file; /S, /M in any case mean nothing.
+  tree.Write("WORK/-N.TXT", "dash");
+  r = Run("LIST", {"/S", "-N.TXT", "/M"}, {"PAGER=" + tree.Path("FAKE/pager")});
+  EXPECT_EQ(tree.Read("record.txt"), "[--]\n[" + tree.Path("WORK/-N.TXT") + "]\n");
+}
+
+TEST_F(StandinProgram, ListWithoutAFileShowsItsInput) {
+  tree.Script("FAKE/less", kRecorder);  // PAGER unset: less
+  test::ChildResult r = Run("LIST", {"/S"}, {}, "member text");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(tree.Read("record.txt"), "stdin=member text\n");
+}
+
+TEST_F(StandinProgram, ListComplainsInOneLine) {
+  tree.Script("FAKE/less", kRecorder);
+  test::ChildResult r = Run("LIST", {"C:\\WORK\\NOPE.TXT"});
+  EXPECT_EQ(r.err, "LIST: C:\\WORK\\NOPE.TXT: file not found.\n");
+  EXPECT_EQ(r.status, 1);
+  r = Run("LIST", {"Q:\\X.TXT"});
+  EXPECT_EQ(r.err, "LIST: cannot find Q:\\X.TXT; nothing was changed.\n");
+  EXPECT_FALSE(tree.Exists("record.txt"));
+  // No pager at all; and a pager that is this very program is not taken.
+  r = Run("LIST", {"NOTES.TXT"}, {"PAGER=list"});
+  EXPECT_EQ(r.err, "LIST: the Linux tool list is not installed; nothing was changed.\n");
+  std::filesystem::remove(tree.Path("FAKE/less"));
+  r = Run("LIST", {"NOTES.TXT"});
+  EXPECT_EQ(r.err, "LIST: the Linux tool less is not installed; nothing was changed.\n");
+}
+
+TEST_F(StandinProgram, QeditOpensTheEditor) {
+  tree.Script("FAKE/vi", kRecorder);  // EDITOR unset: vi
+  tree.Script("FAKE/myedit", kRecorder);
+  test::ChildResult r = Run("QEDIT", {"NEW.TXT"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(tree.Read("record.txt"), "[--]\n[" + tree.Path("WORK/new.txt") + "]\n");
+  r = Run("QEDIT", {"C:\\WORK\\NOTES.TXT"}, {"EDITOR=" + tree.Path("FAKE/myedit")});
+  EXPECT_EQ(tree.Read("record.txt"), "[--]\n[" + tree.Path("WORK/Notes.txt") + "]\n");
+}
+
+TEST_F(StandinProgram, ScanRunsClamscanOnItsDirectory) {
+  tree.MakeDir("PL/$!$");
+  test::ChildResult r = Run("SCAN", {"C:\\PL\\$!$"});
+  EXPECT_EQ(
+      r.err,
+      "SCAN: no virus scanner is installed (the Linux tool clamscan was not found); nothing was scanned.\n");
+  EXPECT_EQ(r.status, 1);
+  tree.Script("FAKE/clamscan", std::string(kRecorder) + "exit 1\n");
+  r = Run("SCAN", {"C:\\PL\\$!$"});
+  EXPECT_EQ(tree.Read("record.txt"), "[-r]\n[--]\n[" + tree.Path("PL/$!$") + "]\n");
+  EXPECT_EQ(r.status, 1);  // clamscan's own: something was found
+  Run("SCAN", {});
+  EXPECT_EQ(tree.Read("record.txt"), "[-r]\n[--]\n[.]\n");
+}
+
+}  // namespace
+}  // namespace pl::standin

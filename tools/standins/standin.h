@@ -1,0 +1,271 @@
+// The shared code of the stand-in program: one executable installed under the names of the DOS
+// programs Pelicrate runs (PKZIP, ARC, LIST, ...), acting by the name it was called by. A family
+// file (family_pkzip.cpp, ...) holds one function `int Run...(Call&)` listed in the dispatch
+// table (dispatch.cpp); it reads its command line through a Call and does its work with the helpers
+// below. Nothing here ever goes through a shell.
+//
+// Rules every stand-in keeps: a failure prints one line saying what failed and that nothing was
+// changed (Fail); an archive is rewritten only through ArchiveRewrite, so that a failed or killed run
+// leaves it byte for byte as it was; moved files are removed only by RemoveMovedSources, after the
+// archive holding them was written and read back; member names go through UnsafeMemberName before
+// anything is written under them.
+#pragma once
+
+#include <sys/types.h>
+
+#include <ctime>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/tool_dos.h"
+#include "platform/dos/wildcard.h"
+
+namespace pl::standin {
+
+// ---------------------------------------------------------------------------------------------
+// The call: the name, the DOS command line, the drives.
+
+struct Call {
+  std::string name;                // the name called by, upper case, without directory or extension: "PKZIP"
+  std::string tail;                // the DOS parameter text exactly (PL44_CMDTAIL when it agrees with argv)
+  std::vector<std::string> words;  // the tail split at blanks
+  tools::ToolDos tool;             // the drive table (PL44_DRIVES) and the current directory
+  Dos& dos() { return *tool.dos; }
+};
+
+// The call of this process.
+Call ReadCall(int argc, char** argv);
+// A call made up for tests and for a stand-in that hands on to another: the drives and the current
+// directory come from the environment as for a real call.
+Call MakeCall(std::string_view name, std::string_view tail);
+
+// One family's entry of the dispatch table.
+struct Standin {
+  std::string_view name;  // "PKZIP"
+  int (*run)(Call&);
+};
+std::span<const Standin> Standins();
+const Standin* FindStandin(std::string_view name);
+
+// ---------------------------------------------------------------------------------------------
+// Switches and passwords. Switches and command letters ignore case; a password keeps its case.
+
+bool SameText(std::string_view a, std::string_view b);                // equal, ignoring case
+bool StartsWithText(std::string_view word, std::string_view prefix);  // ignoring case
+bool IsSwitch(std::string_view word);                                 // begins with '-' or '/'
+// The rest of `word` after the first of `markers` that begins it (ignoring case), case kept:
+// PasswordOf("/G=Secret", {"/G=", "/G"}) is "Secret"; nothing when no marker begins it.
+std::optional<std::string> PasswordOf(std::string_view word, std::initializer_list<std::string_view> markers);
+// An ARC-style command word ("-agPW", "eogPW", "x"): the command letters before a 'g' (lower case,
+// a leading '-' or '/' dropped) and the password after it, to the end of the word.
+struct CommandWord {
+  std::string letters;
+  std::optional<std::string> password;
+};
+CommandWord SplitCommandWord(std::string_view word);
+
+// ---------------------------------------------------------------------------------------------
+// The response file: "@PATH", one name a line, CR LF or LF; blanks around a name and empty lines
+// are dropped.
+
+bool IsResponseFileWord(std::string_view word);  // "@..." with a path after the '@'
+// The names in the response file `word` names ("@C:\PL\PL44RESP.$!$"); nothing, with `error`
+// set, when it cannot be read.
+std::optional<std::vector<std::string>> ReadResponseFile(Call& call, std::string_view word,
+                                                         std::string& error);
+
+// ---------------------------------------------------------------------------------------------
+// DOS paths. `\\` in a path means `\`; names resolve as Pelicrate lists them (any case, aliases).
+
+// The host path of a DOS path ("C:\LEFT\A.TXT", "A.TXT", "D:\OUT"); names that do not exist yet are
+// written as they would be created. Nothing for a drive that is not mapped or a name DOS cannot hold.
+std::optional<std::string> HostPathOf(Call& call, std::string_view dosPath);
+// The path with every `\\` read as `\`, for messages and for splitting.
+std::string CleanDosPath(std::string_view dosPath);
+// The last part of a DOS path ("C:\LEFT\A.TXT" gives "A.TXT"), and what comes before it
+// ("C:\LEFT\", "C:", "" for a bare name).
+std::string_view DosFileName(std::string_view dosPath);
+std::string_view DosDirectoryPart(std::string_view dosPath);
+// The path with `ext` (".ZIP") added when its last part has no extension.
+std::string WithDefaultExtension(std::string_view dosPath, std::string_view ext);
+// DOS 8.3 wildcards, as the directory search matches them ("*.*", "A?.TXT"); HasWildcards is the
+// platform's.
+bool MatchesWildcard(std::string_view pattern, std::string_view dosName);
+
+struct FoundFile {
+  std::string dosName;  // "A.TXT" (an alias for a host name that is no DOS name)
+  std::string dosPath;  // "C:\LEFT\A.TXT"
+  std::string hostPath;
+};
+// The regular files a DOS path or pattern names ("C:\LEFT\*.TXT", "A.TXT"), in directory order;
+// hidden and system files only when asked.
+std::vector<FoundFile> FindFiles(Call& call, std::string_view dosPattern, bool hiddenToo = false);
+
+// ---------------------------------------------------------------------------------------------
+// Members of an archive.
+
+// The name a member answers to: the last part of its stored path (after '/' or '\'), cut to 12
+// characters, upper case.
+std::string MemberKey(std::string_view storedName);
+struct MemberSelection {
+  std::vector<size_t> chosen;          // indices of the members picked, in archive order, each once
+  std::vector<std::string> notFound;   // requests that matched no member
+  std::vector<std::string> ambiguous;  // plain names that matched more than one member
+};
+// Picks the members `requests` name: a plain name by its MemberKey exactly, a name with wildcards
+// by DOS wildcard matching of the last part of each member's path. A request may carry a directory
+// (D:\OUT\A.TXT): only its last part counts. A delete refuses when `ambiguous` is not empty.
+MemberSelection SelectMembers(const std::vector<std::string>& requests,
+                              const std::vector<std::string>& members);
+// Why nothing may be written under a stored member name, or nothing when it is safe: a blank, a
+// control character or a character outside the DOS set, an absolute path (leading '/' or '\', a
+// drive), a ".." part. The DOS set: letters, digits, ! # $ % & ' ( ) - @ ^ _ ` { } ~, with '.'
+// and the separators '/' and '\'.
+std::optional<std::string> UnsafeMemberName(std::string_view storedName);
+// The host path a member is written to below `targetDir`, or nothing when its name is unsafe.
+std::optional<std::string> MemberTargetPath(const std::string& targetDir, std::string_view storedName);
+
+// ---------------------------------------------------------------------------------------------
+// A staging directory of links named as upper-case 8.3 DOS names, for backends that store the
+// names they are given (arc, zip): the backend runs in it and sees only those names.
+
+class StagingDir {
+ public:
+  // A new private directory (mode 0700) in $TMPDIR or /tmp; nothing, with `error` set, when it
+  // cannot be made.
+  static std::unique_ptr<StagingDir> Create(std::string& error);
+  ~StagingDir();  // removes its links and itself; the files linked to stay untouched
+  StagingDir(const StagingDir&) = delete;
+  StagingDir& operator=(const StagingDir&) = delete;
+
+  // Links `hostFile` (made absolute) under `dosName` upper-cased; the link's name, or nothing
+  // with `error` set when the name is no 8.3 DOS name or is already staged.
+  std::optional<std::string> Add(const std::string& hostFile, std::string_view dosName, std::string& error);
+  const std::string& Path() const { return path_; }
+  const std::vector<std::string>& Names() const { return names_; }
+
+ private:
+  explicit StagingDir(std::string path) : path_(std::move(path)) {}
+  std::string path_;
+  std::vector<std::string> names_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Running a backend (a Linux tool).
+
+// Seconds a backend may run: 30 minutes, or PL44_STANDIN_SECONDS when set.
+int DefaultTimeLimit();
+
+struct BackendRun {
+  std::string program;            // absolute host path, from FindTool
+  std::vector<std::string> args;  // its arguments (argv[1] on)
+  std::string workDir;            // empty: the current directory
+  // Standard input: the user's terminal for forms that ask the user questions; else /dev/null
+  // (some tools loop for ever on a question when their input ends), or `input` when set (the
+  // answers given for the user).
+  bool userTerminal = false;
+  std::optional<std::string> input;
+  // When set, standard output is collected here (at most 64 MiB) instead of shown.
+  std::string* output = nullptr;
+  int timeLimitSeconds = DefaultTimeLimit();  // 0: none (a pager, an editor)
+};
+
+struct BackendResult {
+  bool started = false;
+  int status = -1;           // the exit status, 128 + the signal that ended it
+  bool timedOut = false;     // stopped at its time limit
+  bool interrupted = false;  // we were told to stop (SIGTERM, SIGHUP) and stopped it
+  std::string error;         // why it did not start or run to its end, one line
+  bool Succeeded() const { return started && status == 0 && !timedOut && !interrupted; }
+};
+
+// Runs the backend by argument vector, never through a shell and never this program itself; its
+// output and errors reach the user's screen unless collected. Ctrl-C reaches it, not us.
+BackendResult RunBackend(const BackendRun& run);
+// The absolute path of a Linux tool on the host PATH (absolute directories only), skipping this
+// program under any of its names; nothing when it is not installed.
+std::optional<std::string> FindTool(std::string_view tool);
+// FindTool, or the line "NAME: the Linux tool TOOL is not installed; nothing was changed.".
+std::optional<std::string> RequireTool(const Call& call, std::string_view tool);
+
+// ---------------------------------------------------------------------------------------------
+// Rewriting an archive.
+
+// The archive is rewritten into a temporary copy beside it (in a private directory created
+// exclusively in the archive's own directory, so the rename cannot cross file systems) and takes
+// the archive's place only when the backend succeeded and the result reads back. Otherwise, and when
+// the run is cut short, the temporary is removed and the archive stays byte for byte as it was.
+class ArchiveRewrite {
+ public:
+  // `archive` is a host path (a link is followed: the file it leads to is rewritten); it need not
+  // exist yet. With `copyOld` the temporary starts as a copy of the archive (for backends that
+  // change an archive in place); else it does not exist until the backend writes it.
+  static std::unique_ptr<ArchiveRewrite> Begin(const std::string& archive, bool copyOld, std::string& error);
+  ~ArchiveRewrite();  // removes the temporary unless committed
+  ArchiveRewrite(const ArchiveRewrite&) = delete;
+  ArchiveRewrite& operator=(const ArchiveRewrite&) = delete;
+
+  // Where the backend writes: a file with the archive's own name in the private directory.
+  const std::string& Temp() const { return temp_; }
+  const std::string& Target() const { return target_; }
+  // The temporary, synced and given the old archive's mode, takes the archive's place when
+  // `readsBack` accepts it (a regular file that is not empty is required in any case). False, with
+  // `error` set, when it did not; the archive is then unchanged.
+  bool Commit(const std::function<bool(const std::string& temp)>& readsBack, std::string& error);
+
+ private:
+  ArchiveRewrite(std::string target, std::string dir, std::string temp)
+      : target_(std::move(target)), dir_(std::move(dir)), temp_(std::move(temp)) {}
+  std::string target_, dir_, temp_;
+  bool committed_ = false;
+};
+
+// A file given to be put into an archive, as it was when it was given.
+struct SourceFile {
+  std::string hostPath;
+  std::string dosName;
+  dev_t dev = 0;
+  ino_t ino = 0;
+  off_t size = 0;
+  timespec mtime{};
+};
+std::optional<SourceFile> RecordSource(const std::string& hostPath, std::string_view dosName);
+// The sources without the archive itself (and anything else that is the same file): an archive is
+// never added to itself.
+std::vector<SourceFile> WithoutArchive(std::vector<SourceFile> sources, const std::string& archive);
+// For a move, after the archive was written, closed and read back: removes each source whose
+// MemberKey is among `storedMembers`, that is not the archive, and that is still the file it was
+// when recorded. Returns how many could not be removed (each is reported in one line).
+int RemoveMovedSources(const Call& call, const std::vector<SourceFile>& sources, const std::string& archive,
+                       const std::vector<std::string>& storedMembers);
+
+// ---------------------------------------------------------------------------------------------
+// What the user reads (standard error, one line each, "NAME: ...").
+
+void Say(const Call& call, std::string_view text);
+// "NAME: WHAT; nothing was changed." Returns 1, the exit status of a failed run.
+int Fail(const Call& call, std::string_view what);
+// "NAME: OPERATION cannot be done on Linux; nothing was changed." Returns 1.
+int CannotBeDoneHere(const Call& call, std::string_view operation);
+// "NAME: this stand-in is not built yet; nothing was changed." Returns 1.
+int NotBuiltYet(const Call& call);
+
+// ---------------------------------------------------------------------------------------------
+// The families (one file each) and the lister, editor and scanner.
+
+int RunPkzipFamily(Call& call);  // PKZIP, PKUNZIP, ZIP2EXE, PKZIPFIX
+int RunArc(Call& call);          // ARC
+int RunArcaFamily(Call& call);   // ARCA, ARCE
+int RunPkpakFamily(Call& call);  // PKPAK, PKUNPAK
+int RunPak(Call& call);          // PAK
+int RunLharc(Call& call);        // LHARC
+int RunLister(Call& call);       // LIST ($PAGER) and QEDIT ($EDITOR)
+int RunScanner(Call& call);      // SCAN (clamscan)
+
+}  // namespace pl::standin
