@@ -344,6 +344,99 @@ TEST(DirectoryChooser, RemovingAnEmptyDirectoryRewritesTheLogAndRemovingTheLastS
   EXPECT_EQ(lone.TextAt(3, 36, 8), " 0 Dirs ");
 }
 
+std::vector<std::string> TreePaths(const TestHost& host) {
+  const DirectoryTree& t = host.session.tree.table;
+  std::vector<std::string> paths;
+  for (int n : t.TreeOrder()) paths.push_back(t.TreePath(n));
+  return paths;
+}
+
+TEST(DirectoryChooser, ANewDirectoryGoesToTheRootWithABackslashElseBelowTheCurrentOne) {
+  TestHost host;
+  SampleTree(host);
+  RunProgram(host);
+  // On SRC: "\NEW" is made in the root, "NEW" below SRC; after either the list starts at the top.
+  EXPECT_EQ(EndAfter(host, {"End", "Up", "Ins", "\\new", "Enter"}), 1);
+  EXPECT_TRUE(fs::is_directory(host.Host("new")));
+  EXPECT_EQ(EndAfter(host, {"End", "Up", "Up", "Ins", "new", "Enter"}), 1);
+  EXPECT_TRUE(fs::is_directory(host.Host("WORK/SRC/new")));
+  EXPECT_EQ(TreePaths(host), (std::vector<std::string>{"\\BIN", "\\DOS", "\\UTIL", "\\WORK", "\\WORK\\DOC",
+                                                       "\\WORK\\SRC", "\\WORK\\SRC\\OLD",
+                                                       "\\WORK\\SRC\\NEW", "\\NEW"}));
+  std::string log;
+  ASSERT_EQ(host.dos->ReadDriveCacheFile(2, kTreeLogName, 10000, log), 0);
+  EXPECT_EQ(log, TreeLogBytes(host.session.tree.table));
+  // A name that is taken: "Unable to create directory.", and the tree as it was.
+  host.Keys("Ins", "\\dos", "Enter");
+  ScreenAfter(host, {});
+  EXPECT_NE(host.ScreenDump().find("Unable to create directory."), std::string::npos);
+  EXPECT_EQ(EndAfter(host, {"Down", "Ins", "\\dos", "Enter", "Enter"}), 1);
+  EXPECT_EQ(host.session.tree.table.Count(), 9);
+  // Esc in the dialog makes nothing and leaves the cursor where it was.
+  EXPECT_EQ(EndAfter(host, {"Down", "Ins", "Esc"}), 2);
+  EXPECT_EQ(host.session.tree.table.Count(), 9);
+}
+
+TEST(DirectoryChooser, InsOnAFullTableMakesTheDirectoryButListsItNot) {
+  TestHost host;
+  test::MakeThreeFiles(host);
+  RunProgram(host);
+  Session& s = host.session;
+  DirectoryTree& t = s.tree.table;
+  t.Clear();
+  for (int i = 0; i < DirectoryTree::kLimit; ++i) t.AddNode(0, "D" + std::to_string(i));
+  s.tree.tableDrive = 'C';
+  s.tree.rescanned = 'C';  // as Ctrl-R leaves it: the chooser takes the table as it is
+  host.Keys("End", "Ins", "\\extra", "Enter", "End", "Esc");
+  ChooseDirectory(s, "C:\\*.*");
+  EXPECT_TRUE(fs::is_directory(host.Host("extra")));
+  EXPECT_EQ(t.Count(), DirectoryTree::kLimit);
+  EXPECT_EQ(EndPosition(host), DirectoryTree::kLimit);
+}
+
+TEST(DirectoryChooser, InsOnAnEmptyDriveMakesItsFirstDirectory) {
+  TestHostOptions o;
+  o.moreDrives = "D";
+  TestHost host(o);
+  std::ofstream(host.DriveRoot('D') / "file.txt") << "f";
+  RunProgram(host, {"D:\\", "C:\\"});
+  // A directory that cannot be made: the message, and the keys are read again.
+  host.fault = [](std::string_view call, std::string_view) { return call == "mkdir" ? EACCES : 0; };
+  host.Keys("Ins", "\\first", "Enter", "Enter", "Esc");
+  EXPECT_EQ(ChooseDirectory(host.session, "D:\\*.*"), "");
+  EXPECT_FALSE(fs::exists(host.DriveRoot('D') / "first"));
+  host.fault = nullptr;
+  host.Keys("Ins", "first", "Enter", "Enter");
+  EXPECT_EQ(ChooseDirectory(host.session, "D:\\*.*"), "D:\\FIRST");
+  EXPECT_TRUE(fs::is_directory(host.DriveRoot('D') / "first"));
+  std::string log;
+  ASSERT_EQ(host.dos->ReadDriveCacheFile(3, kTreeLogName, 10000, log), 0);
+  EXPECT_EQ(log, TreeLogBytes(host.session.tree.table));
+}
+
+TEST(DirectoryChooser, RenameNeverReplacesAnExistingDirectory) {
+  TestHost host;
+  SampleTree(host);
+  host.WriteFile("DOS/COMMAND.COM", "c");
+  RunProgram(host);
+  // WORK becomes PROJECTS, and the paths below it follow.
+  EXPECT_EQ(EndAfter(host, {"Down", "Down", "Down", "F6", "projects", "Enter"}), 4);
+  EXPECT_TRUE(fs::is_directory(host.Host("projects/SRC/OLD")));
+  EXPECT_FALSE(fs::exists(host.Host("WORK")));
+  EXPECT_EQ(TreePaths(host)[6], "\\PROJECTS\\SRC\\OLD");
+  // UTIL to DOS: refused, both stay as they were.
+  host.Keys("Down", "Down", "F6", "dos", "Enter");
+  ScreenAfter(host, {});
+  EXPECT_NE(host.ScreenDump().find("Error in renaming subdirectory."), std::string::npos);
+  EXPECT_EQ(EndAfter(host, {"Down", "Down", "F6", "dos", "Enter", "Enter"}), 3);
+  EXPECT_TRUE(fs::exists(host.Host("DOS/COMMAND.COM")));
+  EXPECT_TRUE(fs::is_directory(host.Host("UTIL")));
+  EXPECT_EQ(host.session.tree.table.Node(host.session.tree.table.TreeOrder()[2]).name, "UTIL");
+  std::string log;
+  ASSERT_EQ(host.dos->ReadDriveCacheFile(2, kTreeLogName, 10000, log), 0);
+  EXPECT_EQ(log, TreeLogBytes(host.session.tree.table));
+}
+
 TEST(DirectoryChooser, NamesDeeperThanTheWindowAreCutAtItsEdge) {
   TestHost host;
   test::MakeThreeFiles(host);
