@@ -5,6 +5,7 @@
 #include "core/archive_system.h"
 #include "core/dir_window.h"
 #include "core/messages.h"
+#include "drivers/external_programs.h"
 #include "platform/dos/dos_path.h"
 #include "platform/term/keys.h"
 
@@ -117,7 +118,7 @@ class ResponseFile {
   }
   // One name and CR LF; false when it could not be written whole (a full disk).
   bool WriteLine(std::string_view name) {
-    std::string line = std::string(name) + "\r\n";
+    std::string line = std::string(name) + std::string(kResponseLineEnd);
     size_t written = 0;
     return dos_.Write(handle_, line.data(), line.size(), written) == doserr::kOk && written == line.size();
   }
@@ -191,7 +192,7 @@ int RunProgram(Session& s, std::string_view commandLine, bool throughInterpreter
   std::string program, params;
   if (throughInterpreter) {
     program = s.platform.dos.GetEnv("COMSPEC");
-    if (!commandLine.empty()) params = "/C " + std::string(commandLine);
+    if (!commandLine.empty()) params = std::string(kInterpreterSwitch) + std::string(commandLine);
   } else {
     size_t blank = commandLine.find(' ');
     program = std::string(commandLine.substr(0, blank));
@@ -281,7 +282,7 @@ OpResult RunWithResponseFile(Session& s, std::string_view command, int count, co
   } else if (!perFile) {
     if (fromArchive && run.compressSide && s.config.Get(cfg::kHotSystem) == kPkzip)
       AppendWord(line, run.shownArchive);
-    line += " @" + file.Path();
+    line += ResponseFileArgument(file.Path());
     if (fromArchive && !run.compressSide) AppendWord(line, TargetDirectory(s.right));
   }
 
