@@ -182,6 +182,9 @@ std::optional<DirectoryTree> ParseTreeLog(std::span<const uint8_t> bytes) {
     n.nextSibling = Le16(r + 19);
     for (uint16_t link : {n.parent, n.firstChild, n.prevSibling, n.nextSibling})
       if (link > count) return std::nullopt;
+    // As the program builds a table: a parent before its subdirectories, siblings in table order.
+    // Removing a node keeps it so, and with it node 1 at the head of the root's chain.
+    if (n.parent >= i || (n.nextSibling != 0 && n.nextSibling <= i)) return std::nullopt;
   }
   // Every chain from node 1 down, each node reached once, its links as its chain says; the path
   // length of each node from its parent's.

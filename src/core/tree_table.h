@@ -71,8 +71,10 @@ inline constexpr size_t kTreeLogMaxSize = 2 + kTreeLogRecordSize * DirectoryTree
 std::string TreeLogBytes(const DirectoryTree& tree);
 // The table a log holds, when it is sound: its size is 2 + 21 x count, every name a DOS name of 1 to
 // 12 characters (neither "." nor ".."), every index in range, the chains consistent (each node's
-// parent and previous sibling as its chain says), free of cycles, every node reached exactly once
-// from node 1, and every path short enough for DOS. Anything else: nothing, and the drive is scanned.
+// parent and previous sibling as its chain says, parents before their subdirectories and siblings in
+// table order, as every table the program builds has them), free of cycles, every node reached
+// exactly once from node 1, and every path short enough for DOS. Anything else: nothing, and the
+// drive is scanned.
 std::optional<DirectoryTree> ParseTreeLog(std::span<const uint8_t> bytes);
 
 }  // namespace pl

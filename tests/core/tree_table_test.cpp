@@ -240,6 +240,9 @@ TEST(TreeTable, AnUnsoundLogIsNoLog) {
       {"a parent link that disagrees", with(3, [](Rec& r) { r.parent = 2; })},
       {"a previous link that disagrees", with(2, [](Rec& r) { r.prev = 0; })},
       {"node 1 not in the root", with(1, [](Rec& r) { r.parent = 2; })},
+      // Sound as links, but no table the program builds: removing node 1 would leave a child first.
+      {"a subdirectory before its parent", Log({{"A", 0, 0, 0, 3}, {"C", 3, 0, 0, 0}, {"B", 0, 2, 1, 0}})},
+      {"siblings out of table order", Log({{"A", 0, 0, 0, 3}, {"B", 0, 0, 3, 0}, {"C", 0, 0, 1, 2}})},
       {"a path DOS cannot hold", Log(chain)},
   };
   for (const Case& c : cases) {
