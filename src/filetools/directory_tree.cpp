@@ -18,7 +18,7 @@ namespace pl {
 namespace {
 
 // A scan shows that it is working, and starts to listen for Esc, once it has taken this long.
-constexpr int64_t kQuietMs = 300;
+constexpr int64_t kQuietMs = 500;
 constexpr int64_t kRefreshMs = 100;
 constexpr size_t kMaxDosPath = 79;
 

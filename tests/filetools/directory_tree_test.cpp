@@ -209,7 +209,7 @@ TEST(DirectoryTree, AFullTableSaysSoOnceAndKeepsTheFirstDirectories) {
 TEST(DirectoryTree, EscStopsALongScanAndWhatItFoundIsNeverLogged) {
   TestHost host;
   for (int i = 0; i < 30; ++i) host.MakeDir("D" + std::to_string(i) + "/SUB");
-  // Every directory read takes 50 ms on this clock: the box shows after the sixth.
+  // Every directory read takes 50 ms on this clock: after half a second the scan listens for Esc.
   host.fault = [&](std::string_view call, std::string_view) {
     if (call == "listdirs") host.clock.monotonicMs += 50;
     return 0;

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/dos/host_attr.h"
 #include "platform/dos/posix_dos.h"
@@ -18,21 +19,50 @@ namespace {
 // a root too long for a file name is cut and told apart by a hash of the whole path.
 constexpr size_t kMaxKeyLength = 160;
 
-// The host's views of the kernel and of devices: a walk of "/" never goes into them.
-bool IsSystemDirectory(const std::string& realPath) {
-  for (const char* dir : {"/proc", "/sys", "/dev"}) {
-    std::string d = dir;
-    if (realPath == d || realPath.rfind(d + "/", 0) == 0) return true;
+// The host's views of the kernel and of devices: a walk of "/" never goes into them. They are known by
+// device and inode (no path needs resolving for that) and, where they are file systems of their own,
+// everything on those devices is theirs.
+class SystemDirectories {
+ public:
+  SystemDirectories() {
+    struct stat root;
+    bool haveRoot = stat("/", &root) == 0;
+    for (const char* d : kPaths) {
+      struct stat st;
+      if (stat(d, &st) != 0) continue;
+      dirs_.push_back({st.st_dev, st.st_ino});
+      if (haveRoot && st.st_dev != root.st_dev) devices_.push_back(st.st_dev);
+    }
   }
-  return false;
-}
+  bool Holds(const struct stat& st) const {
+    for (const Id& d : dirs_)
+      if (d.dev == st.st_dev && d.ino == st.st_ino) return true;
+    for (dev_t dev : devices_)
+      if (dev == st.st_dev) return true;
+    return false;
+  }
+  // For a drive whose root lies in one of them.
+  static bool Under(const std::string& realPath) {
+    for (const char* d : kPaths) {
+      std::string dir = d;
+      if (realPath == dir || realPath.rfind(dir + "/", 0) == 0) return true;
+    }
+    return false;
+  }
 
-std::string RealPathOf(const std::string& path) {
-  char* real = realpath(path.c_str(), nullptr);
-  if (!real) return path;
-  std::string out = real;
-  std::free(real);
-  return out;
+ private:
+  static constexpr const char* kPaths[] = {"/proc", "/sys", "/dev"};
+  struct Id {
+    dev_t dev;
+    ino_t ino;
+  };
+  std::vector<Id> dirs_;
+  std::vector<dev_t> devices_;
+};
+
+const SystemDirectories& System() {
+  static const SystemDirectories system;
+  return system;
 }
 
 std::string CacheKey(const std::string& root) {
@@ -94,8 +124,9 @@ int PosixDos::ListSubdirectories(std::string_view dosDir, SubdirListing& out) {
     return Fail(g);
   }
   struct stat dirSt;
-  std::string real = RealPathOf(host);
-  if (fstat(fd, &dirSt) != 0 || dirSt.st_dev != rootSt.st_dev || IsSystemDirectory(real)) {
+  const SystemDirectories& system = System();
+  if (fstat(fd, &dirSt) != 0 || dirSt.st_dev != rootSt.st_dev || system.Holds(dirSt) ||
+      SystemDirectories::Under(drives_[r.drive].realRoot)) {
     close(fd);
     return doserr::kOk;
   }
@@ -113,8 +144,7 @@ int PosixDos::ListSubdirectories(std::string_view dosDir, SubdirListing& out) {
     struct stat st;
     // Not followed: a link to a directory (a loop, a link to "/") is no subdirectory here.
     if (fstatat(fd, e.hostName.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode)) continue;
-    if (st.st_dev != rootSt.st_dev) continue;
-    if (IsSystemDirectory(JoinHost(real, e.hostName))) continue;
+    if (st.st_dev != rootSt.st_dev || system.Holds(st)) continue;
     SubdirEntry sub;
     sub.name = e.dosName;
     sub.attr = DosAttrOf(JoinHost(host, e.hostName), st, e.hidden);
