@@ -14,6 +14,7 @@
 #include "core/loop_state.h"
 #include "core/runner_state.h"
 #include "core/settings_state.h"
+#include "core/shell_hooks.h"
 #include "core/tree_state.h"
 #include "core/trigger_event.h"
 #include "platform/platform.h"
@@ -74,6 +75,9 @@ struct Session {
   SettingsState settings;
   TreeState tree;
   EntryDialogState entryDialog;
+
+  // Alt-X and F1 for the windows of the subsystems, filled by the shell at start.
+  ShellHooks shell;
 };
 
 }  // namespace pl

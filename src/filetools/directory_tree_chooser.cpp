@@ -21,8 +21,7 @@ constexpr const char* kNoSubdirectories = " No subdirectories on this drive ";
 constexpr const char* kEmptyDriveKeys = " ESC to quit or INS to add a directory";
 constexpr const char* kRootHint = " Ctrl-Home => ROOT ";
 constexpr const char* kDirsText = " Dirs ";
-// The context help knows the chooser by this text.
-constexpr const char* kHelpHeader = " Dirs ";
+constexpr int kHelpTopic = 25;
 constexpr size_t kSearchLength = 8;
 constexpr size_t kMaxDosPath = 79;
 constexpr uint8_t kFrameLine = 0xCD;
@@ -372,7 +371,7 @@ bool Chooser::RemoveDirectory() {
 }
 
 void Chooser::Help() {
-  s_.ui.AskHelp({HelpCaller::PickList, kHelpHeader, kHelpHeader, 0, 0});
+  if (s_.shell.showHelp) s_.shell.showHelp(s_, kHelpTopic);
   window_->Activate();
 }
 

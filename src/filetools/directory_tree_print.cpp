@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <string>
 
+#include "catalogue/listing_printer.h"
 #include "core/colours.h"
 #include "core/messages.h"
 #include "filetools/directory_tree.h"
@@ -39,7 +40,7 @@ void PrintTree(Session& s, char driveLetter) {
   Printer& printer = s.platform.printer;
   uint8_t attr = s.Colour(colour::kDialogText);
   screen.ClrScr();
-  if (!printer.Ready()) {
+  if (!PrinterReady(s)) {
     NotReady(s, 4);
   } else {
     screen.FastWriteWindow(kPrinting, 4, 2, attr);

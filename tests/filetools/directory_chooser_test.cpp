@@ -219,18 +219,19 @@ TEST(DirectoryChooser, SpeedSearchFindsTheFirstNameThatBeginsWithTheTypedText) {
   EXPECT_EQ(EndPosition(host), 1);
 }
 
-TEST(DirectoryChooser, F1AsksForTheTreesHelp) {
+std::vector<int> helpAsked;
+
+TEST(DirectoryChooser, F1ShowsTheTreesHelpTopic) {
   TestHost host;
   SampleTree(host);
   RunProgram(host);
-  std::vector<std::string> asked;
-  host.session.ui.helpAvailable = true;
-  host.session.ui.help = [&](const HelpRequest& r) {
-    EXPECT_EQ(r.caller, HelpCaller::PickList);
-    asked.push_back(r.header);
+  helpAsked.clear();
+  host.session.shell.showHelp = [](Session&, int topic) {
+    helpAsked.push_back(topic);
+    return true;
   };
   EXPECT_EQ(EndAfter(host, {"Down", "F1", "Down"}), 3);
-  EXPECT_EQ(asked, std::vector<std::string>{" Dirs "});
+  EXPECT_EQ(helpAsked, std::vector<int>{25});
 }
 
 TEST(DirectoryChooser, F2AndCtrlHomeOnDriveD) {
