@@ -40,9 +40,12 @@ class ScanWatch {
     if (now - start_ < kQuietMs) return false;
     if (!box_) {
       uint8_t text = s_.Colour(colour::kDialogText);
-      box_ = std::make_unique<FramedWindow>(
-          s_.platform.screen, FrameLayout{{18, 9, 62, 13}, kMixedFrame, text, s_.Colour(colour::kDialogFrame),
-                                          s_.Colour(colour::kDialogTitle), " Directory Tree "});
+      box_ = std::make_unique<FramedWindow>(s_.platform.screen, FrameLayout{{18, 9, 62, 13},
+                                                                            kMixedFrame,
+                                                                            text,
+                                                                            s_.Colour(colour::kDialogFrame),
+                                                                            s_.Colour(colour::kDialogTitle),
+                                                                            " Directory Tree "});
       box_->Open();
       s_.platform.screen.FastWriteWindow("Reading the directories of " + DriveText(letter_), 1, 2, text);
       s_.platform.screen.FastWriteWindow("Esc stops the scan.", 3, 2, text);
@@ -70,12 +73,16 @@ class ScanWatch {
 // Said once by the scan that filled the table.
 void ShowTreeLimit(Session& s, char letter, int limit) {
   uint8_t text = s.Colour(colour::kDialogText);
-  FramedWindow box(s.platform.screen, {{10, 9, 70, 13}, kMixedFrame, text, s.Colour(colour::kDialogFrame),
-                                       s.Colour(colour::kDialogTitle), " Directory Tree "});
+  FramedWindow box(s.platform.screen, {{10, 9, 70, 13},
+                                       kMixedFrame,
+                                       text,
+                                       s.Colour(colour::kDialogFrame),
+                                       s.Colour(colour::kDialogTitle),
+                                       " Directory Tree "});
   box.Open();
   s.platform.screen.SetCursor(CursorShape::Hidden);
-  s.platform.screen.FastWriteWindow("Only the first " + FormatNumber(limit, 0) +
-                                        " directories of " + DriveText(letter) + " are in the tree.",
+  s.platform.screen.FastWriteWindow("Only the first " + FormatNumber(limit, 0) + " directories of " +
+                                        DriveText(letter) + " are in the tree.",
                                     2, 2, text);
   WaitKey(s, false);
   box.Close();

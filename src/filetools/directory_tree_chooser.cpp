@@ -47,7 +47,11 @@ std::optional<std::string> DirectoryName(const std::string& typed) {
 class Chooser {
  public:
   Chooser(Session& s, char drive)
-      : s_(s), screen_(s.platform.screen), state_(s.tree), tree_(s.tree.table), drive_(drive),
+      : s_(s),
+        screen_(s.platform.screen),
+        state_(s.tree),
+        tree_(s.tree.table),
+        drive_(drive),
         rows_(s.rowsPerWindow + 5) {}
 
   std::string Run(const std::string& windowPath);
@@ -202,7 +206,8 @@ void Chooser::DrawFrameTexts() {
 
 void Chooser::DrawSearch() {
   if (search_.empty()) {
-    window_->WriteOnFrame(false, 3, std::string(10, static_cast<char>(kFrameLine)), s_.Colour(colour::kTreeFrame));
+    window_->WriteOnFrame(false, 3, std::string(10, static_cast<char>(kFrameLine)),
+                          s_.Colour(colour::kTreeFrame));
   } else {
     std::string text = search_;
     text.resize(9, ' ');
@@ -222,7 +227,8 @@ void Chooser::DrawName(int position, uint8_t attr) {
   if (position < top_ || position >= top_ + rows_ || position > Count()) return;
   int col = 5 * DepthAt(position) + 1;
   // Names deeper than the window is wide are cut at its edge.
-  if (col <= Width()) screen_.FastWriteWindow(tree_.Node(NodeAt(position)).name, position - top_ + 1, col, attr);
+  if (col <= Width())
+    screen_.FastWriteWindow(tree_.Node(NodeAt(position)).name, position - top_ + 1, col, attr);
 }
 
 void Chooser::DrawPage() {
@@ -339,7 +345,8 @@ void Chooser::RenameDirectory() {
   for (int p = position_; p <= Count() && (p == position_ || DepthAt(p) > DepthAt(position_)); ++p)
     longest = std::max(longest, PathOf(NodeAt(p)).size());
   bool fits = name && longest - tree_.Node(node).name.size() + name->size() <= kMaxDosPath;
-  std::string to = std::string(1, drive_) + ":" + tree_.TreePath(tree_.Node(node).parent) + "\\" + name.value_or("");
+  std::string to =
+      std::string(1, drive_) + ":" + tree_.TreePath(tree_.Node(node).parent) + "\\" + name.value_or("");
   // DOS renames never replace: a directory of the new name stays as it is, and so does this one.
   if (!fits || s_.platform.dos.Rename(PathOf(node), to) != 0) {
     ShowMessage(s_, msg::kRenameDirError);

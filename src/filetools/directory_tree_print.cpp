@@ -18,8 +18,8 @@ std::string Printout(Session& s, char letter) {
   LocalTime now = s.platform.clock.Now();
   char date[16];
   std::snprintf(date, sizeof date, "%02d-%02d-%02d", now.month, now.day, now.year % 100);
-  std::string out = std::string("  Tree structure for drive ") + letter + " - Printed " + date +
-                    " from Pelicrate.\r\n\r\n";
+  std::string out =
+      std::string("  Tree structure for drive ") + letter + " - Printed " + date + " from Pelicrate.\r\n\r\n";
   out += "\xD5\xCD\xCD\xCD\xCDROOT\r\n";
   const DirectoryTree& tree = s.tree.table;
   for (int node : tree.TreeOrder()) out += tree.BranchMarks(node) + tree.Node(node).name + "\r\n";

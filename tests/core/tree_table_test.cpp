@@ -1,12 +1,13 @@
 // The directory table: links kept whole by AddNode and RemoveNode, paths, depths, tree order and
 // branch marks, and the log: its exact bytes and every kind of damage that makes it unsound.
+#include "core/tree_table.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "core/le_bytes.h"
-#include "core/tree_table.h"
 
 namespace pl {
 namespace {
@@ -159,7 +160,7 @@ TEST(TreeTable, TheLogHoldsTheCountAndTwentyOneBytesANodeLittleEndian) {
   EXPECT_EQ(Le16(p), 3);
   EXPECT_EQ(p[2], 4);
   EXPECT_EQ(b.substr(3, 4), "WORK");
-  EXPECT_EQ(b[7], '\0');  // past the name: nothing of ours
+  EXPECT_EQ(b[7], '\0');           // past the name: nothing of ours
   EXPECT_EQ(Le16(p + 2 + 13), 0);  // parent
   EXPECT_EQ(Le16(p + 2 + 15), 3);  // first child
   EXPECT_EQ(Le16(p + 2 + 17), 0);  // previous sibling
@@ -214,13 +215,15 @@ TEST(TreeTable, AnUnsoundLogIsNoLog) {
   };
   std::vector<Rec> chain;
   for (uint16_t i = 1; i <= 9; ++i)
-    chain.push_back({"DIRECTRY", static_cast<uint16_t>(i - 1), static_cast<uint16_t>(i < 9 ? i + 1 : 0), 0, 0});
+    chain.push_back(
+        {"DIRECTRY", static_cast<uint16_t>(i - 1), static_cast<uint16_t>(i < 9 ? i + 1 : 0), 0, 0});
   const Case cases[] = {
       {"no bytes", {}},
       {"one byte", {1}},
       {"a byte short", Log(good, -1)},
       {"a byte over", Log(good, 1)},
-      {"a count above what follows", [&] {
+      {"a count above what follows",
+       [&] {
          auto b = Log(good);
          PutLe16(b.data(), 4);
          return b;

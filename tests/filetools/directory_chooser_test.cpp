@@ -361,9 +361,9 @@ TEST(DirectoryChooser, ANewDirectoryGoesToTheRootWithABackslashElseBelowTheCurre
   EXPECT_TRUE(fs::is_directory(host.Host("new")));
   EXPECT_EQ(EndAfter(host, {"End", "Up", "Up", "Ins", "new", "Enter"}), 1);
   EXPECT_TRUE(fs::is_directory(host.Host("WORK/SRC/new")));
-  EXPECT_EQ(TreePaths(host), (std::vector<std::string>{"\\BIN", "\\DOS", "\\UTIL", "\\WORK", "\\WORK\\DOC",
-                                                       "\\WORK\\SRC", "\\WORK\\SRC\\OLD",
-                                                       "\\WORK\\SRC\\NEW", "\\NEW"}));
+  EXPECT_EQ(TreePaths(host),
+            (std::vector<std::string>{"\\BIN", "\\DOS", "\\UTIL", "\\WORK", "\\WORK\\DOC", "\\WORK\\SRC",
+                                      "\\WORK\\SRC\\OLD", "\\WORK\\SRC\\NEW", "\\NEW"}));
   std::string log;
   ASSERT_EQ(host.dos->ReadDriveCacheFile(2, kTreeLogName, 10000, log), 0);
   EXPECT_EQ(log, TreeLogBytes(host.session.tree.table));

@@ -1,5 +1,7 @@
 // The drive's tree and its log: the scan (breadth first, plain directories only, bounded), where the
 // log is kept and when it is written, read, distrusted and rewritten.
+#include "filetools/directory_tree.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "filetools/directory_tree.h"
 #include "support/file_fixtures.h"
 #include "support/run_program.h"
 
@@ -37,7 +38,9 @@ std::string CachedLog(const TestHost& host) {
 }
 int CachedLogCount(const TestHost& host) {
   fs::path dir = host.cacheDir / "pelicrate";
-  return fs::exists(dir) ? static_cast<int>(std::distance(fs::directory_iterator(dir), fs::directory_iterator())) : 0;
+  return fs::exists(dir)
+             ? static_cast<int>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()))
+             : 0;
 }
 void WriteCachedLog(TestHost& host, const std::string& bytes) {
   ASSERT_EQ(host.dos->WriteDriveCacheFile(2, kTreeLogName, bytes), 0);
@@ -48,9 +51,9 @@ TEST(DirectoryTree, TheScanIsBreadthFirstInNameOrderAndTakesOnlyPlainDirectories
   host.MakeDir("WORK/SRC/OLD");
   host.MakeDir("WORK/DOC");
   host.MakeDir("DOS");
-  host.MakeDir(".git/objects");   // hidden
-  host.MakeDir(".cache/fonts");   // hidden
-  host.MakeDir("ro/inner");       // read-only
+  host.MakeDir(".git/objects");  // hidden
+  host.MakeDir(".cache/fonts");  // hidden
+  host.MakeDir("ro/inner");      // read-only
   fs::permissions(host.Host("ro"), fs::perms::owner_write, fs::perm_options::remove);
   fs::create_directory_symlink("..", host.Host("WORK/up"));  // a loop
   fs::create_directory_symlink("/", host.Host("WORK/slash"));
@@ -67,9 +70,8 @@ TEST(DirectoryTree, TheScanIsBreadthFirstInNameOrderAndTakesOnlyPlainDirectories
   EXPECT_TRUE(r.complete);
   EXPECT_FALSE(r.limitReached);
   EXPECT_FALSE(r.driveFailed);
-  std::vector<std::string> expected = {"\\BIN",     levels(0),         "\\DOS",         "\\WORK",
-                                       levels(1), "\\WORK\\DOC", "\\WORK\\SRC", levels(2),
-                                       "\\WORK\\SRC\\OLD"};
+  std::vector<std::string> expected = {"\\BIN",       levels(0),     "\\DOS",   "\\WORK",          levels(1),
+                                       "\\WORK\\DOC", "\\WORK\\SRC", levels(2), "\\WORK\\SRC\\OLD"};
   for (int k = 3; k <= 8; ++k) expected.push_back(levels(k));
   EXPECT_EQ(Paths(host.session.tree.table), expected);
   EXPECT_EQ(host.session.tree.tableDrive, 'C');

@@ -135,7 +135,8 @@ TEST_F(TreeInTmux, F5ShowsTheTreeAndEnterTakesTheWindowThere) {
   EXPECT_TRUE(Shows(3, 3, "╒C:\\*.*")) << screen_;
 
   tmux_->SendKey("M-x");
-  ASSERT_TRUE(tmux_->WaitForText("Press any key to return to your shell.", std::chrono::seconds(10), &screen_))
+  ASSERT_TRUE(
+      tmux_->WaitForText("Press any key to return to your shell.", std::chrono::seconds(10), &screen_))
       << screen_;
   tmux_->SendKey("Enter");
   ASSERT_TRUE(tmux_->WaitForText("pl-test$", std::chrono::seconds(10), &screen_)) << screen_;

@@ -188,8 +188,9 @@ TEST(DosWalk, TheCacheDirectoryComesFromTheEnvironment) {
   // Unset, or not an absolute path: ~/.cache.
   ASSERT_EQ(write(nullptr), 0);
   ASSERT_EQ(write("relative/cache"), 0);
-  EXPECT_EQ(std::distance(fs::directory_iterator(base / "home" / ".cache" / "pelicrate"), fs::directory_iterator()),
-            1);
+  EXPECT_EQ(
+      std::distance(fs::directory_iterator(base / "home" / ".cache" / "pelicrate"), fs::directory_iterator()),
+      1);
   // A cache directory that cannot be made: the write fails, nothing else happens.
   std::ofstream(base / "plainfile") << "x";
   EXPECT_NE(write((base / "plainfile").c_str()), 0);

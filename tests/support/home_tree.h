@@ -59,7 +59,8 @@ inline int MakeHomeLikeTree(const std::filesystem::path& home) {
     fs::create_directories(pa / ".git" / "refs" / "heads");
     for (int o = 0; o < 64; ++o) fs::create_directories(pa / ".git" / "objects" / HomeName("o", o));
   }
-  for (int c = 0; c < 300; ++c) fs::create_directories(home / ".cache" / HomeName("c", c % 100) / HomeName("x", c));
+  for (int c = 0; c < 300; ++c)
+    fs::create_directories(home / ".cache" / HomeName("c", c % 100) / HomeName("x", c));
   MakeHomeFile(home / ".profile");
   fs::create_directory_symlink("..", home / "proj00" / "loop");
   fs::create_directory_symlink("/", home / "proj01" / "slash");

@@ -158,7 +158,8 @@ int PosixDos::ListSubdirectories(std::string_view dosDir, SubdirListing& out) {
 
 std::string PosixDos::DriveCachePath(int drive, std::string_view name) const {
   if (cacheDir_.empty() || drive < 0 || drive >= 26 || !drives_[drive].mapped) return {};
-  return JoinHost(JoinHost(cacheDir_, "pelicrate"), CacheKey(drives_[drive].realRoot) + "." + std::string(name));
+  return JoinHost(JoinHost(cacheDir_, "pelicrate"),
+                  CacheKey(drives_[drive].realRoot) + "." + std::string(name));
 }
 
 int PosixDos::ReadDriveCacheFile(int drive, std::string_view name, size_t limit, std::string& bytes) {
