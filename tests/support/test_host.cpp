@@ -26,9 +26,11 @@ static std::filesystem::path MoreDriveRoot(const std::filesystem::path& root, ch
   return root.string() + "-drive-" + letter;
 }
 
-static std::unique_ptr<Dos> MakeTestDos(const std::filesystem::path& root, bool binOnPath,
-                                        const std::string& moreDrives, const std::filesystem::path& cacheDir,
+static std::unique_ptr<Dos> MakeTestDos(const std::filesystem::path& root, const TestHostOptions& options,
+                                        const std::filesystem::path& cacheDir,
                                         std::function<int(std::string_view, std::string_view)>* fault) {
+  bool binOnPath = options.binOnPath;
+  const std::string& moreDrives = options.moreDrives;
   std::filesystem::create_directories(root / "BIN");
   // The program's own file, carrying the settings frame as the real one does.
   {
@@ -47,7 +49,7 @@ static std::unique_ptr<Dos> MakeTestDos(const std::filesystem::path& root, bool 
   }
   o.cacheDir = cacheDir.string();
   o.hostPath = binOnPath ? (root / "BIN").string() : std::string("/nonexistent-pl44-path");
-  o.programPath = (root / "BIN" / "PL44.EXE").string();
+  o.programPath = options.programPath.empty() ? (root / "BIN" / "PL44.EXE").string() : options.programPath;
   o.faultHook = [fault](std::string_view call, std::string_view path) {
     return (fault && *fault) ? (*fault)(call, path) : 0;
   };
@@ -59,7 +61,7 @@ TestHost::TestHost(const TestHostOptions& options)
       cacheDir(root.string() + "-cache"),
       screen(options.rows),
       originalCwd_(std::filesystem::current_path()),
-      dosOwner_(MakeTestDos(root, options.binOnPath, options.moreDrives, cacheDir, &fault)),
+      dosOwner_(MakeTestDos(root, options, cacheDir, &fault)),
       dos(dosOwner_.get()),
       platform{screen, keyboard, *dosOwner_, exec, dosScreen, printer, sound, clock, options.display},
       session(platform),

@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -141,6 +142,10 @@ class Dos {
   virtual int RemoveDir(std::string_view path) = 0;
   // Free space of a drive (-1: current drive) in bytes, or -1 when the drive does not exist.
   virtual int64_t DiskFree(int drive) = 0;
+  // Free space, in bytes, of the file system that holds the directory `dir` (which need not be its
+  // drive's: a drive's directories may lie on other mounts); the drive's when the directory is
+  // gone; -1 when the drive does not exist.
+  virtual int64_t DiskFreeAt(std::string_view dir) = 0;
   // The DOS version word: major * 256 + minor.
   virtual uint16_t Version() = 0;
 
@@ -221,6 +226,8 @@ class Dos {
   // The DOS directory of the running program (where the stand-ins sit too); empty when it lies
   // under no drive.
   virtual std::string ProgramDirectory() = 0;
+  // The DOS path of the running program's own file; empty when it lies under no drive.
+  virtual std::string ProgramFile() = 0;
   // Opens the running program's own file read-only, wherever it lies (the program's code store).
   virtual int OpenProgramFile(FileHandle& handle) = 0;
   // Looks for a file as FindOnPath does: the name as given (relative to the current directory), the
@@ -235,6 +242,9 @@ class Dos {
   // The DOS path of a host path, or nothing when it lies under no drive (or a part of it that does
   // not exist is no valid DOS name).
   virtual std::optional<std::string> DosPathOfHost(std::string_view hostPath) = 0;
+  // True when the host working directory at start had a DOS path longer than 79 characters, so that
+  // the current directory became its deepest ancestor that fits.
+  virtual bool StartDirectoryShortened() = 0;
 };
 
 // One drive letter and the host directory it stands for.
@@ -263,8 +273,16 @@ struct PosixDosOptions {
   std::function<int(std::string_view call, std::string_view dosPath)> faultHook;
 };
 
-// The drive table of PL44_DRIVES (or the default when the text is unset).
+// The drive table of PL44_DRIVES (or the default when the text is unset). Entries it cannot use are
+// passed over; DriveTableProblem says whether there are any.
 std::vector<DriveMapping> ParseDriveTable(const char* text, const char* home);
+// What is wrong with a PL44_DRIVES text, naming the value and the form it must have; empty when
+// nothing is (unset or empty is the default table).
+std::string DriveTableProblem(const char* text);
+// Thrown by MakePosixDos, before anything else happens, when PL44_DRIVES cannot be used.
+struct DriveTableError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
 
 // The real implementation over POSIX.
 std::unique_ptr<Dos> MakePosixDos(const PosixDosOptions& options = {});

@@ -64,7 +64,13 @@ PosixDos::PosixDos(const PosixDosOptions& options) : faultHook_(options.faultHoo
     if (m.letter < 'A' || m.letter > 'Z' || m.hostRoot.empty()) continue;
     table_.push_back(m);
   }
-  if (table_.empty()) table_ = ParseDriveTable(std::getenv("PL44_DRIVES"), std::getenv("HOME"));
+  if (table_.empty()) {
+    // A table with a fault is refused whole: a drive silently missing or pointing elsewhere would
+    // put the user's files under other letters than they asked for.
+    const char* text = std::getenv("PL44_DRIVES");
+    if (std::string problem = DriveTableProblem(text); !problem.empty()) throw DriveTableError(problem);
+    table_ = ParseDriveTable(text, std::getenv("HOME"));
+  }
   for (auto& m : table_) {
     m.hostRoot = NormalHostPath(m.hostRoot, "/");
     Drive& d = drives_[m.letter - 'A'];
@@ -117,14 +123,14 @@ PosixDos::PosixDos(const PosixDosOptions& options) : faultHook_(options.faultHoo
   Drive& d = drives_[best];
   d.cwdHost = SplitHost(bestRest);
   RefreshCwdDos(best);
-  // A directory whose DOS path passes 79 characters cannot be current: take its deepest ancestor.
-  bool shortened = false;
+  // A directory whose DOS path passes 79 characters cannot be current: take its deepest ancestor
+  // (start-up says so).
   while (!d.cwdHost.empty() && JoinDosPath(best, d.cwdDos).size() > kMaxDosPath) {
     d.cwdHost.pop_back();
     d.cwdDos.pop_back();
-    shortened = true;
+    startShortened_ = true;
   }
-  if (shortened && chdir(HostDirOf(best, d.cwdHost).c_str()) != 0) {
+  if (startShortened_ && chdir(HostDirOf(best, d.cwdHost).c_str()) != 0) {
     d.cwdHost.clear();
     d.cwdDos.clear();
   }

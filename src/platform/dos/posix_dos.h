@@ -34,6 +34,7 @@ class PosixDos final : public Dos {
   int MakeDir(std::string_view path) override;
   int RemoveDir(std::string_view path) override;
   int64_t DiskFree(int drive) override;
+  int64_t DiskFreeAt(std::string_view dir) override;
   uint16_t Version() override { return 0x0500; }
 
   int FindFirst(std::string_view pattern, uint8_t attrMask, SearchRec& rec) override;
@@ -63,10 +64,12 @@ class PosixDos final : public Dos {
 
   std::string GetEnv(std::string_view name) override;
   std::string ProgramDirectory() override;
+  std::string ProgramFile() override;
   int OpenProgramFile(FileHandle& handle) override;
   std::optional<std::string> FindOnPath(std::string_view name) override;
   std::optional<std::string> HostPath(std::string_view dosPath) override;
   std::optional<std::string> DosPathOfHost(std::string_view hostPath) override;
+  bool StartDirectoryShortened() override { return startShortened_; }
 
  private:
   struct Drive {
@@ -146,6 +149,7 @@ class PosixDos final : public Dos {
   std::string hostPathVar_;
   std::string programPath_;
   std::string cacheDir_;  // the user's cache directory ("" when there is none)
+  bool startShortened_ = false;
   std::function<int(std::string_view, std::string_view)> faultHook_;
   std::unordered_map<std::string, std::shared_ptr<DirListing>> cache_;
   std::unordered_map<std::string, std::unordered_map<std::string, Listed>> listed_;

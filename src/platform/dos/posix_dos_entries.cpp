@@ -256,4 +256,19 @@ int64_t PosixDos::DiskFree(int drive) {
   return static_cast<int64_t>(vfs.f_bavail) * static_cast<int64_t>(vfs.f_frsize);
 }
 
+int64_t PosixDos::DiskFreeAt(std::string_view dir) {
+  auto parts = SplitDosPath(dir, current_);
+  if (!parts || !DriveExists(parts->drive)) return -1;
+  if (int err = Fault("diskfree", dir)) {
+    Fail(MapErrno(err, HostAccess::Read));
+    return -1;
+  }
+  // Every part names a directory: walk them all ("C:\WORK" and "C:\WORK\" alike).
+  Resolved r;
+  if (WalkDirectories(*parts, parts->parts.size(), r).code != 0) return DiskFree(parts->drive);
+  struct statvfs vfs;
+  if (statvfs(r.hostDir.c_str(), &vfs) != 0) return DiskFree(parts->drive);
+  return static_cast<int64_t>(vfs.f_bavail) * static_cast<int64_t>(vfs.f_frsize);
+}
+
 }  // namespace pl
