@@ -9,7 +9,9 @@
 #include <utility>
 
 #include "core/colours.h"
+#include "core/dialog_frame.h"
 #include "core/messages.h"
+#include "core/notices.h"
 #include "core/text_format.h"
 #include "platform/text.h"
 #include "platform/ui/frames.h"
@@ -40,12 +42,8 @@ class ScanWatch {
     if (now - start_ < kQuietMs) return false;
     if (!box_) {
       uint8_t text = s_.Colour(colour::kDialogText);
-      box_ = std::make_unique<FramedWindow>(s_.platform.screen, FrameLayout{{18, 9, 62, 13},
-                                                                            kMixedFrame,
-                                                                            text,
-                                                                            s_.Colour(colour::kDialogFrame),
-                                                                            s_.Colour(colour::kDialogTitle),
-                                                                            " Directory Tree "});
+      box_ = std::make_unique<FramedWindow>(s_.platform.screen,
+                                            DialogFrame(s_, {18, 9, 62, 13}, " Directory Tree "));
       box_->Open();
       s_.platform.screen.FastWriteWindow("Reading the directories of " + DriveText(letter_), 1, 2, text);
       s_.platform.screen.FastWriteWindow("Esc stops the scan.", 3, 2, text);
@@ -72,20 +70,8 @@ class ScanWatch {
 
 // Said once by the scan that filled the table.
 void ShowTreeLimit(Session& s, char letter, int limit) {
-  uint8_t text = s.Colour(colour::kDialogText);
-  FramedWindow box(s.platform.screen, {{10, 9, 70, 13},
-                                       kMixedFrame,
-                                       text,
-                                       s.Colour(colour::kDialogFrame),
-                                       s.Colour(colour::kDialogTitle),
-                                       " Directory Tree "});
-  box.Open();
-  s.platform.screen.SetCursor(CursorShape::Hidden);
-  s.platform.screen.FastWriteWindow("Only the first " + FormatNumber(limit, 0) + " directories of " +
-                                        DriveText(letter) + " are in the tree.",
-                                    2, 2, text);
-  WaitKey(s, false);
-  box.Close();
+  ShowNotice(s, {"Only the first " + FormatNumber(limit, 0) + " directories of " + DriveText(letter) + " are",
+                 "in the tree: the rest of the drive is not", "listed, nor searched by the file finder."});
 }
 
 // A log in the drive's root, as the program kept it on DOS; 2 when there is none.

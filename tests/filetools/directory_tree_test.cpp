@@ -205,20 +205,27 @@ TEST(DirectoryTree, AFullTableSaysSoOnceAndKeepsTheFirstDirectories) {
     ScanDrive(host.session, 3, 3);
   } catch (const KeysExhausted&) {
   }
-  EXPECT_NE(host.ScreenDump().find("Only the first 3 directories of C: are in the tree."), std::string::npos);
+  EXPECT_NE(host.ScreenDump().find("Only the first 3 directories of C: are"), std::string::npos);
+  EXPECT_NE(host.ScreenDump().find("Any key continues...."), std::string::npos);
 }
 
 TEST(DirectoryTree, EscStopsALongScanAndWhatItFoundIsNeverLogged) {
   TestHost host;
   for (int i = 0; i < 30; ++i) host.MakeDir("D" + std::to_string(i) + "/SUB");
   // Every directory read takes 50 ms on this clock: after half a second the scan listens for Esc.
+  // Esc is pressed once the box that says so is on the screen.
+  bool boxSeen = false;
   host.fault = [&](std::string_view call, std::string_view) {
     if (call == "listdirs") host.clock.monotonicMs += 50;
+    if (!boxSeen && host.ScreenDump().find("Reading the directories of C:") != std::string::npos) {
+      boxSeen = true;
+      host.keyboard.Push(key::kEsc);
+    }
     return 0;
   };
-  host.keyboard.Push(key::kEsc);
   ScanResult r = ScanDrive(host.session, 3);
   EXPECT_FALSE(r.complete);
+  EXPECT_TRUE(boxSeen);
   EXPECT_EQ(host.keyboard.reads, 1);
   int found = host.session.tree.table.Count();
   EXPECT_GT(found, 0);
