@@ -176,6 +176,13 @@ void LoadDriveTree(Session& s, char driveLetter) {
     state.tableComplete = true;
     return;
   }
+  // A drive that is not there (a stick not plugged in) has no tree, whatever its log says: the scan
+  // reports it.
+  uint8_t rootAttr = 0;
+  if (s.platform.dos.GetAttr(DriveText(letter) + "\\", rootAttr) != 0) {
+    ScanDrive(s, letter - 'A' + 1);
+    return;
+  }
   std::string bytes;
   int rc = s.platform.dos.ReadDriveCacheFile(letter - 'A', kTreeLogName, kTreeLogMaxSize, bytes);
   // Without a log of ours, one that the program left in the drive's root on DOS.

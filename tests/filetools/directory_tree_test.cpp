@@ -253,6 +253,15 @@ TEST(DirectoryTree, ADriveThatIsNotReadyFindsNothingAndWritesNoLog) {
   LoadDriveTree(host.session, 'D');
   EXPECT_EQ(CachedLogCount(host), 0);
   EXPECT_TRUE(host.session.tree.unlogged.empty());
+  // A drive logged while it was there, then taken away: no tree from the log, the message again.
+  fs::create_directories(host.DriveRoot('D') / "stick");
+  LoadDriveTree(host.session, 'D');
+  ASSERT_EQ(CachedLogCount(host), 1);
+  fs::remove_all(host.DriveRoot('D'));
+  EXPECT_THROW(LoadDriveTree(host.session, 'D'), KeysExhausted);
+  EXPECT_NE(host.ScreenDump().find("Drive not ready."), std::string::npos);
+  EXPECT_TRUE(host.session.tree.table.Empty());
+  EXPECT_EQ(CachedLogCount(host), 1);
 }
 
 }  // namespace
