@@ -80,6 +80,17 @@ class MemoryDos : public Dos {
   int GetFileTime(FileHandle, uint16_t&, uint16_t&) override { return doserr::kAccessDenied; }
   int SetFileTime(FileHandle, uint16_t, uint16_t) override { return doserr::kAccessDenied; }
   int ReplaceFile(std::string_view, std::string_view, bool) override { return doserr::kAccessDenied; }
+  int OpenDirectory(std::string_view, DirHandle&) override { return doserr::kAccessDenied; }
+  void CloseDirectory(DirHandle) override {}
+  bool SameDirectory(DirHandle, DirHandle) override { return false; }
+  int TargetOf(DirHandle, std::string_view, DirHandle, TargetInfo&) override { return doserr::kAccessDenied; }
+  int CopyFileTo(DirHandle, std::string_view, DirHandle, const CopyRequest&) override {
+    return doserr::kAccessDenied;
+  }
+  int MoveFileTo(DirHandle, std::string_view, DirHandle, const CopyRequest&) override {
+    return doserr::kAccessDenied;
+  }
+  int EraseIn(DirHandle, std::string_view) override { return doserr::kAccessDenied; }
   int OpenProgramFile(FileHandle&) override { return doserr::kFileNotFound; }
   uint8_t TakeCriticalError() override { return 0; }
   std::string GetEnv(std::string_view) override { return {}; }

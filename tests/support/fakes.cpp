@@ -29,6 +29,7 @@ std::optional<KeyCode> FakeKeyboard::ReadKeyWithin(int ms) {
 }
 
 bool FakeKeyboard::KeyPressed() {
+  if (!typeAhead) return false;
   for (const Queued& q : queue)
     if (!q.timeout) return true;
   return false;

@@ -17,6 +17,9 @@ class FakeKeyboard : public Keyboard {
   // A queued time-out ends the wait without a key (a plain ReadKey passes over it); the wait
   // asked for is kept in `waits`.
   std::optional<KeyCode> ReadKeyWithin(int ms) override;
+  // A queued key counts as pressed while the program works (type-ahead), unless typeAhead is off:
+  // then the queued keys are those a user types only when asked, and a test pushes a key from a
+  // hook to press one during the work. Queued time-outs are no keys.
   bool KeyPressed() override;
   bool MousePresent() const override { return mouse; }
   MousePosition LastMousePosition() const override { return lastMouse; }
@@ -35,6 +38,7 @@ class FakeKeyboard : public Keyboard {
   std::deque<Queued> queue;
   MousePosition lastMouse;
   bool mouse = false;
+  bool typeAhead = true;
   int reads = 0;  // keys taken so far
   std::vector<int> waits;  // the milliseconds each ReadKeyWithin asked for
 };

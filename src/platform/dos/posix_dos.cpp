@@ -138,6 +138,7 @@ PosixDos::PosixDos(const PosixDosOptions& options) : faultHook_(options.faultHoo
 
 PosixDos::~PosixDos() {
   for (auto& [h, rec] : handles_) close(rec.fd);
+  for (auto& [h, rec] : dirs_) close(rec.fd);
 }
 
 std::string PosixDos::HostDirOf(int drive, const std::vector<std::string>& parts) const {
@@ -389,6 +390,13 @@ void PosixDos::Relisted(const std::string& hostDir, const std::string& dosName, 
   auto it = dir->second.find(dosName);
   if (it != dir->second.end() && it->second.hostName == hostName)
     it->second = {st.st_dev, st.st_ino, hostName};
+}
+
+void PosixDos::RelistedHost(const std::string& hostDir, const std::string& hostName, const struct stat& st) {
+  auto dir = listed_.find(hostDir);
+  if (dir == listed_.end()) return;
+  for (auto& [dosName, rec] : dir->second)
+    if (rec.hostName == hostName) rec = {st.st_dev, st.st_ino, hostName};
 }
 
 bool PosixDos::StillListed(const Resolved& r) {
