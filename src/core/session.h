@@ -10,11 +10,14 @@
 #include "core/archive_window_state.h"
 #include "core/config_record.h"
 #include "core/dir_window.h"
+#include "core/entry_dialog_state.h"
 #include "core/loop_state.h"
 #include "core/runner_state.h"
 #include "core/settings_state.h"
+#include "core/shell_hooks.h"
 #include "core/trigger_event.h"
 #include "platform/platform.h"
+#include "platform/ui/ui_context.h"
 
 namespace pl {
 
@@ -31,6 +34,8 @@ struct Session {
 
   Platform& platform;
   ConfigRecord config;
+  // The widgets' help hook and line-editor modes, one for the run.
+  UiContext ui;
 
   // --- start-up values ---
   StartState startState;
@@ -67,6 +72,10 @@ struct Session {
   ArchiveWindowState archiveWindow;
   RunnerState runner;
   SettingsState settings;
+  EntryDialogState entryDialog;
+
+  // Alt-X and F1 for the windows of the subsystems, filled by the shell at start.
+  ShellHooks shell;
 };
 
 }  // namespace pl

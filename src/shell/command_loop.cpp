@@ -73,6 +73,12 @@ std::optional<Next> InnerPass(Session& s) {
     return Next::Outer;
   }
   if (loop.firstPass) {
+    // The archiver check of the first key wait comes before the RIGHT status is first drawn, so that
+    // a stored HotSystem of 8 is settled by what is found, not repaired to PKZIP by the status line.
+    if (!loop.archiversChecked) {
+      loop.archiversChecked = true;
+      CheckArchivers(s);
+    }
     ShowTagTotals(s);
     ShowWindow(s, Side::Right, false);
     ShowWindow(s, Side::Left, false);
@@ -86,14 +92,6 @@ std::optional<Next> InnerPass(Session& s) {
   if (s.win.active == Side::Right) ShowStatus(s, Side::Right);
   ShowWindowDecorations(s);
   return std::nullopt;
-}
-
-KeyCode AwaitKey(Session& s) {
-  if (!s.loop.archiversChecked) {
-    s.loop.archiversChecked = true;
-    CheckArchivers(s);
-  }
-  return s.platform.keyboard.ReadKey();
 }
 
 // The keys the loop tests before it translates a key, in their order; then the translation and the
@@ -176,7 +174,7 @@ void CommandLoop(Session& s, int initialLeftCursor, int /*rightCount: the RIGHT 
         continue;
       }
     }
-    next = HandleKey(s, AwaitKey(s));
+    next = HandleKey(s, s.platform.keyboard.ReadKey());
   }
 }
 

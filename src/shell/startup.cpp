@@ -15,6 +15,7 @@
 #include "core/runtime_error.h"
 #include "drivers/program_runner.h"
 #include "shell/command_loop.h"
+#include "shell/help.h"
 #include "windows/display.h"
 #include "windows/file_lists.h"
 #include "platform/text.h"
@@ -313,6 +314,8 @@ bool ConfirmQuit(Session& s) {
 }
 
 void RunPelicrate(Session& s, const std::vector<std::string>& args) {
+  s.shell.exitProgram = ExitProgram;
+  s.shell.showHelp = ShowHelpTopic;
   try {
     StartUp(s, args);
     ExitProgram(s);

@@ -44,7 +44,9 @@ int FakeExec::Execute(const std::string& program, const std::string& params) {
   if (dos_) {
     dos_->GetCurrentDir(-1, rec.currentDir);
     FileHandle h;
-    if (!responseFilePath.empty() && dos_->Open(responseFilePath, openmode::kRead, h) == 0) {
+    std::string path = responseFilePath;
+    if (path.empty() && sessionResponseFile) path = *sessionResponseFile;
+    if (!path.empty() && dos_->Open(path, openmode::kRead, h) == 0) {
       char buf[4096];
       size_t got = 0;
       while (dos_->Read(h, buf, sizeof buf, got) == 0 && got > 0) rec.responseFile.append(buf, got);

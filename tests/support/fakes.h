@@ -72,6 +72,8 @@ class FakeDosScreen : public DosScreen {
 struct ExecRecord {
   std::string program;
   std::string params;
+  // The command line as typed: the parameters after the interpreter's "/C " (else all of them).
+  std::string Line() const { return params.starts_with("/C ") ? params.substr(3) : params; }
   std::string currentDir;    // the DOS current directory at the moment of the run
   std::string responseFile;  // the response file's content then, when it existed
 };
@@ -83,8 +85,10 @@ class FakeExec : public Exec {
 
   std::vector<ExecRecord> runs;
   int result = 0;  // returned by every run
-  // The DOS path of the response file to record (set by the test host from the session).
+  // The DOS path of the response file to record: the session's (the test host points this at it)
+  // unless a test names another.
   std::string responseFilePath;
+  const std::string* sessionResponseFile = nullptr;
   // Called during each run, for tests that let "the program" create or change files.
   std::function<void(const ExecRecord&)> onRun;
 

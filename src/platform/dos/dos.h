@@ -99,6 +99,10 @@ struct CreateOptions {
   std::optional<std::string> hostNameOf;
   // Mode 0600 and no following of a planted symbolic link: for files that may hold a password.
   bool privateFile = false;
+  // A scratch file for one run (the response file): always made anew, mode 0600, under an exclusive
+  // lock that is held until Close, and removed by that Close. A file or link left in its place is
+  // replaced, never followed; while another process holds its lock the create fails with 5.
+  bool lockedScratch = false;
 };
 
 using FileHandle = int;

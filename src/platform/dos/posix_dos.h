@@ -100,6 +100,10 @@ class PosixDos final : public Dos {
     std::string hostPath;
     bool timeFixed = false;
     timespec fixedTime{};
+    // A locked scratch file: removed by Close when its name still leads to it.
+    bool removeOnClose = false;
+    std::string hostDir;
+    std::string dosName;
   };
 
   // --- resolution ---
