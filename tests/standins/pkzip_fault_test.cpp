@@ -94,6 +94,19 @@ TEST_F(PkzipFault, ABackendStoppedAtItsTimeBoundChangesNothing) {
   EXPECT_EQ(w.Names("D/OUT"), std::vector<std::string>{"X.ZIP"});
 }
 
+TEST_F(PkzipFault, AnArchiveThatFailsItsTestTakesNoPlaceAndMovesNothing) {
+  // zip succeeds, but a byte of the first member's data is spoiled afterwards.
+  w.tree.Script("FAKE/zip",
+                "/usr/bin/zip \"$@\"; rc=$?\n"
+                "for a in \"$@\"; do case \"$a\" in *.ZIP|*.zip) out=\"$a\";; esac; done\n"
+                "printf 'X' | dd of=\"$out\" bs=1 seek=40 conv=notrunc 2>/dev/null\nexit $rc\n");
+  ExpectNothingChanged("PKZIP -m  -o D:\\OUT\\X " + w.List({"A.TXT"}));
+  ChildResult r = w.Run("PKZIP -m  -o D:\\OUT\\X " + w.List({"A.TXT"}));
+  EXPECT_NE(r.err.find("PKZIP: the new archive fails unzip's test; nothing was changed.\n"),
+            std::string::npos)
+      << r.err;
+}
+
 // A small file system of its own in a directory, while the test runs (root only).
 class SmallMount {
  public:

@@ -25,14 +25,7 @@ namespace pl::test {
 
 // A local time, as the file windows show it.
 inline std::time_t LocalTime(int year, int month, int day, int hour = 12, int minute = 0) {
-  std::tm tm{};
-  tm.tm_year = year - 1900;
-  tm.tm_mon = month - 1;
-  tm.tm_mday = day;
-  tm.tm_hour = hour;
-  tm.tm_min = minute;
-  tm.tm_isdst = -1;
-  return std::mktime(&tm);
+  return UnpackDosTime(PackTime(hour, minute, 0), PackDate(year, month, day));
 }
 
 struct ExpectedMember {

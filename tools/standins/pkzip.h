@@ -166,7 +166,8 @@ class ZipRewrite {
 // exit status.
 std::string BackendFailure(std::string_view tool, const BackendResult& result);
 
-// The failure line's words for an archive whose test found an error.
+// Words of the failure lines: the archive a rewrite made, and one whose test found an error.
+inline constexpr std::string_view kNewArchive = "the new archive ";
 inline constexpr std::string_view kFailsUnzipTest = "fails unzip's test";
 
 // unzip's test of the archive at `hostPath`, quiet; `names` empty: every member. False, with what

@@ -15,7 +15,6 @@ constexpr std::string_view kCannotFind = "cannot find ";
 constexpr std::string_view kIsDirectory = " is a directory";
 constexpr std::string_view kDoesNotExist = " does not exist";
 constexpr std::string_view kCannotAdjust = "cannot adjust the offsets of the self-extracting program ";
-constexpr std::string_view kNewArchive = "the new archive ";
 constexpr std::string_view kNoSuchMember = "no member is called ";
 constexpr std::string_view kAmbiguous = " is the name of more than one member";
 constexpr std::string_view kMember = "the member ";

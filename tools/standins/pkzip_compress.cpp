@@ -20,6 +20,7 @@ constexpr std::string_view kNotMoved = " is not in the archive as it is now; it 
 constexpr std::string_view kNothingToDelete = "no member to delete is named";
 constexpr std::string_view kStillHolds = "still holds ";
 constexpr std::string_view kLost = "lost ";
+constexpr std::string_view kLostMembers = "lost members";
 constexpr std::string_view kNoCommentChanged = "no comment was changed; ";
 constexpr std::string_view kAsItWas = " is as it was.";
 constexpr std::string_view kCommentNotWritten = "has another comment for ";
@@ -128,7 +129,7 @@ int RunZipCompress(Call& call, ZipCommand& cmd) {
 
   std::string why;
   auto written = ReadZipMembers(rewrite->Temp(), why);
-  if (!written) return Fail(call, "the new archive " + why);
+  if (!written) return Fail(call, std::string(kNewArchive) + why);
   std::vector<bool> asItIs;
   std::set<std::string> writtenNow;
   for (const auto& s : *sources) {
@@ -136,8 +137,8 @@ int RunZipCompress(Call& call, ZipCommand& cmd) {
     if (asItIs.back()) writtenNow.insert(s.stored);
     // An add puts every file in; one missing means zip did not do what it said.
     if (cmd.op == ZipOp::Add && !asItIs.back())
-      return Fail(call,
-                  "the new archive " + std::string(kDoesNotHold) + s.file.dosName + std::string(kAsItIs));
+      return Fail(
+          call, std::string(kNewArchive) + std::string(kDoesNotHold) + s.file.dosName + std::string(kAsItIs));
   }
   if (cmd.fileComments || cmd.archiveComment) {
     std::vector<size_t> asked;
@@ -235,7 +236,7 @@ int RunZipComments(Call& call, ZipCommand& cmd) {
   if (!WriteComments(call, *tools, rewrite->Temp(), answers)) return 1;
   auto expect = [&](const ZipDirectory& dir, std::string& why) {
     if (MemberNames(dir) != MemberNames(*old)) {
-      why = std::string(kLost) + "members";
+      why = kLostMembers;
       return false;
     }
     for (const auto& [name, comment] : answers.files) {

@@ -93,10 +93,6 @@ std::optional<ZipCommand> ParseZipCommand(const Call& call, std::string& complai
       continue;
     }
     std::string body = LowerAscii(std::string_view(word).substr(1));
-    if (body.empty()) {
-      complaint = std::string(kUnknownSwitch) + word;
-      return std::nullopt;
-    }
     auto setOp = [&](ZipOp value) { return SetOperation(op, opWord, value, word, complaint); };
     bool ok = true;
     if (body == "a") {
@@ -123,7 +119,7 @@ std::optional<ZipCommand> ParseZipCommand(const Call& call, std::string& complai
       cmd.fileComments = true;
     } else if (body == "z") {
       cmd.archiveComment = true;
-    } else if (body[0] == 't' && body.size() > 1) {
+    } else if (body.starts_with('t') && body.size() > 1) {
       cmd.sinceDate = ParseZipDate(body.substr(1));
       if (!cmd.sinceDate) {
         complaint = word + std::string(kBadDate);
@@ -131,19 +127,19 @@ std::optional<ZipCommand> ParseZipCommand(const Call& call, std::string& complai
       }
     } else if (body == "ex" || body == "es" || body == "ea" || body == "eb" || body == "ei") {
       cmd.notes.Add(kNoImplode);
-    } else if (body[0] == 'j' && OnlyLetters(body.substr(1), "hsr", 3)) {
+    } else if (body.starts_with('j') && OnlyLetters(body.substr(1), "hsr", 3)) {
       cmd.notes.Add(kNoAttributeMask);
-    } else if (body[0] == 'w' && OnlyLetters(body.substr(1), "hs", 2)) {
+    } else if (body.starts_with('w') && OnlyLetters(body.substr(1), "hs", 2)) {
       cmd.hiddenToo = word[1] == 'w';
     } else if (body == "o") {
       newest = true;
     } else if (body == "k") {
       keep = true;
-    } else if (body[0] == '$' && body.size() <= 2) {
+    } else if (body.starts_with('$') && body.size() <= 2) {
       cmd.notes.Add(kNoVolumeLabel);
     } else if (body == "!") {
       cmd.notes.Add(kNoAuthenticity);
-    } else if (body[0] == 's') {
+    } else if (body.starts_with('s')) {
       std::string password = word.substr(2);
       if (!password.empty()) cmd.password = password;
     } else if (body == "r") {
@@ -179,14 +175,10 @@ std::optional<UnzipCommand> ParseUnzipCommand(Call& call, std::string& complaint
   for (const auto& word : call.words) {
     if (cmd.archive.empty() && IsSwitch(word)) {
       std::string body = LowerAscii(std::string_view(word).substr(1));
-      if (body.empty()) {
-        complaint = std::string(kUnknownSwitch) + word;
-        return std::nullopt;
-      }
       auto setOp = [&](UnzipOp value) { return SetOperation(op, opWord, value, word, complaint); };
       bool ok = true;
       // The extraction order letter (c d n e p s, x or none for no order) means nothing to unzip.
-      if (body[0] == 'e' && body.size() <= 2 &&
+      if (body.starts_with('e') && body.size() <= 2 &&
           (body.size() == 1 || std::string_view("cdnepsx").find(body[1]) != std::string_view::npos)) {
         ok = setOp(UnzipOp::Extract);
       } else if (body == "o" || body == "n" || body == "f") {
@@ -212,7 +204,7 @@ std::optional<UnzipCommand> ParseUnzipCommand(Call& call, std::string& complaint
         cmd.notes.Add(kNoVolumeLabel);
       } else if (body == "j") {
         cmd.notes.Add(kNoUnzipAttributes);
-      } else if (body[0] == 's') {
+      } else if (body.starts_with('s')) {
         std::string password = word.substr(2);
         if (!password.empty()) cmd.password = password;
       } else {

@@ -10,8 +10,8 @@
 
 #include "platform/dos/dos_names.h"
 #include "platform/dos/drive_table.h"
-#include "platform/text.h"
 #include "standins/standin.h"
+#include "platform/text.h"
 
 namespace pl::standin {
 
