@@ -177,6 +177,16 @@ TEST_F(PkzipFault, AnUnknownSwitchChangesNothing) {
   EXPECT_EQ(w.Names("C/LEFT"), (std::vector<std::string>{"A.TXT", "BIG.DAT"}));
 }
 
+TEST_F(PkzipFault, AnEmptyListAsksForNothing) {
+  // Not for the whole directory or every member, as no names at all would.
+  ExpectNothingChanged("PKZIP -m  -o D:\\OUT\\X " + w.List({}));
+  ExpectNothingChanged("PKZIP -d D:\\OUT\\X.ZIP " + w.List({}));
+  ExpectNothingChanged("PKUNZIP -d D:\\OUT\\X.ZIP " + w.List({}) + " D:\\EXT");
+  ChildResult r = w.Run("PKUNZIP -en D:\\OUT\\X.ZIP " + w.List({}) + " D:\\EXT");
+  EXPECT_EQ(r.err, "PKUNZIP: the list of names is empty; nothing was changed.\n");
+  EXPECT_EQ(w.Names("D/EXT"), std::vector<std::string>{});
+}
+
 TEST_F(PkzipFault, ADeleteOfANameTwoMembersHaveIsRefused) {
   w.File("SEED/SUB/A.TXT", "another A\n", kOldTime);
   ChildResult z = RunChild("/usr/bin/zip", {"-q", "-X", "-D", w.tree.Path("D/OUT/X.ZIP"), "SUB/A.TXT"},

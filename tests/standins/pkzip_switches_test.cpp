@@ -41,7 +41,7 @@ TEST_F(PkzipSwitches, EverySwitchOfTheBuildersInTheirOrder) {
   EXPECT_TRUE(cmd->archiveComment);
   EXPECT_EQ(cmd->password, "Pass.Word");
   EXPECT_EQ(cmd->archive, "D:\\OUT\\NEW");
-  EXPECT_EQ(cmd->specs, std::vector<std::string>{"@C:\\PL\\R.LST"});
+  EXPECT_EQ(cmd->operands, std::vector<std::string>{"@C:\\PL\\R.LST"});
   // Each switch without a Linux meaning is told once, the method once for -eb and -ei.
   EXPECT_EQ(NotesOf(cmd->notes),
             "PKZIP: no Linux tool writes imploded or shrunk members; the files are deflated.\n"
@@ -164,7 +164,7 @@ TEST_F(PkzipSwitches, UnzipOperationsTargetsAndTheDeleteItem) {
     EXPECT_EQ(cmd->target, c.target);
   }
   auto cmd = Unzip("-C C:\\LEFT\\X.ZIP A.TXT");
-  EXPECT_EQ(cmd->specs, std::vector<std::string>{"A.TXT"});
+  EXPECT_EQ(cmd->operands, std::vector<std::string>{"A.TXT"});
   EXPECT_EQ(Unzip("-ex -sSecret X.ZIP C:\\OUT")->password, "Secret");
   EXPECT_EQ(Unzip("-pa X.ZIP C:\\OUT")->asciiPrint, true);
   EXPECT_EQ(NotesOf(Unzip("-en -$ -J -J X.ZIP C:\\OUT")->notes),

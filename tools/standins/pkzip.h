@@ -90,8 +90,8 @@ struct ZipCommand {
   char techSort = 'o';                // -vt and its sort letter
   std::optional<std::string> password;
   Notes notes;
-  std::string archive;             // the DOS path as given
-  std::vector<std::string> specs;  // file names, patterns and @lists after it
+  std::string archive;                // the DOS path as given
+  std::vector<std::string> operands;  // file names, patterns and @lists after it
 };
 
 // The PKZIP command line; nothing, with `complaint` set, for a switch PKZIP does not know or a line
@@ -110,7 +110,7 @@ struct UnzipCommand {
   std::optional<std::string> password;
   Notes notes;
   std::string archive;
-  std::vector<std::string> specs;     // member names, patterns and @lists
+  std::vector<std::string> operands;  // member names, patterns and @lists
   std::optional<std::string> target;  // the directory extracted into
 };
 
@@ -131,14 +131,15 @@ std::optional<ArchiveFile> FindArchive(Call& call, std::string_view dosPath, boo
 // Its directory, or nothing after a line saying why it cannot be read.
 std::optional<ZipDirectory> ReadArchive(const Call& call, const ArchiveFile& archive);
 
-// The names the specs ask for: @lists read, blanks dropped; nothing after a failure line.
-std::optional<std::vector<std::string>> ExpandSpecs(Call& call, const std::vector<std::string>& specs);
+// The names the operands give, each @list read in its place; nothing after a failure line, also when
+// there were operands but they gave no name (an empty list asks for nothing, not for everything).
+std::optional<std::vector<std::string>> ExpandOperands(Call& call, const std::vector<std::string>& operands);
 
 struct Tools {
   std::string zip, unzip, zipinfo, zipnote;
 };
-// The Info-ZIP tools a stand-in needs (empty names are not looked for); nothing after the line for
-// the first that is missing.
+// The Info-ZIP tools a stand-in needs (those asked for); nothing after the line for the first that
+// is missing.
 std::optional<Tools> FindTools(const Call& call, bool zip, bool unzip, bool zipinfo, bool zipnote);
 
 // The rewrite of an archive, through ArchiveRewrite: a copy of the old archive (its offsets adjusted
@@ -183,6 +184,8 @@ struct PickedMembers {
   std::vector<size_t> chosen;  // indices in the directory, in its order
   int refused = 0;
 };
+// "the member NAME WHY; it is left alone."
+void SayLeftAlone(const Call& call, std::string_view name, std::string_view why);
 std::optional<PickedMembers> PickMembers(const Call& call, const ZipDirectory& dir,
                                          const std::vector<std::string>& requests, bool refuseAmbiguous);
 

@@ -19,7 +19,8 @@ constexpr std::string_view kNoSuchMember = "no member is called ";
 constexpr std::string_view kAmbiguous = " is the name of more than one member";
 constexpr std::string_view kMember = "the member ";
 constexpr std::string_view kRefused = "; it is left alone.";
-constexpr std::string_view kCannotDate = "cannot date ";
+constexpr std::string_view kCannotDate = "cannot date the new archive";
+constexpr std::string_view kEmptyList = "the list of names is empty";
 constexpr std::string_view kEnded = " ended with status ";
 
 std::optional<timespec> ModificationTime(const std::string& path) {
@@ -65,20 +66,25 @@ std::optional<ZipDirectory> ReadArchive(const Call& call, const ArchiveFile& arc
   return dir;
 }
 
-std::optional<std::vector<std::string>> ExpandSpecs(Call& call, const std::vector<std::string>& specs) {
+std::optional<std::vector<std::string>> ExpandOperands(Call& call, const std::vector<std::string>& operands) {
   std::vector<std::string> names;
-  for (const auto& spec : specs) {
-    if (!IsResponseFileWord(spec)) {
-      names.push_back(spec);
+  for (const auto& operand : operands) {
+    if (!IsResponseFileWord(operand)) {
+      names.push_back(operand);
       continue;
     }
     std::string error;
-    auto listed = ReadResponseFile(call, spec, error);
+    auto listed = ReadResponseFile(call, operand, error);
     if (!listed) {
       Fail(call, error);
       return std::nullopt;
     }
     names.insert(names.end(), listed->begin(), listed->end());
+  }
+  // Names that were asked for and came to none are no request for every file or member.
+  if (!operands.empty() && names.empty()) {
+    Fail(call, kEmptyList);
+    return std::nullopt;
   }
   return names;
 }
@@ -152,7 +158,7 @@ bool ZipRewrite::Commit(const Call& call, const Tools& tools, const std::optiona
     when = timespec{UnpackDosTime(static_cast<uint16_t>(newest), static_cast<uint16_t>(newest >> 16)), 0};
   }
   if (when && !SetModificationTime(temp, *when)) {
-    Fail(call, std::string(kCannotDate) + std::string(kNewArchive));
+    Fail(call, kCannotDate);
     return false;
   }
   std::string error;
@@ -180,6 +186,10 @@ bool UnzipTests(const Tools& tools, const std::string& hostPath, const std::opti
   return RunBackend(run).Succeeded();
 }
 
+void SayLeftAlone(const Call& call, std::string_view name, std::string_view why) {
+  Say(call, std::string(kMember) + Shown(name) + " " + std::string(why) + std::string(kRefused));
+}
+
 std::optional<PickedMembers> PickMembers(const Call& call, const ZipDirectory& dir,
                                          const std::vector<std::string>& requests, bool refuseAmbiguous) {
   PickedMembers out;
@@ -205,7 +215,7 @@ std::optional<PickedMembers> PickMembers(const Call& call, const ZipDirectory& d
   for (size_t i : chosen) {
     const ZipMember& m = dir.members[i];
     if (auto why = UnsafeMemberName(m.name)) {
-      Say(call, std::string(kMember) + Shown(m.name) + " " + *why + std::string(kRefused));
+      SayLeftAlone(call, m.name, *why);
       ++out.refused;
       continue;
     }

@@ -172,7 +172,7 @@ int RunZipDelete(Call& call, const ArchiveFile& archive, const std::vector<std::
   if (!tools) return 1;
   auto old = ReadArchive(call, archive);
   if (!old) return 1;
-  auto names = ExpandSpecs(call, requests);
+  auto names = ExpandOperands(call, requests);
   if (!names) return 1;
   if (names->empty() && !all) return Fail(call, kNothingToDelete);
   auto picked = PickMembers(call, *old, *names, true);
@@ -215,7 +215,7 @@ int RunZipComments(Call& call, ZipCommand& cmd) {
   if (!tools) return 1;
   auto old = ReadArchive(call, *archive);
   if (!old) return 1;
-  auto names = ExpandSpecs(call, cmd.specs);
+  auto names = ExpandOperands(call, cmd.operands);
   if (!names) return 1;
   // The directory the archive window's line ends with is where extractions go; it names no member.
   std::erase_if(

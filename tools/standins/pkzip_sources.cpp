@@ -28,8 +28,8 @@ class SourceSearch {
       : call_(call), cmd_(cmd), archive_(archive) {}
 
   // Adds the files one name or pattern of the command stands for; false when it stands for none.
-  bool AddSpec(const std::string& spec) {
-    std::string clean = CleanDosPath(spec);
+  bool AddOperand(const std::string& operand) {
+    std::string clean = CleanDosPath(operand);
     // A directory named stands for the files in it.
     if (!HasWildcards(DosFileName(clean)) && IsDirectory(clean))
       clean += clean.ends_with('\\') || clean.ends_with(':') ? "*.*" : "\\*.*";
@@ -128,12 +128,12 @@ class SourceSearch {
 
 std::optional<std::vector<ZipSource>> CollectSources(Call& call, const ZipCommand& cmd,
                                                      const ArchiveFile& archive) {
-  auto names = ExpandSpecs(call, cmd.specs);
+  auto names = ExpandOperands(call, cmd.operands);
   if (!names) return std::nullopt;
   if (names->empty()) names->push_back("*.*");
   SourceSearch search(call, cmd, archive);
   for (const auto& name : *names) {
-    search.AddSpec(name);
+    search.AddOperand(name);
     if (search.failed()) return std::nullopt;
   }
   std::vector<ZipSource> sources = search.Take();

@@ -85,7 +85,7 @@ std::optional<ZipCommand> ParseZipCommand(const Call& call, std::string& complai
   bool newest = false, keep = false;
   for (const auto& word : call.words) {
     if (!cmd.archive.empty()) {
-      cmd.specs.push_back(word);
+      cmd.operands.push_back(word);
       continue;
     }
     if (!IsSwitch(word)) {
@@ -222,7 +222,7 @@ std::optional<UnzipCommand> ParseUnzipCommand(Call& call, std::string& complaint
     // by its drive or backslash (a member is named without either).
     std::string clean = CleanDosPath(word);
     if (IsResponseFileWord(word) || clean.find_first_of(":\\") == std::string::npos) {
-      cmd.specs.push_back(word);
+      cmd.operands.push_back(word);
       continue;
     }
     auto host = HostPathOf(call, clean);

@@ -15,9 +15,8 @@ namespace {
 constexpr uint64_t kMaxPrinted = 32u << 20;
 
 constexpr std::string_view kNotADirectory = " is no directory";
-constexpr std::string_view kIsLink = " is a symbolic link";
+constexpr std::string_view kIsLink = "is a symbolic link";
 constexpr std::string_view kMember = "the member ";
-constexpr std::string_view kLeftAlone = "; it is left alone.";
 constexpr std::string_view kThroughLink = " is a link; the member ";
 constexpr std::string_view kIsLeftAlone = " is left alone.";
 constexpr std::string_view kExists = " exists; it is not overwritten (-o overwrites).";
@@ -96,9 +95,8 @@ int Extract(Call& call, const UnzipCommand& cmd, const ArchiveFile& archive, con
   std::vector<size_t> chosen;
   for (size_t i : picked->chosen) {
     const ZipMember& m = dir.members[i];
-    std::string shown = std::string(kMember) + Shown(m.name);
     if (m.IsLink()) {
-      Say(call, shown + std::string(kIsLink) + std::string(kLeftAlone));
+      SayLeftAlone(call, m.name, kIsLink);
       ++refused;
       everything = false;
       continue;
@@ -192,13 +190,13 @@ int RunPkunzip(Call& call) {
   if (!archive) return Fail(call, complaint);
   cmd->notes.SayAll(call);
   if (cmd->op == UnzipOp::Erase)
-    return RunZipDelete(call, *archive, cmd->specs, true, cmd->password, false, false);
+    return RunZipDelete(call, *archive, cmd->operands, true, cmd->password, false, false);
   auto tools = FindTools(call, false, true, false, false);
   if (!tools) return 1;
   if (cmd->op == UnzipOp::View) return Finish(call, Unzip(*tools, *cmd, {"-lv", archive->hostPath}), 0);
   auto dir = ReadArchive(call, *archive);
   if (!dir) return 1;
-  auto requests = ExpandSpecs(call, cmd->specs);
+  auto requests = ExpandOperands(call, cmd->operands);
   if (!requests) return 1;
   switch (cmd->op) {
     case UnzipOp::Test: {
