@@ -269,9 +269,10 @@ std::vector<Case> Cases() {
       {"extract keeps what is there",
        "PKUNZIP -en D:\\OUT\\X.ZIP D:\\EXT",
        {},
-       [](ZipWorld& w) { w.File("D/EXT/A.TXT", "mine\n", kTimeOlder); },
+       [](ZipWorld& w) { w.File("D/EXT/a.txt", "mine\n", kTimeOlder); },
        [](const ZipWorld& w, const ChildResult& r, const std::string&) {
-         EXPECT_EQ(w.tree.Read("D/EXT/A.TXT"), "mine\n");
+         EXPECT_EQ(w.tree.Read("D/EXT/a.txt"), "mine\n");
+         EXPECT_EQ(w.Names("D/EXT"), (std::vector<std::string>{"OLD.TXT", "a.txt"}));
          EXPECT_EQ(w.tree.Read("D/EXT/OLD.TXT"), kOld);
          EXPECT_NE(r.err.find("PKUNZIP: D:\\EXT\\A.TXT exists; it is not overwritten (-o overwrites).\n"),
                    std::string::npos);

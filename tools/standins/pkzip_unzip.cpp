@@ -111,10 +111,13 @@ int Extract(Call& call, const UnzipCommand& cmd, const ArchiveFile& archive, con
       everything = false;
       continue;
     }
+    // A file of the member's name is there as the file window sees it too: "a.txt" is A.TXT.
+    std::string outDos = JoinDos(targetDos, out);
     auto host = MemberTargetPath(*targetHost, out);
-    if (!cmd.overwrite && !cmd.newer && !cmd.freshen && host && !m.IsDirectory() &&
-        lstat(host->c_str(), &st) == 0) {
-      Say(call, JoinDos(targetDos, out) + std::string(kExists));
+    auto dosHost = HostPathOf(call, outDos);
+    bool there = (host && lstat(host->c_str(), &st) == 0) || (dosHost && lstat(dosHost->c_str(), &st) == 0);
+    if (!cmd.overwrite && !cmd.newer && !cmd.freshen && !m.IsDirectory() && there) {
+      Say(call, outDos + std::string(kExists));
       everything = false;
       continue;
     }
