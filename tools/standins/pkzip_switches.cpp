@@ -53,6 +53,14 @@ std::optional<uint16_t> ParseZipDate(std::string_view text) {
   return PackDate(year, month, day);
 }
 
+// -sPW: the password as typed, to the end of the word; "-s" alone gives none.
+bool ReadPassword(std::string_view word, std::optional<std::string>& password) {
+  auto given = PasswordOf(word, {"-s", "/s"});
+  if (!given) return false;
+  if (!given->empty()) password = *given;
+  return true;
+}
+
 // The operation of a line: the first switch that names one; a second that names another refuses it.
 template <typename Op>
 bool SetOperation(std::optional<Op>& op, std::string& opWord, Op value, std::string_view word,
@@ -139,9 +147,7 @@ std::optional<ZipCommand> ParseZipCommand(const Call& call, std::string& complai
       cmd.notes.Add(kNoVolumeLabel);
     } else if (body == "!") {
       cmd.notes.Add(kNoAuthenticity);
-    } else if (body.starts_with('s')) {
-      std::string password = word.substr(2);
-      if (!password.empty()) cmd.password = password;
+    } else if (ReadPassword(word, cmd.password)) {
     } else if (body == "r") {
       cmd.recurse = true;
     } else if (body == "p" || body == "rp" || body == "pr") {
@@ -204,9 +210,7 @@ std::optional<UnzipCommand> ParseUnzipCommand(Call& call, std::string& complaint
         cmd.notes.Add(kNoVolumeLabel);
       } else if (body == "j") {
         cmd.notes.Add(kNoUnzipAttributes);
-      } else if (body.starts_with('s')) {
-        std::string password = word.substr(2);
-        if (!password.empty()) cmd.password = password;
+      } else if (ReadPassword(word, cmd.password)) {
       } else {
         complaint = std::string(kUnknownSwitch) + word;
         return std::nullopt;
