@@ -29,9 +29,11 @@ const ExpectedMember kMemberQ{"QUARTE~1.ODT", kQ, kTimeQ};
 const ExpectedMember kMemberOldA{"A.TXT", kOldA, kTimeOld};
 const ExpectedMember kMemberOld{"OLD.TXT", kOld, kTimeOld};
 
-// A ZIP made by zip itself from files of SEED/ (their paths kept), placed at `relative`.
+// A ZIP made by zip itself from files of SEED/ (their paths kept), placed at `relative`; when one is
+// there, the files are added to it.
 void SeedZip(const ZipWorld& w, const std::string& relative, const std::vector<std::string>& files,
              const std::vector<std::string>& options = {}) {
+  if (w.tree.Exists(relative)) std::filesystem::rename(w.tree.Path(relative), w.tree.Path("seed.zip"));
   std::vector<std::string> args = {"-q", "-X", "-D"};
   args.insert(args.end(), options.begin(), options.end());
   args.push_back(w.tree.Path("seed.zip"));
@@ -348,6 +350,26 @@ std::vector<Case> Cases() {
        [](const ZipWorld& w, const ChildResult& r, const std::string&) {
          EXPECT_EQ(w.tree.Read("D/EXT/A.TXT"), kOldA);
          EXPECT_EQ((r.out + r.err).find("Secret"), std::string::npos);
+       }},
+      {"extract and test without the password",
+       "PKUNZIP -en D:\\OUT\\SEC.ZIP D:\\EXT",
+       {},
+       [](ZipWorld& w) {
+         w.File("SEED/PLAIN.TXT", "plain\n", kTimeOld);
+         SeedZip(w, "D/OUT/SEC.ZIP", {"A.TXT"}, {"-P", "Secret"});
+         SeedZip(w, "D/OUT/SEC.ZIP", {"PLAIN.TXT"});
+       },
+       [](const ZipWorld& w, const ChildResult& r, const std::string&) {
+         // unzip would ask for the password on the terminal: the member is left alone instead.
+         EXPECT_EQ(
+             r.err,
+             "PKUNZIP: the member A.TXT is encrypted, and no password (-s) is given; it is left alone.\n");
+         EXPECT_EQ(r.status, 1);
+         EXPECT_EQ(w.Names("D/EXT"), std::vector<std::string>{"PLAIN.TXT"});
+         ChildResult t = w.Run("PKUNZIP -t D:\\OUT\\SEC.ZIP");
+         EXPECT_NE(t.out.find("testing: PLAIN.TXT"), std::string::npos) << t.out;
+         EXPECT_EQ(t.out.find("testing: A.TXT"), std::string::npos) << t.out;
+         EXPECT_EQ(t.status, 1);
        }},
       {"member view",
        "PKUNZIP -C D:\\OUT\\X.ZIP OLD.TXT",

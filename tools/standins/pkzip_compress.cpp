@@ -114,7 +114,9 @@ int RunZipCompress(Call& call, ZipCommand& cmd) {
       std::vector<bool> asItIs;
       std::vector<std::string> held;
       for (const auto& s : *sources) {
-        asItIs.push_back(HoldsAsItIs(*old, s));
+        // A copy encrypted under a password not given cannot be tested: its file stays.
+        const ZipMember* m = FindMember(*old, s.stored);
+        asItIs.push_back(HoldsAsItIs(*old, s) && (cmd.password || !m->Encrypted()));
         if (asItIs.back()) held.push_back(s.stored);
       }
       std::string said;

@@ -16,6 +16,7 @@ constexpr uint64_t kMaxPrinted = 32u << 20;
 
 constexpr std::string_view kNotADirectory = " is no directory";
 constexpr std::string_view kIsLink = "is a symbolic link";
+constexpr std::string_view kEncrypted = "is encrypted, and no password (-s) is given";
 constexpr std::string_view kMember = "the member ";
 constexpr std::string_view kThroughLink = " is a link; the member ";
 constexpr std::string_view kIsLeftAlone = " is left alone.";
@@ -58,6 +59,27 @@ bool LinkOnTheWay(const std::string& base, std::string_view relative, std::strin
   return false;
 }
 
+// A member encrypted under a password the line does not give is left alone: unzip would ask for the
+// password on the terminal, which a backend run in a process group of its own cannot read.
+bool Locked(const Call& call, const UnzipCommand& cmd, const ZipMember& m) {
+  if (!m.Encrypted() || cmd.password) return false;
+  SayLeftAlone(call, m.name, kEncrypted);
+  return true;
+}
+
+// The picked members without the locked ones.
+std::vector<size_t> Unlocked(const Call& call, const UnzipCommand& cmd, const ZipDirectory& dir,
+                             const std::vector<size_t>& picked, int& refused) {
+  std::vector<size_t> out;
+  for (size_t i : picked) {
+    if (Locked(call, cmd, dir.members[i]))
+      ++refused;
+    else
+      out.push_back(i);
+  }
+  return out;
+}
+
 BackendRun Unzip(const Tools& tools, const UnzipCommand& cmd, std::vector<std::string> options) {
   BackendRun run;
   run.program = tools.unzip;
@@ -95,6 +117,11 @@ int Extract(Call& call, const UnzipCommand& cmd, const ArchiveFile& archive, con
   std::vector<size_t> chosen;
   for (size_t i : picked->chosen) {
     const ZipMember& m = dir.members[i];
+    if (Locked(call, cmd, m)) {
+      ++refused;
+      everything = false;
+      continue;
+    }
     if (m.IsLink()) {
       SayLeftAlone(call, m.name, kIsLink);
       ++refused;
@@ -151,7 +178,7 @@ int Print(Call& call, const UnzipCommand& cmd, const ArchiveFile& archive, const
   auto picked = PickMembers(call, dir, requests, false);
   if (!picked) return 1;
   int failed = picked->refused;
-  for (size_t i : picked->chosen) {
+  for (size_t i : Unlocked(call, cmd, dir, picked->chosen, failed)) {
     const ZipMember& m = dir.members[i];
     if (m.IsDirectory()) continue;
     if (m.unpacked > kMaxPrinted) {
@@ -202,26 +229,23 @@ int RunPkunzip(Call& call) {
   auto requests = ExpandOperands(call, cmd->operands);
   if (!requests) return 1;
   switch (cmd->op) {
-    case UnzipOp::Test: {
-      BackendRun run = Unzip(*tools, *cmd, {"-t"});
-      run.args.push_back(archive->hostPath);
-      int refused = 0;
-      if (!requests->empty()) {
-        auto picked = PickMembers(call, *dir, *requests, false);
-        if (!picked || picked->chosen.empty()) return 1;
-        AddPatterns(run, *dir, picked->chosen);
-        refused = picked->refused;
-      }
-      return Finish(call, run, refused);
-    }
+    case UnzipOp::Test:
     case UnzipOp::Console: {
-      auto picked = PickMembers(call, *dir, *requests, false);
-      if (!picked) return 1;
-      if (picked->chosen.empty()) return 1;
-      BackendRun run = Unzip(*tools, *cmd, {"-p"});
+      // A test writes nothing: with no names it takes every member, whatever its name.
+      PickedMembers picked;
+      if (cmd->op == UnzipOp::Test && requests->empty()) {
+        for (size_t i = 0; i < dir->members.size(); ++i) picked.chosen.push_back(i);
+      } else if (auto some = PickMembers(call, *dir, *requests, false)) {
+        picked = *some;
+      } else {
+        return 1;
+      }
+      std::vector<size_t> chosen = Unlocked(call, *cmd, *dir, picked.chosen, picked.refused);
+      if (chosen.empty() && !dir->members.empty()) return 1;
+      BackendRun run = Unzip(*tools, *cmd, {cmd->op == UnzipOp::Test ? "-t" : "-p"});
       run.args.push_back(archive->hostPath);
-      AddPatterns(run, *dir, picked->chosen);
-      return Finish(call, run, picked->refused);
+      if (!requests->empty() || chosen.size() != dir->members.size()) AddPatterns(run, *dir, chosen);
+      return Finish(call, run, picked.refused);
     }
     case UnzipOp::Print:
       return Print(call, *cmd, *archive, *dir, *tools, *requests);
