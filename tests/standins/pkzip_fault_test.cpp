@@ -2,10 +2,16 @@
 // bound, a full disk, a read-only directory, an unknown switch, members whose names climb out of the
 // directory extracted into. Whatever happens, the old archive stays byte for byte as it was and every
 // source file stays in place.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <iostream>
 #include <random>
 
@@ -105,6 +111,60 @@ TEST_F(PkzipFault, AnArchiveThatFailsItsTestTakesNoPlaceAndMovesNothing) {
   EXPECT_NE(r.err.find("PKZIP: the new archive fails unzip's test; nothing was changed.\n"),
             std::string::npos)
       << r.err;
+}
+
+TEST_F(PkzipFault, CtrlCWhileCommentsAreAskedForChangesNothing) {
+  // The stand-in itself, its input a pipe that stays open: it waits at the first question.
+  std::string list = w.List({"A.TXT"});
+  int in[2], err[2];
+  ASSERT_EQ(pipe2(in, O_CLOEXEC), 0);
+  ASSERT_EQ(pipe2(err, O_CLOEXEC), 0);
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_adddup2(&fa, in[0], 0);
+  posix_spawn_file_actions_adddup2(&fa, err[1], 2);
+  posix_spawn_file_actions_addchdir_np(&fa, w.tree.Path("C/LEFT").c_str());
+  std::vector<std::string> args = {PL_BIN_DIR "/pkzip", "-a", "-o", "-c", "D:\\OUT\\X", list};
+  std::vector<std::string> env = w.Env();
+  std::vector<char*> argv, envp;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  pid_t pid;
+  ASSERT_EQ(posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp.data()), 0);
+  posix_spawn_file_actions_destroy(&fa);
+  close(in[0]);
+  close(err[1]);
+  std::string said;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (said.find("Comment for A.TXT: ") == std::string::npos &&
+         std::chrono::steady_clock::now() < deadline) {
+    pollfd p{err[0], POLLIN, 0};
+    if (poll(&p, 1, 100) > 0) {
+      char part[512];
+      ssize_t n = read(err[0], part, sizeof part);
+      if (n <= 0) break;
+      said.append(part, static_cast<size_t>(n));
+    }
+  }
+  ASSERT_NE(said.find("Comment for A.TXT: "), std::string::npos) << said;
+  // Meanwhile the archive's temporary copy waits beside it.
+  EXPECT_EQ(w.Names("D/OUT").size(), 2u);
+  kill(pid, SIGINT);
+  char buf[512];
+  for (ssize_t n; (n = read(err[0], buf, sizeof buf)) > 0;) said.append(buf, static_cast<size_t>(n));
+  int status = 0;
+  waitpid(pid, &status, 0);
+  close(in[1]);
+  close(err[0]);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+  EXPECT_NE(said.find("PKZIP: stopped while the comments were asked for; nothing was changed.\n"),
+            std::string::npos)
+      << said;
+  EXPECT_EQ(w.tree.Read("D/OUT/X.ZIP"), oldX);
+  EXPECT_EQ(w.Names("D/OUT"), std::vector<std::string>{"X.ZIP"});
+  EXPECT_EQ(w.Names("TMP"), std::vector<std::string>{});
 }
 
 // A small file system of its own in a directory, while the test runs (root only).

@@ -212,11 +212,12 @@ int RunZipDelete(Call& call, const ArchiveFile& archive, const std::vector<std::
                  const std::optional<std::string>& password, bool newestDate, bool keepDate);
 int RunZipComments(Call& call, ZipCommand& cmd);    // -c, -z alone
 int RunZipView(Call& call, const ZipCommand& cmd);  // -v, -vc, -vt
-// The comments of `names` (-c) and of the archive (-z), asked of the user on our standard input and
-// written into the archive at `temp` by zipnote. False after a failure line.
+// The comments of `members` (-c) and of the archive (-z), asked of the user on our standard input,
+// and their writing into the archive at `temp` by zipnote (false after a failure line).
 struct CommentAnswers {
   std::vector<std::pair<std::string, std::string>> files;  // stored name, new comment
   std::optional<std::string> archive;
+  bool stopped = false;  // the user stopped the command (Ctrl-C): nothing is to be changed
   bool Empty() const { return files.empty() && !archive; }
 };
 CommentAnswers AskComments(const Call& call, const ZipDirectory& dir, const std::vector<size_t>& members,

@@ -1,6 +1,7 @@
 // Comments: asked of the user on the terminal (-c: one line for each member, -z: lines for the
 // archive), written by zipnote. An empty answer keeps the comment there is; the end of the input
-// stops the questions.
+// stops the questions; Ctrl-C stops the command.
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -21,11 +22,39 @@ constexpr std::string_view kArchivePrompt =
 constexpr std::string_view kAtSign = "a comment line cannot begin with @; a blank was put before it.";
 constexpr std::string_view kTooLong = "a comment holds at most 65535 characters; the rest was left out.";
 
-// One line of our standard input without its line end; nothing at its end.
+volatile sig_atomic_t gStopped = 0;
+
+void OnStop(int) {
+  gStopped = 1;
+}
+
+// While the user answers, Ctrl-C (and SIGTERM, SIGHUP) ends the questions instead of this program,
+// so that the temporary copy of the archive is removed on the way out.
+class StopsWhileAsking {
+ public:
+  StopsWhileAsking() {
+    struct sigaction stop {};
+    stop.sa_handler = OnStop;
+    sigemptyset(&stop.sa_mask);
+    for (int i = 0; i < kCount; ++i) sigaction(kSignals[i], &stop, &old_[i]);
+    gStopped = 0;
+  }
+  ~StopsWhileAsking() {
+    for (int i = 0; i < kCount; ++i) sigaction(kSignals[i], &old_[i], nullptr);
+  }
+
+ private:
+  static constexpr int kCount = 3;
+  static constexpr int kSignals[kCount] = {SIGINT, SIGTERM, SIGHUP};
+  struct sigaction old_[kCount];
+};
+
+// One line of our standard input without its line end; nothing at its end or when stopped.
 std::optional<std::string> ReadLine() {
   std::string line;
   char c;
   for (;;) {
+    if (gStopped) return std::nullopt;
     ssize_t n = read(0, &c, 1);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
@@ -82,6 +111,7 @@ class Asker {
 CommentAnswers AskComments(const Call& call, const ZipDirectory& dir, const std::vector<size_t>& members,
                            bool archiveComment) {
   CommentAnswers answers;
+  StopsWhileAsking stops;
   Asker asker(call);
   bool ended = false;
   for (size_t i : members) {
@@ -113,6 +143,7 @@ CommentAnswers AskComments(const Call& call, const ZipDirectory& dir, const std:
     asker.Cut(text);
     if (any && text != dir.comment) answers.archive = text;
   }
+  answers.stopped = gStopped;
   return answers;
 }
 

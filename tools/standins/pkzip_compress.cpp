@@ -23,6 +23,7 @@ constexpr std::string_view kLost = "lost ";
 constexpr std::string_view kLostMembers = "lost members";
 constexpr std::string_view kNoCommentChanged = "no comment was changed; ";
 constexpr std::string_view kAsItWas = " is as it was.";
+constexpr std::string_view kStopped = "stopped while the comments were asked for";
 constexpr std::string_view kCommentNotWritten = "has another comment for ";
 
 // zip's stdin list: one name a line (a DOS name holds no newline).
@@ -148,6 +149,7 @@ int RunZipCompress(Call& call, ZipCommand& cmd) {
       if (writtenNow.count(written->members[i].name)) asked.push_back(i);
     CommentAnswers answers =
         AskComments(call, *written, cmd.fileComments ? asked : std::vector<size_t>{}, cmd.archiveComment);
+    if (answers.stopped) return Fail(call, kStopped);
     if (!answers.Empty() && !WriteComments(call, *tools, rewrite->Temp(), answers)) return 1;
   }
   auto expect = [&](const ZipDirectory& dir, std::string& why) {
@@ -229,6 +231,7 @@ int RunZipComments(Call& call, ZipCommand& cmd) {
     asked = picked->chosen;
   }
   CommentAnswers answers = AskComments(call, *old, asked, cmd.archiveComment);
+  if (answers.stopped) return Fail(call, kStopped);
   if (answers.Empty()) {
     Say(call, std::string(kNoCommentChanged) + archive->dosPath + std::string(kAsItWas));
     return 0;
