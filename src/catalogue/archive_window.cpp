@@ -13,6 +13,7 @@
 #include "core/colours.h"
 #include "core/memory_figure.h"
 #include "core/messages.h"
+#include "core/notices.h"
 #include "core/program_exit.h"
 #include "core/text_format.h"
 #include "drivers/archive_systems.h"
@@ -212,6 +213,12 @@ class MemberWindow {
     UntagAllMembers(t_.Limit());
     if (!st_.foundMode) SortByName();
     ShowMember(std::clamp(firstMember, 1, count_));
+    // An archive with more members than the tables hold says so once, over its first page.
+    if (t_.LimitCut()) {
+      DrawPage();
+      DrawTotals();
+      TellLimitCut(s_, ListLimit::ArchiveMembers, path_);
+    }
     for (;;) {
       DrawPage();
       DrawTotals();

@@ -760,5 +760,27 @@ TEST_F(ArchiveWindowTest, GoldenArcWindow) {
   EXPECT_TRUE(MatchesGolden(host.screen, "catalogue/arc_window"));
 }
 
+TEST(ArchiveLimitCut, SaidOnceOverTheFirstPageOfTheArchive) {
+  TestHost host;
+  host.session.config.Set(cfg::kArchiveLimit, 100);  // in use from this start
+  host.WriteFile("BIG.ZIP", AsText(NumberedZip(120)));
+  host.Keys("Enter");
+  ASSERT_FALSE(RunProgram(host).ended);
+  EXPECT_EQ(host.TextAt(9, 17, 41), "Only the first 100 members are read here:");
+  EXPECT_EQ(host.TextAt(10, 17, 46), "the aRchive file limit. Raise it in the Config");
+  EXPECT_EQ(host.TextAt(4, 11, 8), "M001.TXT");  // the first page is drawn behind the box
+  EXPECT_EQ(host.session.archive.Count(), 100);
+
+  // The key takes the box away; the same archive opened again says nothing more.
+  TestHost again;
+  again.session.config.Set(cfg::kArchiveLimit, 100);
+  again.WriteFile("BIG.ZIP", AsText(NumberedZip(120)));
+  again.Keys("Enter", "Enter", "Esc", "Enter");
+  ASSERT_FALSE(RunProgram(again).ended);
+  EXPECT_EQ(again.RowText(13).find("Any key continues"), std::string::npos);
+  EXPECT_EQ(again.TextAt(4, 11, 8), "M001.TXT");
+  EXPECT_EQ(again.keyboard.queue.size(), 0u);
+}
+
 }  // namespace
 }  // namespace pl::test
