@@ -5,16 +5,15 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <iostream>
 #include <random>
 
+#include "common/child_process.h"
 #include "standins/pkzip_world.h"
 
 namespace pl::test {
@@ -119,21 +118,15 @@ TEST_F(PkzipFault, CtrlCWhileCommentsAreAskedForChangesNothing) {
   int in[2], err[2];
   ASSERT_EQ(pipe2(in, O_CLOEXEC), 0);
   ASSERT_EQ(pipe2(err, O_CLOEXEC), 0);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_adddup2(&fa, in[0], 0);
-  posix_spawn_file_actions_adddup2(&fa, err[1], 2);
-  posix_spawn_file_actions_addchdir_np(&fa, w.tree.Path("C/LEFT").c_str());
-  std::vector<std::string> args = {PL_BIN_DIR "/pkzip", "-a", "-o", "-c", "D:\\OUT\\X", list};
-  std::vector<std::string> env = w.Env();
-  std::vector<char*> argv, envp;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  for (auto& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
+  tools::ChildStart start;
+  start.program = PL_BIN_DIR "/pkzip";
+  start.argv = {start.program, "-a", "-o", "-c", "D:\\OUT\\X", list};
+  start.env = w.Env();
+  start.stdinFd = in[0];
+  start.stderrFd = err[1];
+  start.workDir = w.tree.Path("C/LEFT");
   pid_t pid;
-  ASSERT_EQ(posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp.data()), 0);
-  posix_spawn_file_actions_destroy(&fa);
+  ASSERT_EQ(tools::StartChild(start, pid), 0);
   close(in[0]);
   close(err[1]);
   std::string said;
@@ -154,11 +147,10 @@ TEST_F(PkzipFault, CtrlCWhileCommentsAreAskedForChangesNothing) {
   kill(pid, SIGINT);
   char buf[512];
   for (ssize_t n; (n = read(err[0], buf, sizeof buf)) > 0;) said.append(buf, static_cast<size_t>(n));
-  int status = 0;
-  waitpid(pid, &status, 0);
+  int status = tools::WaitChild(pid);
   close(in[1]);
   close(err[0]);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+  EXPECT_EQ(status, 1);
   EXPECT_NE(said.find("PKZIP: stopped while the comments were asked for; nothing was changed.\n"),
             std::string::npos)
       << said;
