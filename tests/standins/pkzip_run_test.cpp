@@ -299,6 +299,26 @@ std::vector<Case> Cases() {
          EXPECT_EQ(w.tree.Read("D/EXT/A.TXT"), kOldA);
          EXPECT_EQ(w.Names("D/EXT"), std::vector<std::string>{"A.TXT"});
        }},
+      {"extract with paths and no operation switch",
+       "PKUNZIP -d D:\\OUT\\P.ZIP D:\\EXT",
+       {},
+       [](ZipWorld& w) {
+         w.File("SEED/SUB/C.TXT", kC, kTimeC);
+         SeedZip(w, "D/OUT/P.ZIP", {"OLD.TXT", "SUB/C.TXT"});
+       },
+       [](const ZipWorld& w, const ChildResult&, const std::string&) {
+         EXPECT_EQ(w.tree.Read("D/EXT/SUB/C.TXT"), kC);
+         w.ExpectMembers("D/OUT/P.ZIP", {kMemberOld, {"SUB/C.TXT", kC, kTimeC}});
+       }},
+      {"one file a run, recursive",
+       "PKZIP -a -r  -o D:\\OUT\\C C:\\LEFT\\SUB\\C.TXT",
+       {},
+       [](ZipWorld& w) { w.File("C/LEFT/SUB/DEEP/C.TXT", "another C\n", kTimeC); },
+       [](const ZipWorld& w, const ChildResult& r, const std::string&) {
+         // A file named is that one file: -r searches below only for patterns.
+         EXPECT_EQ(r.status, 0);
+         w.ExpectMembers("D/OUT/c.zip", {{"C.TXT", kC, kTimeC}});
+       }},
       {"extract one archive named in LEFT",
        "PKUNZIP -e  X.ZIP D:\\EXT",
        {},
@@ -528,8 +548,8 @@ std::vector<Case> Cases() {
          EXPECT_EQ(TechOrder(r.out), (std::vector<std::string>{"BIG.TXT", "SMALL.DOC", "MID.BAT"}));
        }},
       {"delete every member from the LEFT window",
-       "PKUNZIP -d D:\\OUT\\X.ZIP D:\\EXT",
-       {},
+       "PKZIP -d D:\\OUT\\X.ZIP @R",
+       {"A.TXT", "OLD.TXT"},
        {},
        [](const ZipWorld& w, const ChildResult& r, const std::string&) {
          EXPECT_EQ(r.status, 0);

@@ -127,7 +127,7 @@ TEST_F(PkzipSwitches, RefusedLines) {
   }
 }
 
-TEST_F(PkzipSwitches, UnzipOperationsTargetsAndTheDeleteItem) {
+TEST_F(PkzipSwitches, UnzipOperationsAndTargets) {
   tree.MakeDir("OUT");
   struct Case {
     const char* tail;
@@ -149,8 +149,8 @@ TEST_F(PkzipSwitches, UnzipOperationsTargetsAndTheDeleteItem) {
            Case{"-C C:\\LEFT\\X.ZIP A.TXT", UnzipOp::Console, false, false, false, false, std::nullopt},
            Case{"-pa X.ZIP C:\\OUT", UnzipOp::Print, false, false, false, false, "C:\\OUT"},
            Case{"-pb X.ZIP C:\\OUT", UnzipOp::Print, false, false, false, false, "C:\\OUT"},
-           // The delete item's -d comes first, alone with the password; after an operation it is paths.
-           Case{"-d -sPW X.ZIP C:\\OUT", UnzipOp::Erase, false, false, false, false, "C:\\OUT"},
+           // The delete item goes to PKZIP: a -d here, wherever it stands, asks for the paths.
+           Case{"-d -sPW X.ZIP C:\\OUT", UnzipOp::Extract, false, false, false, true, "C:\\OUT"},
            Case{"-t -d X.ZIP C:\\OUT", UnzipOp::Test, false, false, false, true, "C:\\OUT"},
        }) {
     SCOPED_TRACE(c.tail);

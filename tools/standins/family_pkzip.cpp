@@ -37,7 +37,7 @@ int RunPkzip(Call& call) {
     case ZipOp::Delete: {
       auto archive = FindArchive(call, cmd->archive, true, complaint);
       if (!archive) return Fail(call, complaint);
-      return RunZipDelete(call, *archive, cmd->operands, false, cmd->password, cmd->newestDate, cmd->keepDate);
+      return RunZipDelete(call, *archive, cmd->operands, cmd->password, cmd->newestDate, cmd->keepDate);
     }
     case ZipOp::Comments:
       return RunZipComments(call, *cmd);

@@ -98,14 +98,14 @@ struct ZipCommand {
 // it cannot carry out.
 std::optional<ZipCommand> ParseZipCommand(const Call& call, std::string& complaint);
 
-enum class UnzipOp { Extract, Test, Console, Print, Erase, View };
+enum class UnzipOp { Extract, Test, Console, Print, View };
 
 struct UnzipCommand {
   UnzipOp op = UnzipOp::Extract;
   bool overwrite = false;   // -o
   bool newer = false;       // -n
   bool freshen = false;     // -f
-  bool paths = false;       // -d after the operation: the stored paths are used
+  bool paths = false;       // -d: the stored paths are used
   bool asciiPrint = false;  // -pa (else -pb)
   std::optional<std::string> password;
   Notes notes;
@@ -196,9 +196,9 @@ struct ZipSource {
   std::string dosPath;  // where it was found ("C:\LEFT\SUB\A.TXT")
 };
 // The files the command's names, patterns and lists stand for ("*.*" when there are none), with -r
-// and -p those in the directories below too; hidden and system files only with -whs; with -t only
-// files of that date or later; never the archive itself. Nothing after a failure line (no files,
-// two files under one name).
+// and -p those a pattern matches in the directories below too; hidden and system files only with -whs; with
+// -t only files of that date or later; never the archive itself. Nothing after a failure line (no files, two
+// files under one name).
 std::optional<std::vector<ZipSource>> CollectSources(Call& call, const ZipCommand& cmd,
                                                      const ArchiveFile& archive);
 
@@ -206,9 +206,9 @@ std::optional<std::vector<ZipSource>> CollectSources(Call& call, const ZipComman
 // The operations.
 
 int RunZipCompress(Call& call, ZipCommand& cmd);  // -a -f -u -m -mf -mu -i
-// Deletes the members `requests` name (exact names, or every member with `all` and no request); a
-// name that picks more than one member refuses the delete.
-int RunZipDelete(Call& call, const ArchiveFile& archive, const std::vector<std::string>& requests, bool all,
+// Deletes the members `requests` name, by their exact names; a name that picks more than one member
+// refuses the delete.
+int RunZipDelete(Call& call, const ArchiveFile& archive, const std::vector<std::string>& requests,
                  const std::optional<std::string>& password, bool newestDate, bool keepDate);
 int RunZipComments(Call& call, ZipCommand& cmd);    // -c, -z alone
 int RunZipView(Call& call, const ZipCommand& cmd);  // -v, -vc, -vt

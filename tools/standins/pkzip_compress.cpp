@@ -170,7 +170,7 @@ int RunZipCompress(Call& call, ZipCommand& cmd) {
   return 0;
 }
 
-int RunZipDelete(Call& call, const ArchiveFile& archive, const std::vector<std::string>& requests, bool all,
+int RunZipDelete(Call& call, const ArchiveFile& archive, const std::vector<std::string>& requests,
                  const std::optional<std::string>& password, bool newestDate, bool keepDate) {
   auto tools = FindTools(call, true, true, false, false);
   if (!tools) return 1;
@@ -178,7 +178,7 @@ int RunZipDelete(Call& call, const ArchiveFile& archive, const std::vector<std::
   if (!old) return 1;
   auto names = ExpandOperands(call, requests);
   if (!names) return 1;
-  if (names->empty() && !all) return Fail(call, kNothingToDelete);
+  if (names->empty()) return Fail(call, kNothingToDelete);
   auto picked = PickMembers(call, *old, *names, true);
   if (!picked) return 1;
   if (picked->chosen.empty()) return Fail(call, kNothingToDelete);

@@ -40,6 +40,8 @@ class SourceSearch {
     if (dir.find(':') == std::string::npos && !dir.starts_with('\\')) storedPrefix_ = dir;
     matched_ = 0;
     visited_.clear();
+    // A file named is that file (a tagged one, in a run of its own); -r searches below for patterns.
+    recurse_ = cmd_.recurse && HasWildcards(pattern);
     Walk(dir, pattern, "");
     if (matched_ > 0 || failed_) return matched_ > 0;
     if (!cmd_.hiddenToo && !FindFiles(call_, clean, true).empty())
@@ -68,7 +70,7 @@ class SourceSearch {
       Add(f, below);
       if (failed_) return;
     }
-    if (!cmd_.recurse) return;
+    if (!recurse_) return;
     uint8_t mask = attr::kDirectory | (cmd_.hiddenToo ? attr::kHidden | attr::kSystem : 0);
     std::vector<std::string> subdirs;
     SearchRec rec;
@@ -120,7 +122,8 @@ class SourceSearch {
   std::vector<ZipSource> sources_;
   std::set<std::pair<dev_t, ino_t>> files_, visited_;
   std::string storedPrefix_;  // with -p, the relative directory the current name was given in
-  size_t matched_ = 0;        // files the current name or pattern matched, whether added or not
+  bool recurse_ = false;
+  size_t matched_ = 0;  // files the current name or pattern matched, whether added or not
   bool failed_ = false;
 };
 

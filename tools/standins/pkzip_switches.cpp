@@ -200,12 +200,8 @@ std::optional<UnzipCommand> ParseUnzipCommand(Call& call, std::string& complaint
       } else if (body == "v") {
         ok = setOp(UnzipOp::View);
       } else if (body == "d") {
-        // The delete item's line carries only its own switch (and the password): a -d that comes
-        // before any operation is the delete; after one it asks for the stored paths.
-        if (op)
-          cmd.paths = true;
-        else
-          ok = setOp(UnzipOp::Erase);
+        // The stored paths, wherever it stands: the delete item's line goes to PKZIP -d, never here.
+        cmd.paths = true;
       } else if (body == "$") {
         cmd.notes.Add(kNoVolumeLabel);
       } else if (body == "j") {

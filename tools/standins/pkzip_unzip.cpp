@@ -1,8 +1,7 @@
 // PKUNZIP by unzip: extract (-e, -o overwrite, -n newer, -f freshen; -d with the stored paths),
-// test (-t), one member to standard output (-C, the member view), to the printer (-pa, -pb), the
-// listing (-v), and the delete item's -d, which empties the archive. Every member is checked before
-// unzip runs: none is written outside the directory extracted into, whatever its name, and none
-// through a link.
+// test (-t), one member to standard output (-C, the member view), to the printer (-pa, -pb) and
+// the listing (-v). Every member is checked before unzip runs: none is written outside the
+// directory extracted into, whatever its name, and none through a link.
 #include <sys/stat.h>
 
 #include "platform/dos/posix_printer.h"
@@ -219,8 +218,6 @@ int RunPkunzip(Call& call) {
   auto archive = FindArchive(call, cmd->archive, true, complaint);
   if (!archive) return Fail(call, complaint);
   cmd->notes.SayAll(call);
-  if (cmd->op == UnzipOp::Erase)
-    return RunZipDelete(call, *archive, cmd->operands, true, cmd->password, false, false);
   auto tools = FindTools(call, false, true, false, false);
   if (!tools) return 1;
   if (cmd->op == UnzipOp::View) return Finish(call, Unzip(*tools, *cmd, {"-lv", archive->hostPath}), 0);
