@@ -33,41 +33,39 @@ void Count(benchmark::State& state, const Home& home) {
   state.counters["files"] = home.files;
 }
 
-// The log is there, as it is after the first search or F5 on the drive.
-void FindPlainFromLog(benchmark::State& state) {
+using Search = pl::SearchOutcome (*)(pl::Session&, std::string_view);
+
+// One search for the missing name per iteration; `firstTime`: the drive's log forgotten before each,
+// so that the search scans the drive and writes the log first, as the first search on a drive does.
+void SearchFor(benchmark::State& state, Search search, bool firstTime) {
   Home& home = TheHome();
   pl::LoadDriveTree(*home.session, 'C');
   for (auto _ : state) {
-    pl::SearchOutcome out = pl::FindPlainFile(*home.session, kMissing);
+    if (firstTime) {
+      state.PauseTiming();
+      home.ForgetLog();
+      state.ResumeTiming();
+    }
+    pl::SearchOutcome out = search(*home.session, kMissing);
     if (out.found || out.cut) state.SkipWithError("the missing name was found, or the search stopped");
   }
   Count(state, home);
 }
+
+// Among the plain files, with the drive's log there (after the first search or F5 on the drive).
+void FindPlainFromLog(benchmark::State& state) {
+  SearchFor(state, pl::FindPlainFile, false);
+}
 BENCHMARK(FindPlainFromLog)->Unit(benchmark::kMillisecond);
 
-// The first search on the drive: the scan, its log written, then the search.
 void FindPlainFirstTime(benchmark::State& state) {
-  Home& home = TheHome();
-  for (auto _ : state) {
-    state.PauseTiming();
-    home.ForgetLog();
-    state.ResumeTiming();
-    pl::SearchOutcome out = pl::FindPlainFile(*home.session, kMissing);
-    if (out.found || out.cut) state.SkipWithError("the missing name was found, or the search stopped");
-  }
-  Count(state, home);
+  SearchFor(state, pl::FindPlainFile, true);
 }
 BENCHMARK(FindPlainFirstTime)->Unit(benchmark::kMillisecond);
 
 // Inside archives: every directory listed whole, no archive among its files.
 void FindInArchivesFromLog(benchmark::State& state) {
-  Home& home = TheHome();
-  pl::LoadDriveTree(*home.session, 'C');
-  for (auto _ : state) {
-    pl::SearchOutcome out = pl::FindInArchives(*home.session, kMissing);
-    if (out.found || out.cut) state.SkipWithError("the missing name was found, or the search stopped");
-  }
-  Count(state, home);
+  SearchFor(state, pl::FindInArchives, false);
 }
 BENCHMARK(FindInArchivesFromLog)->Unit(benchmark::kMillisecond);
 

@@ -116,16 +116,6 @@ bool Searchable(Session& s, char letter) {
 
 // --- the plain search ---
 
-FileEntry EntryOf(const SearchRec& rec) {
-  FileEntry e;
-  e.attr = rec.attr;
-  e.time = rec.time;
-  e.date = rec.date;
-  e.size = rec.size;
-  SetEntryName(e, rec.name);
-  return e;
-}
-
 bool SameName(const FileEntry& a, const FileEntry& b) {
   return a.name == b.name && a.ext == b.ext;
 }
@@ -174,7 +164,7 @@ bool FirstPlainMatch(Dos& dos, const std::string& path, SearchRec& rec) {
 bool OfferPlainFile(Session& s, const std::string& dir, const SearchRec& rec) {
   Beep(s);
   Line(s, kStatusRow, 2, "Found " + rec.name + " in " + dir);
-  Line(s, kPathRow, 1, FormatEntryRow(s, {EntryOf(rec)}, 1));
+  Line(s, kPathRow, 1, FormatEntryRow(s, {EntryOfSearch(rec)}, 1));
   Line(s, kFileRow, 2, kStopQuestion);
   const bool stop = AskStop(s);
   Line(s, kStatusRow, 2, "");
@@ -308,7 +298,7 @@ SearchOutcome FindPlainFile(Session& s, std::string_view targetText) {
       out.found = true;
       if (!OfferPlainFile(s, dir, rec)) return true;
       out.stopped = true;
-      ShowFoundDirectory(s, dir, EntryOf(rec), target);
+      ShowFoundDirectory(s, dir, EntryOfSearch(rec), target);
       return false;
     });
     out.cut = walk == Walk::Cut;
