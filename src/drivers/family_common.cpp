@@ -78,7 +78,7 @@ DeleteAllQuestion::DeleteAllQuestion(Session& s, int count)
     declined_.push_back({i, tags[i]});
     tags[i] = 0;
     if (s.win.taggedCount > 0) --s.win.taggedCount;
-    s.win.taggedBytes -= std::min(s.win.taggedBytes, s.left.list[i].size);
+    s.win.taggedBytes -= std::min<decltype(s.win.taggedBytes)>(s.win.taggedBytes, s.left.list[i].size);
   }
 }
 

@@ -68,8 +68,8 @@ class DeleteAllQuestion {
   DosScreenBracket screen_;
   // The archives left out, by list index, with their tag marks, and the totals as they were.
   std::vector<std::pair<size_t, uint8_t>> declined_;
-  uint16_t taggedCount_;
-  uint32_t taggedBytes_;
+  decltype(WindowState::taggedCount) taggedCount_;
+  decltype(WindowState::taggedBytes) taggedBytes_;
   int confirmed_ = 0;
 };
 
