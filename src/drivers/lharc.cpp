@@ -117,12 +117,6 @@ bool MemberTagged(Session& s, int i) {
   return i >= 1 && i <= s.archive.Count() && static_cast<size_t>(i) <= tags.size() && tags[i - 1] != 0;
 }
 
-// A directory to change to: no backslash at its end but at a root.
-std::string ChangeForm(std::string dir) {
-  if (dir.size() > 3 && dir.back() == '\\') dir.pop_back();
-  return dir;
-}
-
 // --- the rebuild of a self-extracting program ---
 
 constexpr std::string_view kTempArchive = "!!!!!!!!.LZH";
@@ -133,7 +127,7 @@ constexpr size_t kCopyBlock = 4096;
 constexpr std::string_view kInTheWay = " is in the way of the rebuild: remove it and try again.";
 constexpr std::string_view kNotAsListed = "The members of the program cannot be read as the archive window listed them.";
 constexpr std::string_view kNoneLeft = "No member would be left: delete the program itself instead.";
-constexpr std::string_view kNotWritten = " could not be written whole (is the disk full?).";
+constexpr std::string_view kNotWritten = " could not be written whole: is the disk full or read-only?";
 constexpr std::string_view kNotMade = "LHARC made no program that holds the members kept.";
 constexpr std::string_view kNotReplaced = "The new program could not take the old one's place.";
 constexpr std::string_view kLeftAsItWas = " is left as it was.";
@@ -183,12 +177,14 @@ class SfxRebuild {
     const size_t cut = path_.find_last_of('\\');
     dir_ = path_.substr(0, cut + 1);
     name_ = path_.substr(cut + 1);
+    // The directory to change to keeps its backslash only at a root ("C:\\").
+    current_ = path_.substr(0, cut <= 2 ? cut + 1 : cut);
     exe_ = UpperCase(name_).find(".EXE") != std::string::npos;
     tempArchive_ = dir_ + std::string(kTempArchive);
     made_ = dir_ + std::string(exe_ ? kTempExe : kTempCom);
   }
 
-  const std::string& Directory() const { return dir_; }
+  const std::string& Directory() const { return current_; }
   const std::string& Name() const { return name_; }
 
   // Removes the members whose headers begin at `drop`; the text that says why it did not, or
@@ -280,7 +276,7 @@ class SfxRebuild {
 
   Session& s_;
   Dos& dos_;
-  std::string path_, dir_, name_;
+  std::string path_, dir_, current_, name_;
   bool exe_ = true;
   std::string tempArchive_, made_;
   std::vector<ArchiveEntry> kept_;
@@ -402,7 +398,7 @@ OpResult RebuildLzhSfx(Session& s, int count) {
   std::optional<std::string> problem;
   {
     DirectoryKeeper keeper(s.platform.dos);
-    keeper.GoTo(ChangeForm(rebuild.Directory()));
+    keeper.GoTo(rebuild.Directory());
     problem = rebuild.Run(drop);
   }
   r.rereadLeft = true;

@@ -559,7 +559,14 @@ TEST(RebuildLzhSfx, ItRefusesBeforeRunningWhenItCannotWorkSafely) {
        "The members of the program cannot be read as the archive window listed them."},
       {"the disk is full", {"SETUP.INI"},
        [](LharcHost& b) { b.host.fault = [](std::string_view call, std::string_view) { return call == "write" ? ENOSPC : 0; }; },
-       "C:\\WORK\\!!!!!!!!.LZH could not be written whole (is the disk full?)."},
+       "C:\\WORK\\!!!!!!!!.LZH could not be written whole: is the disk full or read-only?"},
+      {"its directory is read-only", {"SETUP.INI"},
+       [](LharcHost& b) {
+         b.host.fault = [](std::string_view call, std::string_view path) {
+           return call == "create" && path.find("!!!!!!!!") != std::string_view::npos ? EACCES : 0;
+         };
+       },
+       "C:\\WORK\\!!!!!!!!.LZH could not be written whole: is the disk full or read-only?"},
   };
   for (const Case& c : cases) {
     LharcHost b({"SETUP.EXE"});
