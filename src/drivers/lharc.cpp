@@ -87,10 +87,6 @@ const LharcRow* ChooseExtractCommand(Session& s) {
 // A .COM program cannot hold more: a larger archive is made into an .EXE.
 constexpr uint32_t kComArchiveLimit = 64000;
 
-bool ArchiveWindowOpen(const Session& s) {
-  return s.archiveWindow.memberExtractionCount != 0;
-}
-
 // The LEFT window's cursor entry, also while the RIGHT window is current.
 const FileEntry* LeftCursorEntry(Session& s) {
   const int i = s.win.active == Side::Left ? s.win.cursor : s.left.rememberedCursor;
@@ -125,6 +121,7 @@ constexpr std::string_view kTempCom = "!!!!!!!!.COM";
 constexpr size_t kCopyBlock = 4096;
 
 constexpr std::string_view kInTheWay = " is in the way of the rebuild: remove it and try again.";
+constexpr std::string_view kReadOnly = "The program is read-only: clear its read-only mark first.";
 constexpr std::string_view kNotAsListed = "The members of the program cannot be read as the archive window listed them.";
 constexpr std::string_view kNoneLeft = "No member would be left: delete the program itself instead.";
 constexpr std::string_view kNotWritten = " could not be written whole: is the disk full or read-only?";
@@ -190,6 +187,8 @@ class SfxRebuild {
   // Removes the members whose headers begin at `drop`; the text that says why it did not, or
   // nothing when the new program is in place.
   std::optional<std::string> Run(const std::set<uint32_t>& drop) {
+    // As DOS refuses to replace a read-only file, so does the rebuild.
+    if (uint8_t a = 0; dos_.GetAttr(path_, a) == 0 && (a & attr::kReadOnly)) return std::string(kReadOnly);
     for (const std::string& temp : {tempArchive_, made_})
       if (Exists(temp)) return temp + std::string(kInTheWay);
     if (auto problem = WriteKeptMembers(drop)) return problem;
@@ -317,7 +316,7 @@ OpResult LharcUnarchive(Session& s, int entryCount) {
   if (!row) return {};
   int key = row->item.key;
 
-  if (ArchiveWindowOpen(s)) {
+  if (s.archiveWindow.memberExtractionCount != 0) {
     if (key == kSelfExtracting || key == kForceExe) return {};
     if (key == kDelete && ShowsProgram(s)) return RebuildLzhSfx(s, entryCount);
     OpResult r = RunLharcMembers(s, row->command, entryCount);

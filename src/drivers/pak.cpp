@@ -122,10 +122,6 @@ class WholeTreeForOneCommand {
   bool switched_;
 };
 
-bool ArchiveWindowOpen(const Session& s) {
-  return s.archiveWindow.memberExtractionCount != 0;
-}
-
 }  // namespace
 
 OpResult PakArchive(Session& s, int entryCount) {
@@ -162,7 +158,7 @@ OpResult PakUnarchive(Session& s, int entryCount) {
   const PakRow* row = ChooseUnpakCommand(s);
   if (!row) return {};
   const int key = row->item.key;
-  const bool shown = ArchiveWindowOpen(s);
+  const bool shown = s.archiveWindow.memberExtractionCount != 0;
 
   std::string line = "PAK " + std::string(row->command);
   // In the archive window each member is named with its target path: no stored paths there.

@@ -253,8 +253,9 @@ TEST(LharcArchive, SeparateArchivesTakeTheCommandAloneAndTheHotArchiveItsOwnPath
 TEST(LharcArchive, TheArchiveWithLzhIsDatedLikeTheNewestTaggedFile) {
   LharcHost b({"A.TXT", "B.TXT"});
   b.Tag({"A.TXT"});
-  for (FileEntry& e : b.s.left.list)
-    if (EntryName(e) == "A.TXT") e.date = test::DosDate(1992, 8, 9), e.time = test::DosTime(7, 30);
+  FileEntry& a = b.s.left.list[static_cast<size_t>(b.Index("A.TXT") - 1)];
+  a.date = test::DosDate(1992, 8, 9);
+  a.time = test::DosTime(7, 30);
   b.s.config.Set(cfg::kTimeDateReset, true);
   b.host.exec.onRun = [&](const test::ExecRecord&) { std::ofstream(b.host.DriveRoot('D') / "OUT" / "NEW.LZH") << "x"; };
   b.host.Keys("NEW", "Enter", "a");
@@ -560,6 +561,9 @@ TEST(RebuildLzhSfx, ItRefusesBeforeRunningWhenItCannotWorkSafely) {
       {"the disk is full", {"SETUP.INI"},
        [](LharcHost& b) { b.host.fault = [](std::string_view call, std::string_view) { return call == "write" ? ENOSPC : 0; }; },
        "C:\\WORK\\!!!!!!!!.LZH could not be written whole: is the disk full or read-only?"},
+      {"the program is read-only", {"SETUP.INI"},
+       [](LharcHost& b) { ASSERT_EQ(b.s.platform.dos.SetAttr("C:\\WORK\\SETUP.EXE", attr::kReadOnly | attr::kArchive), 0); },
+       "The program is read-only: clear its read-only mark first."},
       {"its directory is read-only", {"SETUP.INI"},
        [](LharcHost& b) {
          b.host.fault = [](std::string_view call, std::string_view path) {

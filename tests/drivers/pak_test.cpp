@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/archive_builders.h"
 #include "config/settings_file.h"
 #include "drivers/arc_family_host.h"
 #include "drivers/pak.h"
@@ -38,12 +39,11 @@ struct PakHost : BuilderHost {
   }
 };
 
-void Date(Session& s, std::string_view name, int year, int month, int day, int hour, int minute) {
-  for (FileEntry& e : s.left.list)
-    if (EntryName(e) == name) {
-      e.date = static_cast<uint16_t>((year - 1980) << 9 | month << 5 | day);
-      e.time = static_cast<uint16_t>(hour << 11 | minute << 5);
-    }
+// A LEFT entry's date and time, as the list holds them.
+void Dated(BuilderHost& b, std::string_view name, uint16_t date, uint16_t time) {
+  FileEntry& e = b.s.left.list[static_cast<size_t>(b.Index(name) - 1)];
+  e.date = date;
+  e.time = time;
 }
 
 TEST(PakSettings, EachAtItsPlaceInTheBlockAndOffByDefault) {
@@ -153,8 +153,8 @@ TEST(PakArchive, TheTogglesFlipInTheMenuAndThePasswordGoesBetweenThemAfterGEqual
 
 TEST(PakArchive, AHotArchiveLosesItsExtensionAndGetsItBackFromTheLine) {
   PakHost b({"A.TXT", "B.TXT", "C.TXT"});
-  Date(b.s, "B.TXT", 1993, 6, 7, 8, 10);
-  Date(b.s, "C.TXT", 1995, 1, 1, 0, 0);  // newer, but not tagged
+  Dated(b, "B.TXT", test::DosDate(1993, 6, 7), test::DosTime(8, 10));
+  Dated(b, "C.TXT", test::DosDate(1995, 1, 1), 0);  // newer, but not tagged
   b.Tag({"A.TXT", "B.TXT"});
   b.s.config.Set(cfg::kHotArchiveOn, true);
   b.s.config.Set(cfg::kHotArchivePath, "D:\\OUT\\HOT.PAK");
@@ -167,8 +167,8 @@ TEST(PakArchive, AHotArchiveLosesItsExtensionAndGetsItBackFromTheLine) {
 
   SearchRec hot;
   ASSERT_EQ(b.s.platform.dos.FindFirst("D:\\OUT\\HOT.PAK", attr::kArchive, hot), 0);
-  EXPECT_EQ(hot.date, (1993 - 1980) << 9 | 6 << 5 | 7);
-  EXPECT_EQ(hot.time, 8 << 11 | 10 << 5);
+  EXPECT_EQ(hot.date, test::DosDate(1993, 6, 7));
+  EXPECT_EQ(hot.time, test::DosTime(8, 10));
 
   // Only the last four characters go: a name with another dot keeps it.
   PakHost d({"A.TXT"});
@@ -182,7 +182,7 @@ TEST(PakArchive, AHotArchiveLosesItsExtensionAndGetsItBackFromTheLine) {
 
 TEST(PakArchive, TheTypedArchiveWithPakIsDatedLikeTheNewestTaggedFile) {
   PakHost b({"A.TXT", "B.TXT"});
-  Date(b.s, "A.TXT", 1996, 2, 3, 4, 6);
+  Dated(b, "A.TXT", test::DosDate(1996, 2, 3), test::DosTime(4, 6));
   b.Tag({"A.TXT", "B.TXT"});
   b.s.config.Set(cfg::kTimeDateReset, true);
   b.RunMakes("NEW.PAK");
@@ -190,13 +190,13 @@ TEST(PakArchive, TheTypedArchiveWithPakIsDatedLikeTheNewestTaggedFile) {
   PakArchive(b.s, b.s.left.Count());
   SearchRec made;
   ASSERT_EQ(b.s.platform.dos.FindFirst("D:\\OUT\\NEW.PAK", attr::kArchive, made), 0);
-  EXPECT_EQ(made.date, (1996 - 1980) << 9 | 2 << 5 | 3);
-  EXPECT_EQ(made.time, 4 << 11 | 6 << 5);
+  EXPECT_EQ(made.date, test::DosDate(1996, 2, 3));
+  EXPECT_EQ(made.time, test::DosTime(4, 6));
 }
 
 TEST(PakArchive, SeparateArchivesComeBeforeSubDirsAndAreNotDated) {
   PakHost b({"A.TXT", "B.DOC"});
-  Date(b.s, "A.TXT", 1996, 2, 3, 4, 6);
+  Dated(b, "A.TXT", test::DosDate(1996, 2, 3), test::DosTime(4, 6));
   b.Tag({"A.TXT", "B.DOC"});
   b.s.loop.perFile = true;
   b.s.config.Set(cfg::kPakIncludeSubdirs, true);
@@ -208,7 +208,7 @@ TEST(PakArchive, SeparateArchivesComeBeforeSubDirsAndAreNotDated) {
   EXPECT_TRUE(b.host.clock.delays.empty());
   SearchRec made;
   ASSERT_EQ(b.s.platform.dos.FindFirst("D:\\OUT\\A.PAK", attr::kArchive, made), 0);
-  EXPECT_NE(made.date, (1996 - 1980) << 9 | 2 << 5 | 3);
+  EXPECT_NE(made.date, test::DosDate(1996, 2, 3));
 }
 
 TEST(PakArchive, WholeDirectorySwitchesIncludeSubDirsOnForTheCommandOnly) {
