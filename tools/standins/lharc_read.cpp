@@ -5,6 +5,7 @@
 // picked for it by both forms of their stored names.
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -368,6 +369,10 @@ int Extract(Call& call, const Line& line) {
     plan.insert(plan.begin(), std::move(p));
   }
 
+  // A directory that cannot be written in is said before the user is asked anything; the private
+  // directory itself is made only after the questions, which Ctrl-C may end.
+  if (StagingArea probe(here); probe.Path().empty()) return Fail(call, std::string(kCannotStage) + Errno());
+
   // What the switches decide before anything is extracted: without /c only members newer than the
   // file here, without /m the user's answer before a file is replaced.
   const bool cut = !o->listing.ok();  // the members after the damage are not reached
@@ -502,6 +507,7 @@ int Print(Call& call, const Line& line) {
   run.args = LhasaArgs("pq", *o, *chosen, false);
   BackendResult result = RunBackend(run);
   if (!result.started || result.timedOut || result.interrupted) return Fail(call, result.error);
+  if (result.status == 128 + SIGPIPE) return 0;  // the lister was left before the end
   if (!result.Succeeded()) {
     Say(call, o->archive.dosPath + std::string(kPrintFailed) + ".");
     return 1;
