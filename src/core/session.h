@@ -12,8 +12,10 @@
 #include "core/dir_window.h"
 #include "core/entry_dialog_state.h"
 #include "core/loop_state.h"
+#include "core/notice_state.h"
 #include "core/runner_state.h"
 #include "core/settings_state.h"
+#include "core/shell_hooks.h"
 #include "core/trigger_event.h"
 #include "platform/platform.h"
 #include "platform/ui/ui_context.h"
@@ -47,10 +49,14 @@ struct Session {
   bool mousePresent = false;
   std::string startDir;
   std::string programFilePath;
-  std::vector<std::string> args;  // upper-cased
+  // Why settings cannot be saved into the program file (empty when they can): the lines of the
+  // box that refuses it.
+  std::vector<std::string> programFileRefusal;
+  // The arguments: the DOS path of each that names a host path, else the argument upper-cased.
+  std::vector<std::string> args;
   // The list limits allocated at start-up; a later change of the settings acts at the next start.
-  int fileLimit = 350;
-  int archiveLimit = 80;
+  int fileLimit = cfg::kDefaultListLimit;
+  int archiveLimit = cfg::kDefaultListLimit;
 
   // --- the file windows ---
   DirWindow left{config, Side::Left};
@@ -72,6 +78,10 @@ struct Session {
   RunnerState runner;
   SettingsState settings;
   EntryDialogState entryDialog;
+  NoticeState notices;
+
+  // Alt-X and F1 for the windows of the subsystems, filled by the shell at start.
+  ShellHooks shell;
 };
 
 }  // namespace pl

@@ -5,6 +5,7 @@
 #include "config/colour_editors.h"
 #include "core/colours.h"
 #include "core/messages.h"
+#include "core/notices.h"
 #include "drivers/archive_systems.h"
 #include "drivers/hot_archive.h"
 #include "filetools/entry_dialog.h"
@@ -94,6 +95,13 @@ std::optional<Next> InnerPass(Session& s) {
   return std::nullopt;
 }
 
+// The key of a pass: first what start-up or a directory read had to say, over the screen that is
+// now drawn; then the key, with the clock kept to the minute while it is awaited.
+KeyCode AwaitKey(Session& s) {
+  ShowQueuedNotices(s);
+  return ReadKeyShowingClock(s);
+}
+
 // The keys the loop tests before it translates a key, in their order; then the translation and the
 // command table.
 Next HandleKey(Session& s, KeyCode k) {
@@ -174,7 +182,7 @@ void CommandLoop(Session& s, int initialLeftCursor, int /*rightCount: the RIGHT 
         continue;
       }
     }
-    next = HandleKey(s, s.platform.keyboard.ReadKey());
+    next = HandleKey(s, AwaitKey(s));
   }
 }
 

@@ -55,7 +55,7 @@ void OpenArchive(Session& s, bool selfExtracting) {
 }
 
 void CopyOrMove(Session& s, bool move) {
-  if (SameDirectory(s)) {
+  if (SameDirectory(s) || SameDirectoryOnHost(s)) {
     ShowMessage(s, msg::kSameDirectory);
     return;
   }

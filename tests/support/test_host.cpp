@@ -26,9 +26,10 @@ static std::filesystem::path MoreDriveRoot(const std::filesystem::path& root, ch
   return root.string() + "-drive-" + letter;
 }
 
-static std::unique_ptr<Dos> MakeTestDos(const std::filesystem::path& root, bool binOnPath,
-                                        const std::string& moreDrives,
+static std::unique_ptr<Dos> MakeTestDos(const std::filesystem::path& root, const TestHostOptions& options,
                                         std::function<int(std::string_view, std::string_view)>* fault) {
+  bool binOnPath = options.binOnPath;
+  const std::string& moreDrives = options.moreDrives;
   std::filesystem::create_directories(root / "BIN");
   // The program's own file, carrying the settings frame as the real one does.
   {
@@ -46,7 +47,7 @@ static std::unique_ptr<Dos> MakeTestDos(const std::filesystem::path& root, bool 
     o.drives.push_back({letter, MoreDriveRoot(root, letter).string()});
   }
   o.hostPath = binOnPath ? (root / "BIN").string() : std::string("/nonexistent-pl44-path");
-  o.programPath = (root / "BIN" / "PL44.EXE").string();
+  o.programPath = options.programPath.empty() ? (root / "BIN" / "PL44.EXE").string() : options.programPath;
   o.faultHook = [fault](std::string_view call, std::string_view path) {
     return (fault && *fault) ? (*fault)(call, path) : 0;
   };
@@ -57,7 +58,7 @@ TestHost::TestHost(const TestHostOptions& options)
     : root(MakeTempRoot()),
       screen(options.rows),
       originalCwd_(std::filesystem::current_path()),
-      dosOwner_(MakeTestDos(root, options.binOnPath, options.moreDrives, &fault)),
+      dosOwner_(MakeTestDos(root, options, &fault)),
       dos(dosOwner_.get()),
       platform{screen, keyboard, *dosOwner_, exec, dosScreen, printer, sound, clock, options.display},
       session(platform),

@@ -25,7 +25,9 @@ struct TestHostOptions {
   bool mouse = false;
   bool binOnPath = true;  // C:\BIN (with PL44.EXE) is the DOS PATH
   // Letters of more drives beside C: ("D"), each an empty directory of its own (DriveRoot).
-  std::string moreDrives;
+  std::string moreDrives{};
+  // The host path of the running program, when not C:\BIN\PL44.EXE (the test makes the file).
+  std::string programPath{};
 };
 
 class TestHost {

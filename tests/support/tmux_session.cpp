@@ -168,7 +168,13 @@ bool TmuxSession::WaitForText(std::string_view text, std::chrono::milliseconds l
 }
 
 bool TmuxSession::PaneDead() const {
-  return Tmux({"display-message", "-p", "-t", "=0:", "#{pane_dead}"}) == "1\n";
+  return Format("#{pane_dead}") == "1";
+}
+
+std::string TmuxSession::Format(const std::string& format) const {
+  std::string out = Tmux({"display-message", "-p", "-t", "=0:", format});
+  if (!out.empty() && out.back() == '\n') out.pop_back();
+  return out;
 }
 
 bool TmuxSession::WaitForAt(int row, int col, std::string_view text, std::chrono::milliseconds limit,

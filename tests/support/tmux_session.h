@@ -50,6 +50,8 @@ class TmuxSession {
                  std::string* last = nullptr) const;
   // Whether the program in the window has ended (the window stays, to be read).
   bool PaneDead() const;
+  // A tmux format about the pane ("#{alternate_on}", "#{cursor_flag}", "#{pane_pid}"), expanded.
+  std::string Format(const std::string& format) const;
 
  private:
   std::string Tmux(const std::vector<std::string>& args, int* status = nullptr, bool capture = true) const;
