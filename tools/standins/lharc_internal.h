@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "lzh/lzh_writer.h"
@@ -21,6 +22,10 @@ struct Line {
   std::vector<std::string> names;
   bool Has(char s) const { return switches.find(s) != std::string::npos; }
 };
+
+// Texts more than one operation says.
+inline constexpr std::string_view kNoArchiveFile = " does not exist";
+inline constexpr std::string_view kNotAMember = ": no such member";
 
 // The archive a line names: its DOS and host paths, and where the LZH archive proper begins in the
 // file (after the program of a self-extracting .EXE or .COM).

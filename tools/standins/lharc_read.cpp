@@ -27,9 +27,8 @@
 namespace pl::standin::lharc {
 namespace {
 
-constexpr std::string_view kNoArchiveFile = " does not exist";
+constexpr const char* kStagingName = "/.pl44-x-XXXXXX";
 constexpr std::string_view kNoMembers = " holds no members";
-constexpr std::string_view kNotAMember = ": no such member";
 constexpr std::string_view kNoMemberChosen = "none of the names is a member";
 constexpr std::string_view kOnlyBefore = "; only the members before it are read.";
 constexpr std::string_view kTheMember = "the member ";
@@ -97,58 +96,66 @@ std::optional<std::vector<size_t>> Choose(Call& call, const Line& line, const Ar
   return chosen;
 }
 
-// The archive as lhasa reads it: the file itself, or the archive copied out of the program of a
-// self-extracting file, so that lhasa reads the members our reader found.
-class LhasaArchive {
+// A private directory (mode 0700) made from the mkdtemp template `templ`, removed with whatever is
+// left in it; its path is empty when it could not be made.
+class PrivateDir {
  public:
-  static std::unique_ptr<LhasaArchive> Make(const Archive& archive, std::string& error) {
-    std::unique_ptr<LhasaArchive> made(new LhasaArchive);
-    if (archive.start == 0) {
-      made->path_ = archive.hostPath;
-      return made;
-    }
-    const char* tmp = std::getenv("TMPDIR");
-    std::string dir = std::string(tmp && tmp[0] == '/' ? tmp : "/tmp") + "/pl44-lzh-XXXXXX";
-    if (!mkdtemp(dir.data())) {
-      error = std::string(kCannotCopy) + Errno();
-      return nullptr;
-    }
-    made->dir_ = dir;
-    made->path_ = dir + "/archive.lzh";
-    const int in = open(archive.hostPath.c_str(), O_RDONLY | O_CLOEXEC);
-    const int out = open(made->path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    bool ok = in >= 0 && out >= 0 && lseek(in, archive.start, SEEK_SET) == archive.start;
-    char buf[65536];
-    for (ssize_t got = 0; ok && (got = read(in, buf, sizeof buf)) != 0;) {
-      if (got < 0 && errno == EINTR) continue;
-      ok = got > 0 && tools::WriteAll(out, std::string_view(buf, static_cast<size_t>(got)));
-    }
-    if (out >= 0 && close(out) != 0) ok = false;
-    if (in >= 0) close(in);
-    if (!ok) {
-      error = std::string(kCannotCopy) + Errno();
-      return nullptr;
-    }
-    return made;
+  explicit PrivateDir(std::string templ) : path_(std::move(templ)) {
+    if (!mkdtemp(path_.data())) path_.clear();
   }
-  ~LhasaArchive() {
-    if (dir_.empty()) return;
+  ~PrivateDir() {
+    if (path_.empty()) return;
     std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
+    std::filesystem::remove_all(path_, ec);
   }
+  PrivateDir(const PrivateDir&) = delete;
+  PrivateDir& operator=(const PrivateDir&) = delete;
   const std::string& Path() const { return path_; }
 
  private:
-  LhasaArchive() = default;
-  std::string path_, dir_;
+  std::string path_;
 };
+
+// The archive as lhasa reads it: the file itself, or the archive copied out of the program of a
+// self-extracting file (into a private directory), so that lhasa reads the members our reader found.
+struct LhasaArchive {
+  std::string path;
+  std::unique_ptr<PrivateDir> copy;
+};
+
+std::optional<LhasaArchive> ArchiveForLhasa(const Archive& archive, std::string& error) {
+  if (archive.start == 0) return LhasaArchive{archive.hostPath, nullptr};
+  const char* tmp = std::getenv("TMPDIR");
+  auto dir =
+      std::make_unique<PrivateDir>(std::string(tmp && tmp[0] == '/' ? tmp : "/tmp") + "/pl44-lzh-XXXXXX");
+  if (dir->Path().empty()) {
+    error = std::string(kCannotCopy) + Errno();
+    return std::nullopt;
+  }
+  LhasaArchive made{dir->Path() + "/archive.lzh", std::move(dir)};
+  const int in = open(archive.hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+  const int out = open(made.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  bool ok = in >= 0 && out >= 0 && lseek(in, archive.start, SEEK_SET) == archive.start;
+  char buf[65536];
+  for (ssize_t got = 0; ok && (got = read(in, buf, sizeof buf)) != 0;) {
+    if (got < 0 && errno == EINTR) continue;
+    ok = got > 0 && tools::WriteAll(out, std::string_view(buf, static_cast<size_t>(got)));
+  }
+  if (out >= 0 && close(out) != 0) ok = false;
+  if (in >= 0) close(in);
+  if (!ok) {
+    error = std::string(kCannotCopy) + Errno();
+    return std::nullopt;
+  }
+  return made;
+}
 
 // What an operation needs before it runs lhasa: the archive, its members, the tool.
 struct Opened {
   Archive archive;
   lzh::Listing listing;
   std::string lhasa;
-  std::unique_ptr<LhasaArchive> input;
+  LhasaArchive input;
 };
 
 std::optional<Opened> Open(Call& call, const Line& line) {
@@ -158,7 +165,7 @@ std::optional<Opened> Open(Call& call, const Line& line) {
     Fail(call, archive->dosPath + std::string(kNoArchiveFile));
     return std::nullopt;
   }
-  Opened o{*archive, ListMembers(*archive), {}, nullptr};
+  Opened o{*archive, ListMembers(*archive), {}, {}};
   if (o.listing.members.empty() && !o.listing.ok()) {
     Fail(call, o.archive.dosPath + ": " + o.listing.error);
     return std::nullopt;
@@ -168,18 +175,19 @@ std::optional<Opened> Open(Call& call, const Line& line) {
   if (!lhasa) return std::nullopt;
   o.lhasa = *lhasa;
   std::string error;
-  o.input = LhasaArchive::Make(o.archive, error);
-  if (!o.input) {
+  auto input = ArchiveForLhasa(o.archive, error);
+  if (!input) {
     Fail(call, error);
     return std::nullopt;
   }
+  o.input = std::move(*input);
   return o;
 }
 
 // lhasa's arguments for `command` over the chosen members; every member when `all`.
 std::vector<std::string> LhasaArgs(std::string command, const Opened& o, const std::vector<size_t>& chosen,
                                    bool all) {
-  std::vector<std::string> args = {std::move(command), o.input->Path()};
+  std::vector<std::string> args = {std::move(command), o.input.path};
   if (all) return args;
   std::set<std::string> given;
   for (size_t i : chosen) {
@@ -251,12 +259,6 @@ bool IsTheMember(const std::string& path, const lzh::MemberInfo& m) {
   return got == 0 && crc == m.crc;
 }
 
-mode_t CreationMode() {
-  const mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;
-}
-
 // One member to be extracted and the file it replaces, if any.
 struct Planned {
   size_t member;
@@ -322,30 +324,13 @@ std::string Place(const std::string& here, const std::string& staging, const Pla
     return {};
   }
   const std::string target = dir + "/" + staged.substr(staged.rfind('/') + 1);
-  if (chmod(staged.c_str(), CreationMode()) != 0) return Errno();
+  if (chmod(staged.c_str(), NewFileMode()) != 0) return Errno();
   if (renameat2(AT_FDCWD, staged.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return {};
   if (errno != EINVAL && errno != ENOSYS) return Errno();
   if (link(staged.c_str(), target.c_str()) != 0) return Errno();  // a file system without the flag
   unlink(staged.c_str());
   return {};
 }
-
-// The private directory lhasa extracts into, removed with whatever is left in it.
-class StagingArea {
- public:
-  explicit StagingArea(const std::string& here) : path_(here + "/.pl44-x-XXXXXX") {
-    if (!mkdtemp(path_.data())) path_.clear();
-  }
-  ~StagingArea() {
-    if (path_.empty()) return;
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 }  // namespace
 
@@ -371,7 +356,8 @@ int Extract(Call& call, const Line& line) {
 
   // A directory that cannot be written in is said before the user is asked anything; the private
   // directory itself is made only after the questions, which Ctrl-C may end.
-  if (StagingArea probe(here); probe.Path().empty()) return Fail(call, std::string(kCannotStage) + Errno());
+  if (PrivateDir probe(here + kStagingName); probe.Path().empty())
+    return Fail(call, std::string(kCannotStage) + Errno());
 
   // What the switches decide before anything is extracted: without /c only members newer than the
   // file here, without /m the user's answer before a file is replaced.
@@ -424,7 +410,8 @@ int Extract(Call& call, const Line& line) {
     return failed == 0 && !cut ? 0 : 1;
   }
 
-  StagingArea staging(here);
+  // lhasa extracts into a private directory beside the files it may replace.
+  PrivateDir staging(here + kStagingName);
   if (staging.Path().empty()) return Fail(call, std::string(kCannotStage) + Errno());
   std::vector<size_t> members;
   for (const Planned& p : go) members.push_back(p.member);

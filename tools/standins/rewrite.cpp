@@ -99,13 +99,13 @@ void Unguard() {
   gGuarded = 0;
 }
 
-mode_t CreationMode() {
+}  // namespace
+
+mode_t NewFileMode() {
   mode_t mask = umask(0);
   umask(mask);
   return 0666 & ~mask;
 }
-
-}  // namespace
 
 std::unique_ptr<ArchiveRewrite> ArchiveRewrite::Begin(const std::string& archive, bool copyOld,
                                                       std::string& error) {
@@ -167,7 +167,7 @@ bool ArchiveRewrite::Commit(const std::function<bool(const std::string& temp)>& 
     return false;
   }
   struct stat old;
-  mode_t mode = stat(target_.c_str(), &old) == 0 ? (old.st_mode & 07777) : CreationMode();
+  mode_t mode = stat(target_.c_str(), &old) == 0 ? (old.st_mode & 07777) : NewFileMode();
   if (chmod(temp_.c_str(), mode) != 0 || rename(temp_.c_str(), target_.c_str()) != 0) {
     error = "cannot put the new archive in place (" + Errno() + ")";
     return false;

@@ -234,6 +234,9 @@ class ArchiveRewrite {
   bool guarded_ = false;  // a stopping signal removes the temporary
 };
 
+// The mode a file we create gets: 0666 less the umask.
+mode_t NewFileMode();
+
 // A file given to be put into an archive, as it was when it was given.
 struct SourceFile {
   std::string hostPath;
