@@ -306,6 +306,46 @@ TEST_F(LharcFaults, ADamagedArchiveGivesWhatItHoldsAndIsNeverRewritten) {
   ExpectAsItWas(before);
 }
 
+TEST_F(LharcFaults, AMemberWithAWrongCrcNeverReplacesAFile) {
+  // B.TXT of X.LZH (stored) with one byte of its data changed.
+  Bytes bytes = ReadBytes(tree.Path("C/LEFT/X.LZH"));
+  const lzh::Listing listing = lzh::ListArchive(tree.Path("C/LEFT/X.LZH"));
+  ASSERT_EQ(listing.members[1].method, "-lh0-");
+  bytes[static_cast<size_t>(listing.members[1].dataOffset)] ^= 0x20;
+  WriteBytes(tree.Path("C/LEFT/X.LZH"), bytes);
+  Put("D/OUT/B.TXT", "B", kDate1990);
+
+  ChildResult r = Run("LHARC x /m /c /n C:\\LEFT\\X.LZH");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("B.TXT: lhasa could not extract it whole (see above); not extracted."),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("1 member was not extracted."), std::string::npos) << r.err;
+  EXPECT_TRUE(ReadBytes(tree.Path("D/OUT/B.TXT")) == contents.at("B")) << "the file here is kept";
+  EXPECT_TRUE(ReadBytes(tree.Path("D/OUT/c.txt")) == contents.at("oldC")) << "the others are extracted";
+  ExpectNothingLeftBehind("D/OUT");
+  r = Run("LHARC t /n C:\\LEFT\\X.LZH B.TXT");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("C:\\LEFT\\X.LZH: errors were found (see above)."), std::string::npos) << r.err;
+  r = Run("LHARC t /n C:\\LEFT\\X.LZH C.TXT");
+  EXPECT_EQ(r.status, 0) << r.err;
+}
+
+TEST_F(LharcFaults, ADeleteOfANameTwoMembersAnswerToIsRefused) {
+  MakeArchive("C/LEFT/X.LZH",
+              {{"A.TXT", "oldA", kDate1994}, {"SUB\\A.TXT", "xD", kDate1995}, {"C.TXT", "oldC", kDate1994}});
+  const Untouched before = Note("C/LEFT/X.LZH", {});
+  ChildResult r = Run("LHARC d /n C:\\LEFT\\X.LZH C.TXT A.TXT");
+  EXPECT_EQ(r.err, "LHARC: A.TXT names more than one member; nothing was changed.\n");
+  ExpectAsItWas(before);
+  // Named by a pattern, every member it matches goes; a name of no member is said.
+  r = Run("LHARC d /n C:\\LEFT\\X.LZH A.* NONE.TXT");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("NONE.TXT: no such member"), std::string::npos) << r.err;
+  ASSERT_EQ(ReadMembers("C/LEFT/X.LZH").size(), 1u);
+  EXPECT_EQ(ReadMembers("C/LEFT/X.LZH")[0].name, "C.TXT");
+}
+
 TEST_F(LharcFaults, SwitchesItDoesNotKnowStopTheRunAndTheOthersAreSaidOnce) {
   const Untouched before = Note("C/LEFT/X.LZH", {"C/LEFT/A.TXT"});
   struct Refused {

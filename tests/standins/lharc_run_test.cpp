@@ -14,6 +14,7 @@ struct Holds {
   std::string name;
   std::string key;
   uint32_t dateTime;
+  uint8_t attribute = 0x20;  // a member's: the file's DOS attribute
 };
 
 struct RunCase {
@@ -63,8 +64,12 @@ class LharcRuns : public LharcTest, public testing::WithParamInterface<RunCase> 
       for (const auto& m : c.members) shown.push_back(Shown(m.name));
       ASSERT_EQ(listed.size(), c.members.size()) << testing::PrintToString(names);
       EXPECT_EQ(LhasaNames(c.archive), shown);
+      const lzh::Listing headers = lzh::ListArchive(tree.Path(c.archive));
+      ASSERT_EQ(headers.members.size(), listed.size()) << headers.error;
       for (size_t i = 0; i < listed.size(); ++i) {
         const Holds& want = c.members[i];
+        EXPECT_EQ(headers.members[i].attribute, want.attribute) << want.name;
+        EXPECT_EQ(headers.members[i].level, 0) << want.name;
         EXPECT_EQ(listed[i].name, want.name);
         EXPECT_EQ(listed[i].unpacked, contents.at(want.key).size()) << want.name;
         EXPECT_EQ(listed[i].dateTime, want.dateTime) << want.name;
@@ -170,7 +175,7 @@ const std::vector<RunCase> kCases = {
      .cwd = "C/LEFT",
      .before = [](LharcTest& t) { t.Put("C/LEFT/.hidden", "B", kDate1996); },
      .archive = "D/OUT/h.lzh",
-     .members = {{"HIDDEN", "B", kDate1996}}},
+     .members = {{"HIDDEN", "B", kDate1996, 0x22}}},
     {.title = "delete members (archive window; D.TXT is SUB\\D.TXT)",
      .line = "LHARC d /n C:\\LEFT\\X.LZH B.TXT D.TXT",
      .archive = "C/LEFT/X.LZH",
@@ -239,6 +244,37 @@ INSTANTIATE_TEST_SUITE_P(EveryForm, LharcRuns, testing::ValuesIn(kCases),
                              if (std::isalnum(static_cast<unsigned char>(c))) name += c;
                            return name.substr(0, 40) + "_" + std::to_string(info.index);
                          });
+
+// Archives that LHA programs wrote with level-1 (MS-DOS) and level-2 (Unix) headers: lhasa shows the
+// first in small letters and the second as stored; members are found by their names either way.
+TEST_F(LharcRuns, MembersOfOtherHeaderLevelsAreFoundByTheirNames) {
+  struct Level {
+    std::string fixture;
+    std::vector<std::string> made;  // the files extracted, as lhasa names them
+  };
+  const std::vector<Level> levels = {
+      {"level1.lzh", {"src/util/main.c", "data.dat", "Long-Notes.Text"}},
+      {"level2.lzh", {"SRC/UTIL/MAIN.C", "DATA.DAT", "Long-Notes.Text"}},
+  };
+  for (const Level& level : levels) {
+    SCOPED_TRACE(level.fixture);
+    std::filesystem::remove_all(tree.Path("D/OUT"));
+    tree.MakeDir("D/OUT");
+    std::filesystem::copy_file(PL_SOURCE_DIR "/tests/fixtures/archives/" + level.fixture,
+                               tree.Path("C/LEFT/L.LZH"), std::filesystem::copy_options::overwrite_existing);
+    // The names as the archive window passes them: the file name, cut to 12 characters.
+    const ChildResult r = Run("LHARC x /c /n C:\\LEFT\\L.LZH MAIN.C DATA.DAT Long-Notes.T");
+    EXPECT_EQ(r.status, 0) << r.err;
+    for (const std::string& made : level.made) {
+      ASSERT_TRUE(tree.Exists("D/OUT/" + made)) << made << "\n" << r.err;
+      const ProgramRun want = RunLhasa({"pq", tree.Path("C/LEFT/L.LZH"), made});
+      EXPECT_EQ(tree.Read("D/OUT/" + made), want.output) << made;
+    }
+    EXPECT_FALSE(tree.Exists("D/OUT/readme.txt") || tree.Exists("D/OUT/README.TXT"));
+    const ChildResult p = Run("LHARC p C:\\LEFT\\L.LZH MAIN.C");
+    EXPECT_EQ(p.out, RunLhasa({"pq", tree.Path("C/LEFT/L.LZH"), level.made[0]}).output) << p.err;
+  }
+}
 
 }  // namespace
 }  // namespace pl::test

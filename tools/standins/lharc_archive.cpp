@@ -17,7 +17,7 @@ namespace {
 constexpr std::string_view kCannotBeAFile = " cannot be a file here (no such drive, or not a DOS name)";
 constexpr std::string_view kNoFile = " is no file";
 constexpr std::string_view kNoLzhInside = "no LZH archive was found in this program";
-constexpr int64_t kNoArchive = -1;
+constexpr int64_t kNoStart = -1;  // an .EXE or .COM without an LZH archive
 
 bool IsProgramName(std::string_view dosPath) {
   std::string name = UpperCase(DosFileName(dosPath));
@@ -31,7 +31,7 @@ int64_t ArchiveStart(const std::string& hostPath, std::string_view dosPath) {
   const bool com = UpperCase(dosPath).find(".COM") != std::string::npos;
   const int64_t* offsets = com ? kLzhComSfxOffsets.data() : kLzhExeSfxOffsets.data();
   const size_t count = com ? kLzhComSfxOffsets.size() : kLzhExeSfxOffsets.size();
-  int64_t found = kNoArchive;
+  int64_t found = kNoStart;
   const int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
   for (size_t k = 0; fd >= 0 && k < count; ++k) {
     uint8_t b[4];
@@ -43,7 +43,7 @@ int64_t ArchiveStart(const std::string& hostPath, std::string_view dosPath) {
     }
   }
   if (fd >= 0) close(fd);
-  if (found == kNoArchive && !IsProgramName(dosPath)) found = 0;
+  if (found == kNoStart && !IsProgramName(dosPath)) found = 0;
   return found;
 }
 
@@ -71,7 +71,7 @@ std::optional<Archive> LocateArchive(Call& call, const Line& line) {
 }
 
 lzh::Listing ListMembers(const Archive& archive) {
-  if (archive.start == kNoArchive) {
+  if (archive.start == kNoStart) {
     lzh::Listing none;
     none.error = kNoLzhInside;
     return none;

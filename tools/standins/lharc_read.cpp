@@ -371,7 +371,10 @@ int Extract(Call& call, const Line& line) {
     struct stat st;
     if (p.existing && stat(p.existing->c_str(), &st) == 0) {
       if (m.method == "-lhd-") {
-        if (!S_ISDIR(st.st_mode)) Say(call, m.name + std::string(kInTheWay)), ++failed;
+        if (!S_ISDIR(st.st_mode)) {
+          Say(call, m.name + std::string(kInTheWay));
+          ++failed;
+        }
         continue;
       }
       if (!S_ISREG(st.st_mode)) {
