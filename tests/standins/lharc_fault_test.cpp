@@ -439,6 +439,14 @@ TEST_F(LharcFaults, SelfExtractingProgramsAreReadAndRewrittenBehindTheirProgram)
     ASSERT_TRUE(listing.ok()) << listing.error;
     EXPECT_TRUE(lzh::ExtractMember(tree.Path("C/LEFT/" + p.name), listing.members[1]).data ==
                 contents.at("oldC"));
+    // So does adding to it.
+    r = Run("LHARC a /n /a C:\\LEFT\\" + p.name + " C:\\LEFT\\R.BIN");
+    EXPECT_EQ(r.status, 0) << r.err;
+    const Bytes added = ReadBytes(tree.Path("C/LEFT/" + p.name));
+    EXPECT_TRUE(Bytes(added.begin(), added.begin() + static_cast<long>(p.stub.size())) == p.stub);
+    names.clear();
+    for (const auto& m : ReadMembers("C/LEFT/" + p.name, p.com)) names.push_back(m.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"A.TXT", "C.TXT", "SUB\\D.TXT", "R.BIN"}));
     std::filesystem::remove_all(tree.Path("D/OUT/sub"));
     std::filesystem::remove(tree.Path("D/OUT/c.txt"));
   }
