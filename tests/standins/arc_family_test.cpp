@@ -5,60 +5,22 @@
 namespace pl::test {
 namespace {
 
-const time_t kOld = LocalTime(1999, 12, 31, 23, 58);
-const time_t kNew = LocalTime(2001, 2, 3, 4, 5, 6);
-
-class ArcLines : public ArcStandinTest {
- protected:
-  // The three files of most cases, in C:\LEFT.
-  void ThreeFiles() {
-    LeftFile("a.txt", "alpha\n");
-    LeftFile("B.TXT", PackableText());
-    LeftFile("seq.txt", TextArcSqueezesWrongly());
-  }
-  // X.ARC in C:\LEFT, made by arc: A.TXT, B.TXT, C.DAT dated kOld.
-  void LeftArchive(const std::string& password = {}) {
-    MakeArc(Left("X.ARC"), {{"A.TXT", "old alpha\n"}, {"B.TXT", PackableText(500)}, {"C.DAT", NoiseBytes(3000)}},
-            password, kOld);
-  }
-  void ExpectMembers(const std::string& archive, const std::vector<Listed>& members) {
-    EXPECT_EQ(ArcListing(archive), members);
-    std::vector<std::string> names;
-    for (const auto& m : members) names.push_back(m.name);
-    EXPECT_EQ(OwnNames(archive), names);
-    EXPECT_EQ(LsarNames(archive), names);
-  }
-  void RunTable(const std::vector<LineCase>& cases) {
-    for (const auto& c : cases) {
-      SCOPED_TRACE(c.title);
-      Reset();
-      c.before();
-      std::string line = c.line();
-      ChildResult r = Run(line);
-      SCOPED_TRACE(line + "\nout: " + r.out + "\nerr: " + r.err);
-      // A password never shows.
-      EXPECT_EQ(r.out.find("SECRET"), std::string::npos);
-      EXPECT_EQ(r.err.find("SECRET"), std::string::npos);
-      c.after(r);
-      // Nothing of ours is left behind.
-      for (const auto& dir : {Left(), Out()})
-        for (const auto& name : Entries(dir)) EXPECT_FALSE(name.starts_with(".pl44")) << dir << "/" << name;
-    }
-  }
-};
+using ArcLines = ArcStandinTest;
 
 TEST_F(ArcLines, CompressLines) {
   const std::string seq = TextArcSqueezesWrongly();
   RunTable({
-      {"add with a password, names from the response file",
-       [&] { ThreeFiles(); },
-       [&] { return "ARC -agSECRET D:\\OUT\\NEW " + Respond({"A.TXT", "B.TXT", "SEQ.TXT"}); },
+      {"add with a password, names from the response file", [&] { ThreeFiles(); },
+       [&] {
+         return "ARC -agSECRET D:\\OUT\\NEW " + Respond({"A.TXT", "B.TXT", "SEQ.TXT"});
+       },
        [&](const ChildResult& r) {
          EXPECT_EQ(r.status, 0);
          // The archive has the family's extension; a new file takes the lower-case host name.
          EXPECT_EQ(Entries(Out()), std::vector<std::string>{"new.arc"});
          std::string arc = Out("new.arc");
-         ExpectMembers(arc, {{"A.TXT", 6}, {"B.TXT", static_cast<uint32_t>(PackableText().size())},
+         ExpectMembers(arc, {{"A.TXT", 6},
+                             {"B.TXT", static_cast<uint32_t>(PackableText().size())},
                              {"SEQ.TXT", static_cast<uint32_t>(seq.size())}});
          EXPECT_TRUE(ArcTestsWhole(arc, "SECRET"));
          EXPECT_FALSE(ArcTestsWhole(arc, "WRONG"));
@@ -81,9 +43,7 @@ TEST_F(ArcLines, CompressLines) {
          EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
          EXPECT_TRUE(tree.Exists("c/LEFT/a.txt"));
        }},
-      {"one file a run",
-       [&] { ThreeFiles(); },
-       [] { return "ARC -a D:\\OUT\\A C:\\LEFT\\A.TXT"; },
+      {"one file a run", [&] { ThreeFiles(); }, [] { return "ARC -a D:\\OUT\\A C:\\LEFT\\A.TXT"; },
        [&](const ChildResult& r) {
          EXPECT_EQ(r.status, 0);
          ExpectMembers(Out("a.arc"), {{"A.TXT", 6}});
@@ -98,7 +58,8 @@ TEST_F(ArcLines, CompressLines) {
        [&](const ChildResult& r) {
          EXPECT_EQ(r.status, 0);
          EXPECT_EQ(Entries(Out()), std::vector<std::string>{"X.ARC"});  // its own host name kept
-         ExpectMembers(Out("X.ARC"), {{"A.TXT", 6}, {"B.TXT", static_cast<uint32_t>(PackableText(500).size())}});
+         ExpectMembers(Out("X.ARC"),
+                       {{"A.TXT", 6}, {"B.TXT", static_cast<uint32_t>(PackableText(500).size())}});
          auto files = ArcContents(Out("X.ARC"));
          EXPECT_EQ(files["A.TXT"], "alpha\n");
          EXPECT_EQ(files["B.TXT"], PackableText(500));
@@ -120,17 +81,21 @@ TEST_F(ArcLines, CompressLines) {
          MakeArc(Out("X.ARC"), {{"A.TXT", "old alpha\n"}}, {}, kOld);
          ThreeFiles();
        },
-       [&] { return "ARC -f D:\\OUT\\X.ARC " + Respond({"A.TXT", "B.TXT"}); },
+       [&] {
+         return "ARC -f D:\\OUT\\X.ARC " + Respond({"A.TXT", "B.TXT"});
+       },
        [&](const ChildResult& r) {
          EXPECT_EQ(r.status, 0);
          ExpectMembers(Out("X.ARC"), {{"A.TXT", 6}});
        }},
-      {"move: the files go once the archive holds them",
-       [&] { ThreeFiles(); },
-       [&] { return "ARC -m D:\\OUT\\NEW " + Respond({"A.TXT", "B.TXT"}); },
+      {"move: the files go once the archive holds them", [&] { ThreeFiles(); },
+       [&] {
+         return "ARC -m D:\\OUT\\NEW " + Respond({"A.TXT", "B.TXT"});
+       },
        [&](const ChildResult& r) {
          EXPECT_EQ(r.status, 0);
-         ExpectMembers(Out("new.arc"), {{"A.TXT", 6}, {"B.TXT", static_cast<uint32_t>(PackableText().size())}});
+         ExpectMembers(Out("new.arc"),
+                       {{"A.TXT", 6}, {"B.TXT", static_cast<uint32_t>(PackableText().size())}});
          EXPECT_EQ(Entries(Left()), std::vector<std::string>{"seq.txt"});
          EXPECT_EQ(ArcContents(Out("new.arc"))["B.TXT"], PackableText());
        }},
@@ -139,7 +104,9 @@ TEST_F(ArcLines, CompressLines) {
          ThreeFiles();
          MakeArc(Left("SELF.ARC"), {{"OLD.TXT", "old\n"}});
        },
-       [&] { return "ARC -m C:\\LEFT\\SELF " + Respond({"A.TXT", "SELF.ARC"}); },
+       [&] {
+         return "ARC -m C:\\LEFT\\SELF " + Respond({"A.TXT", "SELF.ARC"});
+       },
        [&](const ChildResult& r) {
          EXPECT_EQ(r.status, 0);
          ExpectMembers(Left("SELF.ARC"), {{"A.TXT", 6}, {"OLD.TXT", 4}});
@@ -158,24 +125,23 @@ TEST_F(ArcLines, CompressLines) {
          EXPECT_EQ(r.status, 0);
          ExpectMembers(Out("X.ARC"), {{"LOW.TXT", 4}});
        }},
-      {"the conversion's move of a whole scratch directory",
-       [&] { ThreeFiles(); },
+      {"the conversion's move of a whole scratch directory", [&] { ThreeFiles(); },
        [] { return "ARC m D:\\OUT\\NEW.ARC C:\\LEFT\\*.*"; },
        [&](const ChildResult& r) {
          EXPECT_EQ(r.status, 0);
          EXPECT_EQ(OwnNames(Out("new.arc")), (std::vector<std::string>{"A.TXT", "B.TXT", "SEQ.TXT"}));
          EXPECT_TRUE(Entries(Left()).empty());
        }},
-      {"a name that matches no file is said; the others go in",
-       [&] { ThreeFiles(); },
-       [&] { return "ARC -a D:\\OUT\\NEW " + Respond({"A.TXT", "NOPE.TXT"}); },
+      {"a name that matches no file is said; the others go in", [&] { ThreeFiles(); },
+       [&] {
+         return "ARC -a D:\\OUT\\NEW " + Respond({"A.TXT", "NOPE.TXT"});
+       },
        [&](const ChildResult& r) {
          EXPECT_EQ(r.status, 1);
          EXPECT_NE(r.err.find("no file matches NOPE.TXT"), std::string::npos);
          ExpectMembers(Out("new.arc"), {{"A.TXT", 6}});
        }},
-      {"an unknown command changes nothing",
-       [&] { ThreeFiles(); },
+      {"an unknown command changes nothing", [&] { ThreeFiles(); },
        [] { return "ARC -qgSECRET D:\\OUT\\NEW A.TXT"; },
        [&](const ChildResult& r) {
          EXPECT_EQ(r.status, 1);
@@ -187,8 +153,7 @@ TEST_F(ArcLines, CompressLines) {
 
 TEST_F(ArcLines, ExtractTestPrintDeleteLines) {
   RunTable({
-      {"extract one archive with its password, every member",
-       [&] { LeftArchive("SECRET"); },
+      {"extract one archive with its password, every member", [&] { LeftArchive("SECRET"); },
        [] { return "ARC egSECRET X.ARC D:\\OUT\\*.*"; },
        [&](const ChildResult& r) {
          EXPECT_EQ(r.status, 0);
@@ -199,8 +164,7 @@ TEST_F(ArcLines, ExtractTestPrintDeleteLines) {
          // Each file carries its member's date.
          EXPECT_EQ(MtimeOf(Out("b.txt")), kOld);
        }},
-      {"a wrong password extracts nothing",
-       [&] { LeftArchive("SECRET"); },
+      {"a wrong password extracts nothing", [&] { LeftArchive("SECRET"); },
        [] { return "ARC egWRONG X.ARC D:\\OUT\\*.*"; },
        [&](const ChildResult& r) {
          EXPECT_EQ(r.status, 1);
@@ -245,16 +209,13 @@ TEST_F(ArcLines, ExtractTestPrintDeleteLines) {
          EXPECT_EQ(r.status, 0);
          EXPECT_EQ(ReadFile(Out("low.txt")), "lower\n");
        }},
-      {"the conversion's extraction into the current directory",
-       [&] { LeftArchive(); },
+      {"the conversion's extraction into the current directory", [&] { LeftArchive(); },
        [] { return "ARC x C:\\LEFT\\X.ARC"; },
        [&](const ChildResult& r) {
          EXPECT_EQ(r.status, 0);
          EXPECT_EQ(Entries(Left()), (std::vector<std::string>{"X.ARC", "a.txt", "b.txt", "c.dat"}));
        }},
-      {"test",
-       [&] { LeftArchive("SECRET"); },
-       [] { return "ARC tgSECRET C:\\LEFT\\X.ARC D:\\OUT\\*.*"; },
+      {"test", [&] { LeftArchive("SECRET"); }, [] { return "ARC tgSECRET C:\\LEFT\\X.ARC D:\\OUT\\*.*"; },
        [&](const ChildResult& r) {
          EXPECT_EQ(r.status, 0);
          EXPECT_NE(r.out.find("No errors detected"), std::string::npos);
@@ -272,31 +233,30 @@ TEST_F(ArcLines, ExtractTestPrintDeleteLines) {
       {"the member view: one member to standard output, exactly",
        [&] {
          LeftArchive();
-         FakeTool("less", "cat > \"" + tree.Path("paged") + "\"\n");
+         FakeTool("less", "cat > \"" + tree.Path("c/PL/paged") + "\"\n");
        },
        [] { return "ARC P C:\\LEFT\\X.ARC B.TXT | LIST /S"; },
        [&](const ChildResult& r) {
          EXPECT_EQ(r.status, 0);
-         EXPECT_EQ(tree.Read("paged"), PackableText(500));
+         EXPECT_EQ(tree.Read("c/PL/paged"), PackableText(500));
          EXPECT_TRUE(Entries(Out()).empty());
        }},
-      {"print of one archive: every member in order",
-       [&] { LeftArchive(); },
+      {"print of one archive: every member in order", [&] { LeftArchive(); },
        [] { return "ARC p C:\\LEFT\\X.ARC D:\\OUT\\*.*"; },
        [&](const ChildResult& r) {
          EXPECT_EQ(r.status, 0);
          EXPECT_EQ(r.out, "old alpha\n" + PackableText(500) + NoiseBytes(3000));
        }},
-      {"delete the members the response file names",
-       [&] { LeftArchive(); },
-       [&] { return "ARC d C:\\LEFT\\X.ARC " + Respond({"B.TXT", "c.dat"}); },
+      {"delete the members the response file names", [&] { LeftArchive(); },
+       [&] {
+         return "ARC d C:\\LEFT\\X.ARC " + Respond({"B.TXT", "c.dat"});
+       },
        [&](const ChildResult& r) {
          EXPECT_EQ(r.status, 0);
          ExpectMembers(Left("X.ARC"), {{"A.TXT", 10}});
          EXPECT_TRUE(ArcTestsWhole(Left("X.ARC")));
        }},
-      {"delete of one archive's every member leaves an empty archive",
-       [&] { LeftArchive(); },
+      {"delete of one archive's every member leaves an empty archive", [&] { LeftArchive(); },
        [] { return "ARC d C:\\LEFT\\X.ARC D:\\OUT\\*.*"; },
        [&](const ChildResult& r) {
          EXPECT_EQ(r.status, 0);
@@ -315,8 +275,7 @@ TEST_F(ArcLines, ExtractTestPrintDeleteLines) {
          EXPECT_EQ(r.err, "ARC: A.TXT names more than one member of C:\\LEFT\\X.ARC; nothing was changed.\n");
          EXPECT_EQ(OwnNames(Left("X.ARC")), (std::vector<std::string>{"A.TXT", "a.txt"}));
        }},
-      {"a member that is not there",
-       [&] { LeftArchive(); },
+      {"a member that is not there", [&] { LeftArchive(); },
        [] { return "ARC e C:\\LEFT\\X.ARC D:\\OUT\\NOPE.TXT"; },
        [&](const ChildResult& r) {
          EXPECT_EQ(r.status, 1);

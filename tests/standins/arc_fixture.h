@@ -20,8 +20,8 @@
 #include "catalogue/archive_builders.h"
 #include "catalogue/directory_readers.h"
 #include "common/child_process.h"
-#include "plcmd/child_run.h"
 #include "platform/dos/dos_time.h"
+#include "plcmd/child_run.h"
 #include "standins/arc_container.h"
 
 namespace pl::test {
@@ -115,11 +115,23 @@ inline Bytes WithCrcs(Bytes archive) {
   return archive;
 }
 
+inline const time_t kOld = LocalTime(1999, 12, 31, 23, 58);
+inline const time_t kNew = LocalTime(2001, 2, 3, 4, 5, 6);
+
+// One command line of a family's table: what is there before, the line, what must hold after.
+struct LineCase {
+  std::string title;
+  std::function<void()> before;
+  std::function<std::string()> line;  // built after `before` (a response file may be written)
+  std::function<void(const ChildResult&)> after;
+};
+
 class ArcStandinTest : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const char* tool : {"arc", "unar", "lsar"})
-      if (!HaveTool(tool)) GTEST_SKIP() << "the Linux tool " << tool << " is not installed (.ci/run installs it)";
+      if (!HaveTool(tool))
+        GTEST_SKIP() << "the Linux tool " << tool << " is not installed (.ci/run installs it)";
     Reset();
   }
 
@@ -130,11 +142,16 @@ class ArcStandinTest : public ::testing::Test {
     env.clear();
   }
 
-  std::string Left(const std::string& rel = "") const { return tree.Path("c/LEFT" + (rel.empty() ? "" : "/" + rel)); }
-  std::string Out(const std::string& rel = "") const { return tree.Path("d/OUT" + (rel.empty() ? "" : "/" + rel)); }
+  std::string Left(const std::string& rel = "") const {
+    return tree.Path("c/LEFT" + (rel.empty() ? "" : "/" + rel));
+  }
+  std::string Out(const std::string& rel = "") const {
+    return tree.Path("d/OUT" + (rel.empty() ? "" : "/" + rel));
+  }
 
   // A file in C:\LEFT with a date.
-  void LeftFile(const std::string& name, const std::string& content, time_t when = LocalTime(2001, 2, 3, 4, 5, 6)) {
+  void LeftFile(const std::string& name, const std::string& content,
+                time_t when = LocalTime(2001, 2, 3, 4, 5, 6)) {
     tree.Write("c/LEFT/" + name, content);
     SetMtime(Left(name), when);
   }
@@ -149,10 +166,15 @@ class ArcStandinTest : public ::testing::Test {
 
   std::vector<std::string> Env() const {
     std::vector<std::string> e = {"PATH=" + tree.Path("FAKE") + ":" + PL_BIN_DIR + ":/usr/bin:/bin",
-                                  "HOME=" + tree.root, "PL44_DRIVES=C=" + tree.Path("c") + ";D=" + tree.Path("d")};
+                                  "HOME=" + tree.root,
+                                  "PL44_DRIVES=C=" + tree.Path("c") + ";D=" + tree.Path("d")};
     for (const char* keep : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS", "TZ", "TMPDIR"})
       if (const char* v = std::getenv(keep)) e.push_back(std::string(keep) + "=" + v);
-    e.insert(e.end(), env.begin(), env.end());
+    for (const auto& more : env) {
+      std::string name = more.substr(0, more.find('=') + 1);
+      std::erase_if(e, [&](const std::string& have) { return have.starts_with(name); });
+      e.push_back(more);
+    }
     return e;
   }
 
@@ -162,7 +184,8 @@ class ArcStandinTest : public ::testing::Test {
   }
 
   // A Debian tool run directly, its standard input at its end.
-  ChildResult Tool(const std::string& name, const std::vector<std::string>& args, const std::string& cwd = "/") {
+  ChildResult Tool(const std::string& name, const std::vector<std::string>& args,
+                   const std::string& cwd = "/") {
     return RunChild(*tools::FindHostProgram(name), args, Env(), cwd);
   }
 
@@ -221,7 +244,8 @@ class ArcStandinTest : public ::testing::Test {
   }
 
   // What arc unpacks from the archive: name and content.
-  std::map<std::string, std::string> ArcContents(const std::string& hostPath, const std::string& password = {}) {
+  std::map<std::string, std::string> ArcContents(const std::string& hostPath,
+                                                 const std::string& password = {}) {
     TempTree work;
     Tool("arc", {password.empty() ? "xo" : "xog" + password, hostPath}, work.root);
     std::map<std::string, std::string> out;
@@ -233,7 +257,8 @@ class ArcStandinTest : public ::testing::Test {
   // The entries of a directory, host names, sorted.
   std::vector<std::string> Entries(const std::string& hostDir) const {
     std::vector<std::string> out;
-    for (const auto& e : std::filesystem::directory_iterator(hostDir)) out.push_back(e.path().filename().string());
+    for (const auto& e : std::filesystem::directory_iterator(hostDir))
+      out.push_back(e.path().filename().string());
     std::sort(out.begin(), out.end());
     return out;
   }
@@ -243,23 +268,55 @@ class ArcStandinTest : public ::testing::Test {
     return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
   }
   static void WriteBytes(const std::string& hostPath, const Bytes& bytes) {
-    std::ofstream(hostPath, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                    static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(hostPath, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
 
   // A program in FAKE, found before the real tools (a pager, a killed backend).
   void FakeTool(const std::string& name, const std::string& body) { tree.Script("FAKE/" + name, body); }
 
-  TempTree tree;
-  std::vector<std::string> env;  // more "NAME=value" for the runs
-};
+  // The three files of most cases, in C:\LEFT, dated kNew: a.txt (stored), B.TXT (packed),
+  // seq.txt (which arc squeezes wrongly).
+  void ThreeFiles() {
+    LeftFile("a.txt", "alpha\n");
+    LeftFile("B.TXT", PackableText());
+    LeftFile("seq.txt", TextArcSqueezesWrongly());
+  }
+  // X.ARC in C:\LEFT, made by arc: A.TXT, B.TXT, C.DAT dated kOld.
+  void LeftArchive(const std::string& password = {}, const std::string& name = "X.ARC") {
+    MakeArc(Left(name), {{"A.TXT", "old alpha\n"}, {"B.TXT", PackableText(500)}, {"C.DAT", NoiseBytes(3000)}},
+            password, kOld);
+  }
 
-// One command line of a family's table: what is there before, the line, what must hold after.
-struct LineCase {
-  std::string title;
-  std::function<void()> before;
-  std::function<std::string()> line;  // built after `before` (a response file may be written)
-  std::function<void(const ChildResult&)> after;
+  // The members, as arc lists them (names and sizes), and the names as our reader and lsar see them.
+  void ExpectMembers(const std::string& archive, const std::vector<Listed>& members) {
+    EXPECT_EQ(ArcListing(archive), members);
+    std::vector<std::string> names;
+    for (const auto& m : members) names.push_back(m.name);
+    EXPECT_EQ(OwnNames(archive), names);
+    EXPECT_EQ(LsarNames(archive), names);
+  }
+
+  // Each case on empty drives: its files, its line through plcmd, its checks; no password shown,
+  // no scratch directory left behind.
+  void RunTable(const std::vector<LineCase>& cases) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.title);
+      Reset();
+      c.before();
+      std::string line = c.line();
+      ChildResult r = Run(line);
+      SCOPED_TRACE(line + "\nout: " + r.out + "\nerr: " + r.err);
+      EXPECT_EQ(r.out.find("SECRET"), std::string::npos);
+      EXPECT_EQ(r.err.find("SECRET"), std::string::npos);
+      c.after(r);
+      for (const auto& dir : {Left(), Out()})
+        for (const auto& name : Entries(dir)) EXPECT_FALSE(name.starts_with(".pl44")) << dir << "/" << name;
+    }
+  }
+
+  TempTree tree;
+  std::vector<std::string> env;  // more "NAME=value" for the runs, replacing those of Env()
 };
 
 }  // namespace pl::test

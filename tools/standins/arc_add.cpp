@@ -118,10 +118,7 @@ class Adding {
     run.output = &said;
     BackendResult packed = RunBackend(run);
     ShowArcLines(said);
-    if (!packed.Succeeded())
-      return Fail(call_, "arc could not pack the files" +
-                             (packed.error.empty() ? " (status " + std::to_string(packed.status) + ")"
-                                                   : ": " + packed.error));
+    if (!packed.Succeeded()) return Fail(call_, "arc could not pack the files: " + WhyNot(packed, "arc"));
 
     // What arc packed is unpacked and compared; the rest is stored.
     std::optional<ArcFile> freshFile = ReadArcFile(fresh, error);
@@ -133,9 +130,10 @@ class Adding {
     std::string hidden;
     run.output = &hidden;
     if (freshFile) {
+      // A failed unpacking shows in the comparison below; a killed one proves nothing.
       BackendResult unpacked = RunBackend(run);
-      if (!unpacked.started || unpacked.timedOut || unpacked.interrupted)
-        return Fail(call_, "arc could not unpack what it packed: " + unpacked.error);
+      if (!unpacked.started || unpacked.timedOut || unpacked.interrupted || Killed(unpacked))
+        return Fail(call_, "arc could not unpack what it packed: " + WhyNot(unpacked, "arc"));
     }
     std::vector<MemberCopy> added;
     std::vector<StoredFile> toStore;
@@ -175,7 +173,8 @@ class Adding {
  private:
   // The files the request names, each DOS name once, the archive itself left out.
   void FindSources() {
-    std::vector<std::string> names = request_.names.empty() ? std::vector<std::string>{"*.*"} : request_.names;
+    std::vector<std::string> names =
+        request_.names.empty() ? std::vector<std::string>{"*.*"} : request_.names;
     struct stat self;
     bool archiveExists = stat(archive_.host.c_str(), &self) == 0;
     std::map<std::string, size_t> byKey;
@@ -185,7 +184,8 @@ class Adding {
       bool wild = HasWildcards(pattern);
       std::vector<FoundFile> found;
       std::set<std::pair<dev_t, ino_t>> visited;
-      Collect(std::string(DosDirectoryPart(clean)), pattern, wild, request_.subdirectories && wild, found, visited);
+      Collect(std::string(DosDirectoryPart(clean)), pattern, wild, request_.subdirectories && wild, found,
+              visited);
       if (found.empty()) {
         Say(call_, "no file matches " + clean + ".");
         ++problems_;
@@ -193,7 +193,8 @@ class Adding {
       for (auto& f : found) {
         auto record = RecordSource(f.hostPath, f.dosName);
         if (!record) continue;
-        if (archiveExists && record->dev == self.st_dev && record->ino == self.st_ino) continue;  // never into itself
+        if (archiveExists && record->dev == self.st_dev && record->ino == self.st_ino)
+          continue;  // never into itself
         if (record->size > off_t{0xFFFFFFFF}) {
           Say(call_, f.dosPath + " is 4 GiB or more, more than an ARC archive can hold; it is left out.");
           ++problems_;
@@ -226,7 +227,8 @@ class Adding {
     if (!host || stat(host->c_str(), &st) != 0 || !visited.insert({st.st_dev, st.st_ino}).second) return;
     std::vector<std::string> subdirs;
     SearchRec rec;
-    for (int rc = call_.dos().FindFirst(dir + "*.*", attr::kDirectory, rec); rc == 0; rc = call_.dos().FindNext(rec))
+    for (int rc = call_.dos().FindFirst(dir + "*.*", attr::kDirectory, rec); rc == 0;
+         rc = call_.dos().FindNext(rec))
       if ((rec.attr & attr::kDirectory) && rec.name != "." && rec.name != "..") subdirs.push_back(rec.name);
     for (const auto& sub : subdirs) Collect(dir + sub + "\\", pattern, wild, recurse, out, visited);
   }
@@ -242,9 +244,15 @@ class Adding {
       bool newer = member && s.dateTime > member->DateTime();
       bool take = false;
       switch (request_.mode) {
-        case AddMode::Add: take = true; break;
-        case AddMode::Freshen: take = newer; break;
-        case AddMode::Update: take = !member || newer; break;
+        case AddMode::Add:
+          take = true;
+          break;
+        case AddMode::Freshen:
+          take = newer;
+          break;
+        case AddMode::Update:
+          take = !member || newer;
+          break;
         case AddMode::Changed: {
           uint8_t a = 0;
           take = call_.dos().GetAttr(s.found.dosPath, a) == 0 && (a & attr::kArchive);
@@ -298,7 +306,8 @@ class Adding {
             call_.dos().SetAttr(s->found.dosPath, a & ~attr::kArchive) != 0)
           ++failed;
       }
-      if (failed) Say(call_, "the archive bit of " + std::to_string(failed) + " file(s) cannot be cleared here.");
+      if (failed)
+        Say(call_, "the archive bit of " + std::to_string(failed) + " file(s) cannot be cleared here.");
     }
     return problems_ ? 1 : 0;
   }
@@ -310,7 +319,8 @@ class Adding {
     size_t pos = 0;
     while (pos < said.size()) {
       size_t nl = said.find('\n', pos);
-      std::string_view line = std::string_view(said).substr(pos, nl == std::string::npos ? std::string::npos : nl - pos + 1);
+      std::string_view line =
+          std::string_view(said).substr(pos, nl == std::string::npos ? std::string::npos : nl - pos + 1);
       pos = nl == std::string::npos ? said.size() : nl + 1;
       if (archive_.exists && line.starts_with(kCreating)) continue;
       out += line;
@@ -333,8 +343,7 @@ int AddToArchive(Call& call, const AddRequest& request) {
   if (!arc) return 1;
   auto archive = OpenArchive(call, request.archive, request.mode == AddMode::Freshen);
   if (!archive) return 1;
-  if (!archive->file.damage.empty())
-    return Fail(call, archive->dos + " is damaged: " + archive->file.damage);
+  if (!archive->file.damage.empty()) return Fail(call, archive->dos + " is damaged: " + archive->file.damage);
   if (RefuseReadOnly(call, *archive)) return 1;
   Adding adding(call, request, *archive);
   return adding.Run(*arc);

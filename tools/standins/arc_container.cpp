@@ -120,7 +120,8 @@ const std::array<uint16_t, 256>& CrcTable() {
     std::array<uint16_t, 256> t{};
     for (unsigned i = 0; i < 256; ++i) {
       uint16_t c = static_cast<uint16_t>(i);
-      for (int k = 0; k < 8; ++k) c = (c & 1) ? static_cast<uint16_t>((c >> 1) ^ 0xA001) : static_cast<uint16_t>(c >> 1);
+      for (int k = 0; k < 8; ++k)
+        c = (c & 1) ? static_cast<uint16_t>((c >> 1) ^ 0xA001) : static_cast<uint16_t>(c >> 1);
       t[i] = c;
     }
     return t;
@@ -232,7 +233,8 @@ bool WriteArcFile(const std::string& out, const std::vector<MemberCopy>& members
     ok = CopyRange(in, offset, count, fd.get(), error);
   };
   if (frame) copy(frame, 0, frame->start);
-  for (const auto& m : members) copy(m.from, m.member->offset, m.member->headerSize + int64_t{m.member->packed});
+  for (const auto& m : members)
+    copy(m.from, m.member->offset, m.member->headerSize + int64_t{m.member->packed});
   static const uint8_t kEnd[2] = {kMarker, 0};
   if (ok && !WriteOut(fd.get(), kEnd, 2)) {
     error = "cannot write the new archive (" + Errno() + ")";

@@ -17,7 +17,8 @@ std::string DirOf(const std::string& path) {
 // members only when no kept member carries a chosen name and no chosen name holds a wildcard.
 bool ArcCanDelete(const OpenedArchive& archive, const std::vector<size_t>& chosen) {
   const ArcFile& f = archive.file;
-  if (f.start != 0 || f.HasUnknownMethods() || f.TrailerStart() != f.size || chosen.size() == f.members.size())
+  if (f.start != 0 || f.HasUnknownMethods() || f.TrailerStart() != f.size ||
+      chosen.size() == f.members.size())
     return false;
   std::string base = archive.host.substr(archive.host.rfind('/') + 1);
   if (base.find('.') == std::string::npos) return false;  // arc would look for NAME.arc
@@ -77,10 +78,10 @@ int DeleteMembers(Call& call, const OpenedArchive& archive, const std::vector<si
       if (names.insert(archive.file.members[i].name).second) run.args.push_back(archive.file.members[i].name);
     BackendResult ran = RunBackend(run);
     if (!ran.Succeeded())
-      return Fail(call, "arc could not delete from " + archive.dos +
-                            (ran.error.empty() ? " (status " + std::to_string(ran.status) + ")" : ": " + ran.error));
+      return Fail(call, "arc could not delete from " + archive.dos + ": " + WhyNot(ran, "arc"));
   } else {
-    for (size_t i : chosen) tools::WriteAll(1, "Deleting file: " + ShownName(archive.file.members[i].name) + "\n");
+    for (size_t i : chosen)
+      tools::WriteAll(1, "Deleting file: " + ShownName(archive.file.members[i].name) + "\n");
     if (!WriteArcFile(rewrite->Temp(), kept, &archive.file, error))
       return Fail(call, "cannot rewrite " + archive.dos + ": " + error);
   }
@@ -89,12 +90,12 @@ int DeleteMembers(Call& call, const OpenedArchive& archive, const std::vector<si
   return 0;
 }
 
-int DeleteFromArchive(Call& call, const ArchiveName& name, const std::vector<std::string>& names, bool byArc) {
+int DeleteFromArchive(Call& call, const ArchiveName& name, const std::vector<std::string>& names,
+                      bool byArc) {
   WritesFailInsteadOfEnding();
   auto archive = OpenArchive(call, name, true);
   if (!archive) return 1;
-  if (!archive->file.damage.empty())
-    return Fail(call, archive->dos + " is damaged: " + archive->file.damage);
+  if (!archive->file.damage.empty()) return Fail(call, archive->dos + " is damaged: " + archive->file.damage);
   if (RefuseReadOnly(call, *archive)) return 1;
   auto chosen = ChooseMembers(call, *archive, names, true);
   if (!chosen) return 1;

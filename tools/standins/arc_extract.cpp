@@ -162,7 +162,8 @@ class Extraction {
     for (size_t i : chosen) {
       const std::string& name = archive_.file.members[i].name;
       if (auto why = UnsafeMemberName(name)) {
-        Say(call_, "the member " + ShownName(name) + " of " + archive_.dos + " " + *why + "; it is not extracted.");
+        Say(call_,
+            "the member " + ShownName(name) + " of " + archive_.dos + " " + *why + "; it is not extracted.");
         ++failures_;
         continue;
       }
@@ -176,7 +177,8 @@ class Extraction {
   }
 
   // Moves one checked file to its place; true when it was written there.
-  bool Place(const ArcMember& m, const std::string& unpacked, const std::string& dir, const std::string& targetHost) {
+  bool Place(const ArcMember& m, const std::string& unpacked, const std::string& dir,
+             const std::string& targetHost) {
     std::string dos = JoinDos(dir, RelativeName(m.name, request_.keepPaths));
     std::string host;
     if (auto h = HostPathOf(call_, dos)) {
@@ -273,7 +275,8 @@ int SendMembers(Call& call, const OpenedArchive& archive, const ExtractRequest& 
   std::unique_ptr<Printer> printer;
   if (request.output != Output::StandardOutput) {
     printer = MakePosixPrinter();
-    if (!printer->Ready()) return Fail(call, "the printer is not ready (PL44_PRINTER names none that can be reached)");
+    if (!printer->Ready())
+      return Fail(call, "the printer is not ready (PL44_PRINTER names none that can be reached)");
   }
   std::string error;
   const char* tmp = std::getenv("TMPDIR");
@@ -319,14 +322,16 @@ int ExtractFromArchive(Call& call, const ExtractRequest& request) {
   auto archive = OpenArchive(call, request.archive, true);
   if (!archive) return 1;
   if (!archive->file.damage.empty())
-    Say(call, archive->dos + " is damaged: " + archive->file.damage + "; the members before that point are extracted.");
+    Say(call, archive->dos + " is damaged: " + archive->file.damage +
+                  "; the members before that point are extracted.");
   if (request.output != Output::Files) return SendMembers(call, *archive, request);
 
   Extraction extraction(call, *archive, request);
   std::vector<size_t> written;
   for (const auto& group : GroupByTarget(call, request)) extraction.Run(group, written);
   int status = extraction.failures() || !archive->file.damage.empty() ? 1 : 0;
-  if (request.removeAfter && !written.empty() && DeleteMembers(call, *archive, written, false) != 0) status = 1;
+  if (request.removeAfter && !written.empty() && DeleteMembers(call, *archive, written, false) != 0)
+    status = 1;
   return status;
 }
 

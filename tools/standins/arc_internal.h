@@ -78,6 +78,11 @@ int DeleteMembers(Call& call, const OpenedArchive& archive, const std::vector<si
 std::optional<std::vector<size_t>> ChooseMembers(const Call& call, const OpenedArchive& archive,
                                                  const std::vector<std::string>& names, bool exactOnce);
 
+// A backend ended by a signal (or by a status that says so): whatever it wrote is not trusted.
+bool Killed(const BackendResult& result);
+// Why a backend run did not succeed, for the failure line: its error, its end, or its status.
+std::string WhyNot(const BackendResult& result, std::string_view tool);
+
 // A stored name as it may be shown on the screen: control characters as '?'.
 std::string ShownName(std::string_view stored);
 

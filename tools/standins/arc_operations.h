@@ -18,8 +18,8 @@
 namespace pl::standin {
 
 struct ArchiveName {
-  std::string dos;              // as given on the command line
-  std::string_view extension;   // ".ARC" or ".PAK": added when the name has none
+  std::string dos;             // as given on the command line
+  std::string_view extension;  // ".ARC" or ".PAK": added when the name has none
 };
 
 enum class AddMode {

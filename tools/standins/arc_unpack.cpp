@@ -43,7 +43,8 @@ std::optional<std::string> WriteSubset(const OpenedArchive& archive, const std::
   std::string name = UpperCase(DosFileName(archive.dos));
   std::string ext = name.find('.') == std::string::npos ? "" : name.substr(name.find('.'));
   // A self-extracting program's archive, taken out of it, is a PAK file.
-  if (ext.empty() || ext == "." || ext == ".EXE" || ext == ".COM") name = name.substr(0, name.find('.')) + ".PAK";
+  if (ext.empty() || ext == "." || ext == ".EXE" || ext == ".COM")
+    name = name.substr(0, name.find('.')) + ".PAK";
   std::string path = dir + "/" + name;
   std::vector<MemberCopy> copies;
   for (size_t i : which) copies.push_back({&archive.file, &archive.file.members[i]});
@@ -157,8 +158,8 @@ std::optional<std::vector<size_t>> ChooseMembers(const Call& call, const OpenedA
   if (names.empty()) return all;
   MemberSelection picked = SelectMembers(names, stored);
   if (exactOnce && !picked.ambiguous.empty()) {
-    Fail(call, std::string(DosFileName(CleanDosPath(picked.ambiguous.front()))) + " names more than one member of " +
-                   archive.dos);
+    Fail(call, std::string(DosFileName(CleanDosPath(picked.ambiguous.front()))) +
+                   " names more than one member of " + archive.dos);
     return std::nullopt;
   }
   for (const auto& missing : picked.notFound)
@@ -198,8 +199,8 @@ std::optional<std::vector<std::optional<std::string>>> UnpackMembers(
       run.args.push_back(*subset);
     }
     BackendResult ran = RunBackend(run);
-    if (!ran.started || ran.timedOut || ran.interrupted) {
-      Fail(call, "cannot unpack " + archive.dos + ": " + ran.error);
+    if (!ran.started || ran.timedOut || ran.interrupted || Killed(ran)) {
+      Fail(call, "cannot unpack " + archive.dos + ": " + WhyNot(ran, arcMethods ? "arc" : "unar"));
       return std::nullopt;
     }
     unlink(subset->c_str());
@@ -210,14 +211,25 @@ std::optional<std::vector<std::optional<std::string>>> UnpackMembers(
       if (file && HoldsMember(*file, m)) {
         result[k] = file;
       } else {
-        Say(call, ShownName(m.name) + " in " + archive.dos +
-                      (password ? " does not unpack to what was packed (a wrong password?)"
-                                : " does not unpack to what was packed (the archive is damaged)") +
-                      "; it was not extracted.");
+        Say(call,
+            ShownName(m.name) + " in " + archive.dos +
+                (password ? " does not unpack to what was packed (a wrong password, or damaged)"
+                          : " does not unpack to what was packed (damaged, or packed with a password)") +
+                "; it was not extracted.");
       }
     }
   }
   return result;
+}
+
+bool Killed(const BackendResult& result) {
+  return result.started && result.status >= 128;
+}
+
+std::string WhyNot(const BackendResult& result, std::string_view tool) {
+  if (!result.error.empty()) return result.error;
+  if (Killed(result)) return std::string(tool) + " was ended: " + strsignal(result.status - 128);
+  return std::string(tool) + " ended with status " + std::to_string(result.status);
 }
 
 std::string ShownName(std::string_view stored) {

@@ -19,7 +19,8 @@ namespace {
 
 constexpr std::string_view kNoCrush =
     "crushing and distilling have no Linux writer; the files are crunched or squashed by arc instead.";
-constexpr std::string_view kNoRemarks = "remarks cannot be stored on Linux (arc keeps none); the files are added without them.";
+constexpr std::string_view kNoRemarks =
+    "remarks cannot be stored on Linux (arc keeps none); the files are added without them.";
 constexpr std::string_view kNoRemarksShown = "remarks cannot be read on Linux; the members are listed.";
 constexpr std::string_view kSelfExtracting = "making a DOS self-extracting program (/EXE)";
 
@@ -41,15 +42,24 @@ std::optional<std::string> ReadLine(const Call& call, PakLine& line) {
       continue;
     }
     std::string s = UpperCase(word);
-    if (s == "/R") line.remarks = true;
-    else if (s == "/I") line.subdirectories = true;
-    else if (s == "/PATH") line.paths = true;
-    else if (s == "/EXE") line.exe = true;
-    else if (s == "/WP") line.overwrite = Overwrite::Never;
-    else if (s == "/WO") line.overwrite = Overwrite::Newer;
-    else if (s == "/WA") line.overwrite = Overwrite::Always;
-    else if (auto pw = PasswordOf(word, {"/G=", "/G"})) line.password = GivenPassword(pw);
-    else return s;
+    if (s == "/R")
+      line.remarks = true;
+    else if (s == "/I")
+      line.subdirectories = true;
+    else if (s == "/PATH")
+      line.paths = true;
+    else if (s == "/EXE")
+      line.exe = true;
+    else if (s == "/WP")
+      line.overwrite = Overwrite::Never;
+    else if (s == "/WO")
+      line.overwrite = Overwrite::Newer;
+    else if (s == "/WA")
+      line.overwrite = Overwrite::Always;
+    else if (auto pw = PasswordOf(word, {"/G=", "/G"}))
+      line.password = GivenPassword(pw);
+    else
+      return s;
   }
   return std::nullopt;
 }

@@ -22,7 +22,8 @@ constexpr std::string_view kNoComments =
     "comments cannot be stored on Linux (arc keeps none); the files are added without them.";
 constexpr std::string_view kNoCommentsShown = "comments cannot be read on Linux; the members are listed.";
 
-int RunPkpak(Call& call, const CommandWord& command, const ArchiveName& archive, std::vector<std::string>& names) {
+int RunPkpak(Call& call, const CommandWord& command, const ArchiveName& archive,
+             std::vector<std::string>& names) {
   const std::string& s = command.letters;
   auto password = GivenPassword(command.password);
   if (s == "d") return DeleteFromArchive(call, archive, names, true);
@@ -37,8 +38,10 @@ int RunPkpak(Call& call, const CommandWord& command, const ArchiveName& archive,
   if (s == "a" || s == "f" || s == "u" || s == "i" || s == "m" || s == "mu" || s == "mf") {
     request.move = s.starts_with('m');
     char mode = s.size() == 2 ? s[1] : s[0];
-    request.mode = mode == 'f' ? AddMode::Freshen : mode == 'u' ? AddMode::Update
-                 : mode == 'i' ? AddMode::Changed : AddMode::Add;
+    request.mode = mode == 'f'   ? AddMode::Freshen
+                   : mode == 'u' ? AddMode::Update
+                   : mode == 'i' ? AddMode::Changed
+                                 : AddMode::Add;
     return AddToArchive(call, request);
   }
   if (s == "ax" || s == "ac" || s == "axc" || s == "acx") {
@@ -94,7 +97,8 @@ int RunPkpakFamily(Call& call) {
   if (!pack) TakeDirectory(call, rest, directory);
   std::vector<std::string> names;
   if (!ExpandNames(call, rest, names)) return 1;
-  return pack ? RunPkpak(call, command, archive, names) : RunPkunpak(call, command, archive, names, directory);
+  return pack ? RunPkpak(call, command, archive, names)
+              : RunPkunpak(call, command, archive, names, directory);
 }
 
 }  // namespace pl::standin
