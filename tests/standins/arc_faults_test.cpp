@@ -199,6 +199,10 @@ TEST_F(ArcFaults, MemberNamesThatLeaveTheTargetAreRefused) {
               std::string::npos);
     EXPECT_NE(r.err.find("the member BAD NAME.TXT of C:\\LEFT\\BAD.ARC holds a blank"), std::string::npos);
   }
+  // Nor do they reach a backend when members go to standard output.
+  ChildResult r = Run("ARC p C:\\LEFT\\BAD.ARC D:\\OUT\\*.*");
+  EXPECT_EQ(r.out, "x\n");
+  EXPECT_NE(r.err.find("the member ../EVIL1.TXT of C:\\LEFT\\BAD.ARC climbs out"), std::string::npos);
 }
 
 TEST_F(ArcFaults, DamagedArchivesAndOtherFiles) {
@@ -223,9 +227,7 @@ TEST_F(ArcFaults, DamagedArchivesAndOtherFiles) {
   r = Run("PKUNPAK -x NOTARC.ARC D:\\OUT");
   EXPECT_EQ(r.err, "PKUNPAK: NOTARC.ARC: it is no ARC archive; nothing was changed.\n");
   r = Run("PAK a C:\\LEFT\\NOTARC.ARC C.TXT");
-  EXPECT_EQ(r.err,
-            "PAK: crushing and distilling have no Linux writer; the files are crunched or squashed by arc "
-            "instead.\nPAK: C:\\LEFT\\NOTARC.ARC: it is no ARC archive; nothing was changed.\n");
+  EXPECT_EQ(r.err, "PAK: C:\\LEFT\\NOTARC.ARC: it is no ARC archive; nothing was changed.\n");
   EXPECT_EQ(ReadFile(Left("NOTARC.ARC")), "PK\x03\x04 a zip");
   r = Run("ARCE C:\\LEFT\\NOPE.ARC D:\\OUT");
   EXPECT_EQ(r.err, "ARCE: cannot find the archive C:\\LEFT\\NOPE.ARC; nothing was changed.\n");

@@ -180,6 +180,18 @@ TEST_F(PakLines, ExtractLines) {
          ExpectMembers(Left("X.PAK"),
                        {{"B.TXT", static_cast<uint32_t>(PackableText(500).size())}, {"C.DAT", 3000}});
        }},
+      {"move out of a read-only archive is refused before anything is extracted",
+       [&] {
+         LeftArchive({}, "X.PAK");
+         chmod(Left("X.PAK").c_str(), 0444);
+       },
+       [] { return "PAK X /WP C:\\LEFT\\X.PAK D:\\OUT"; },
+       [&](const ChildResult& r) {
+         EXPECT_EQ(r.status, 1);
+         EXPECT_EQ(r.err, "PAK: C:\\LEFT\\X.PAK is read-only; nothing was changed.\n");
+         EXPECT_TRUE(Entries(Out()).empty());
+         EXPECT_EQ(OwnNames(Left("X.PAK")).size(), 3u);
+       }},
       {"view with remarks: the listing", [&] { LeftArchive({}, "X.PAK"); },
        [] { return "PAK V /R C:\\LEFT\\X.PAK D:\\OUT"; },
        [&](const ChildResult& r) {
@@ -253,12 +265,14 @@ TEST_F(PakLines, ExtractLines) {
        }},
       {"/PATH restores the directories a member was stored with",
        [&] {
-         WriteBytes(Left("P.PAK"), WithCrcs(BuildArc({{.name = "SUB\\F.TXT", .data = Text("in sub\n")}})));
+         WriteBytes(Left("P.PAK"), WithCrcs(BuildArc({{.name = "SUB\\F.TXT", .data = Text("in sub\n")},
+                                                      {.name = "SUB/G.TXT", .data = Text("also\n")}})));
        },
        [] { return "PAK E /WP /PATH C:\\LEFT\\P.PAK D:\\OUT"; },
        [&](const ChildResult& r) {
          EXPECT_EQ(r.status, 0);
          EXPECT_EQ(ReadFile(Out("sub/f.txt")), "in sub\n");
+         EXPECT_EQ(ReadFile(Out("sub/g.txt")), "also\n");
        }},
       {"without /PATH the member goes into the directory itself",
        [&] {

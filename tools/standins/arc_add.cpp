@@ -90,6 +90,7 @@ class Adding {
       Say(call_, "no file needs to go into " + archive_.dos + "; nothing was changed.");
       return problems_ ? 1 : 0;
     }
+    for (auto note : request_.notes) Say(call_, note);
     std::string error;
     auto stage = StagingDir::Create(error);
     if (!stage) return Fail(call_, error);
@@ -104,8 +105,8 @@ class Adding {
     auto scratch = ScratchDir::Create(DirOf(rewrite->Temp()), error);
     if (!scratch) return Fail(call_, "cannot write " + archive_.dos + ": " + error);
 
-    // arc packs.
-    // Named relative to the directory arc runs in, so that its lines show only the name.
+    // arc packs into an archive named relative to the directory it runs in, so that its lines
+    // show only the name.
     std::string freshName = FreshName(archive_.dos);
     std::string fresh = scratch->Path() + "/" + freshName;
     BackendRun run;

@@ -233,8 +233,28 @@ bool WriteArcFile(const std::string& out, const std::vector<MemberCopy>& members
     ok = CopyRange(in, offset, count, fd.get(), error);
   };
   if (frame) copy(frame, 0, frame->start);
-  for (const auto& m : members)
-    copy(m.from, m.member->offset, m.member->headerSize + int64_t{m.member->packed});
+  for (const auto& m : members) {
+    if (m.rename.empty()) {
+      copy(m.from, m.member->offset, m.member->headerSize + int64_t{m.member->packed});
+      continue;
+    }
+    // The header with another name, then the data.
+    uint8_t h[kHeaderSize];
+    int in = ok ? sourceFd(m.from) : -1;
+    if (ok && (in < 0 || ReadAt(in, m.member->offset, h, m.member->headerSize) != m.member->headerSize)) {
+      error = "cannot read " + m.from->hostPath + " (" + Errno() + ")";
+      ok = false;
+    }
+    if (!ok) break;
+    std::memset(h + 2, 0, kNameField);
+    std::memcpy(h + 2, m.rename.data(), std::min(m.rename.size(), kNameField - 1));
+    if (!WriteOut(fd.get(), h, m.member->headerSize)) {
+      error = "cannot write the new archive (" + Errno() + ")";
+      ok = false;
+      break;
+    }
+    copy(m.from, m.member->DataOffset(), m.member->packed);
+  }
   static const uint8_t kEnd[2] = {kMarker, 0};
   if (ok && !WriteOut(fd.get(), kEnd, 2)) {
     error = "cannot write the new archive (" + Errno() + ")";

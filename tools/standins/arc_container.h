@@ -63,6 +63,7 @@ uint16_t ArcCrc(std::span<const uint8_t> bytes, uint16_t crc = 0);
 struct MemberCopy {
   const ArcFile* from = nullptr;
   const ArcMember* member = nullptr;
+  std::string rename;  // when not empty, the name written in its header instead (at most 12 bytes)
 };
 
 // Writes a new archive file `out` (created exclusively): the DOS program before the members of

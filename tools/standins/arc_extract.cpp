@@ -161,9 +161,7 @@ class Extraction {
     std::vector<size_t> out;
     for (size_t i : chosen) {
       const std::string& name = archive_.file.members[i].name;
-      if (auto why = UnsafeMemberName(name)) {
-        Say(call_,
-            "the member " + ShownName(name) + " of " + archive_.dos + " " + *why + "; it is not extracted.");
+      if (RefuseUnsafeName(call_, archive_, archive_.file.members[i])) {
         ++failures_;
         continue;
       }
@@ -204,6 +202,11 @@ class Extraction {
     if (lstat(host.c_str(), &old) != 0) {
       if (PlaceNew(unpacked, host)) return true;
       Say(call_, dos + " cannot be written (" + Errno() + "); it was not extracted.");
+      ++failures_;
+      return false;
+    }
+    if (tools::SameHostFile(archive_.host, host)) {
+      Say(call_, dos + " is the archive itself" + std::string(kNotOverwritten));
       ++failures_;
       return false;
     }
@@ -321,6 +324,10 @@ int ExtractFromArchive(Call& call, const ExtractRequest& request) {
   WritesFailInsteadOfEnding();
   auto archive = OpenArchive(call, request.archive, true);
   if (!archive) return 1;
+  // Members extracted are then deleted: the archive must be one we may rewrite, before anything.
+  if (request.removeAfter && !archive->file.damage.empty())
+    return Fail(call, archive->dos + " is damaged: " + archive->file.damage);
+  if (request.removeAfter && RefuseReadOnly(call, *archive)) return 1;
   if (!archive->file.damage.empty())
     Say(call, archive->dos + " is damaged: " + archive->file.damage +
                   "; the members before that point are extracted.");

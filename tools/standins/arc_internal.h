@@ -72,6 +72,9 @@ bool ReadsBackAs(const std::string& path, const std::vector<MemberCopy>& expecte
 // without them. The new archive must read back with exactly the other members.
 int DeleteMembers(Call& call, const OpenedArchive& archive, const std::vector<size_t>& chosen, bool byArc);
 
+// Says why a member's stored name may not be written, and returns true, when it may not.
+bool RefuseUnsafeName(const Call& call, const OpenedArchive& archive, const ArcMember& member);
+
 // The members picked by `names` (all when there are none); the names that match none are
 // reported. `exactOnce`: a plain name matching more than one member is refused (reported) and
 // nothing is picked.

@@ -37,6 +37,8 @@ struct AddRequest {
   std::optional<std::string> password;
   std::vector<std::string> names;  // files and patterns; none: every file of the current directory
   bool userTerminal = false;       // the form asks the user questions (comments, remarks)
+  // What cannot be done as asked (comments, crushing), said once when something goes in.
+  std::vector<std::string_view> notes;
 };
 int AddToArchive(Call& call, const AddRequest& request);
 

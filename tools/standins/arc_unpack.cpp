@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 
 #include "common/child_process.h"
 #include "platform/dos/dos_time.h"
@@ -27,12 +28,24 @@ std::string TempRoot() {
   return tmp && tmp[0] == '/' ? tmp : "/tmp";
 }
 
-// The members of `archive` that `pick` accepts, by index.
+bool ForArc(const ArcMember& m) {
+  return m.method <= kLastArcMethod;
+}
+
+// A stored name with '/' (a Unix-made archive) as DOS writes it: arc refuses the one, unar turns
+// '/' into '_', both keep a backslash as it is.
+std::string WithBackslashes(std::string name) {
+  for (auto& c : name)
+    if (c == '/') c = '\\';
+  return name;
+}
+
+// The `chosen` members that go to arc (or, with `arcMethods` false, to unar).
 std::vector<size_t> MembersWhere(const OpenedArchive& archive, const std::vector<size_t>& chosen,
                                  bool arcMethods) {
   std::vector<size_t> out;
   for (size_t i : chosen)
-    if ((archive.file.members[i].method <= kLastArcMethod) == arcMethods) out.push_back(i);
+    if (ForArc(archive.file.members[i]) == arcMethods) out.push_back(i);
   return out;
 }
 
@@ -47,18 +60,23 @@ std::optional<std::string> WriteSubset(const OpenedArchive& archive, const std::
     name = name.substr(0, name.find('.')) + ".PAK";
   std::string path = dir + "/" + name;
   std::vector<MemberCopy> copies;
-  for (size_t i : which) copies.push_back({&archive.file, &archive.file.members[i]});
+  for (size_t i : which) {
+    const ArcMember& m = archive.file.members[i];
+    copies.push_back(
+        {&archive.file, &m, m.name.find('/') == std::string::npos ? "" : WithBackslashes(m.name)});
+  }
   if (!WriteArcFile(path, copies, nullptr, error)) return std::nullopt;
   return path;
 }
 
-// Where a backend left the unpacked file of a member stored as `name`: the name itself, or with
-// its backslashes read as directories.
+// Where a backend left the unpacked file of a member stored as `name`: under the name it was given
+// (WriteSubset), or with its backslashes read as directories.
 std::optional<std::string> UnpackedFile(const std::string& dir, const std::string& name) {
+  std::string given = WithBackslashes(name);
   std::string slashed = name;
   for (auto& c : slashed)
     if (c == '\\') c = '/';
-  for (const std::string& candidate : {dir + "/" + name, dir + "/" + slashed}) {
+  for (const std::string& candidate : {dir + "/" + given, dir + "/" + slashed}) {
     struct stat st;
     if (lstat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return candidate;
   }
@@ -167,18 +185,49 @@ std::optional<std::vector<size_t>> ChooseMembers(const Call& call, const OpenedA
   return picked.chosen;
 }
 
+bool RefuseUnsafeName(const Call& call, const OpenedArchive& archive, const ArcMember& member) {
+  auto why = UnsafeMemberName(member.name);
+  if (!why) return false;
+  Say(call,
+      "the member " + ShownName(member.name) + " of " + archive.dos + " " + *why + "; it is not extracted.");
+  return true;
+}
+
 std::optional<std::vector<std::optional<std::string>>> UnpackMembers(
     Call& call, const OpenedArchive& archive, const std::vector<size_t>& chosen, const ScratchDir& scratch,
     const std::optional<std::string>& password, bool quiet) {
+  // Each backend run gets members of one kind (for arc or for unar), each stored name once, so
+  // that no unpacked file is written over another; a name that could leave the scratch directory
+  // never reaches a backend.
+  struct Batch {
+    bool arcMethods = true;
+    std::vector<size_t> positions;  // into `chosen`
+  };
+  std::vector<Batch> batches;
+  std::map<std::pair<bool, size_t>, size_t> batchOf;
+  std::map<std::pair<bool, std::string>, size_t> seen;
+  for (size_t k = 0; k < chosen.size(); ++k) {
+    const ArcMember& m = archive.file.members[chosen[k]];
+    if (RefuseUnsafeName(call, archive, m)) continue;
+    bool arcMethods = ForArc(m);
+    size_t round = seen[{arcMethods, WithBackslashes(m.name)}]++;
+    auto [it, added] = batchOf.emplace(std::pair(arcMethods, round), batches.size());
+    if (added) batches.push_back({arcMethods, {}});
+    batches[it->second].positions.push_back(k);
+  }
+
   std::vector<std::optional<std::string>> result(chosen.size());
-  for (bool arcMethods : {true, false}) {
-    std::vector<size_t> which = MembersWhere(archive, chosen, arcMethods);
-    if (which.empty()) continue;
-    auto tool = RequireTool(call, arcMethods ? "arc" : "unar");
+  for (size_t b = 0; b < batches.size(); ++b) {
+    const Batch& batch = batches[b];
+    const char* toolName = batch.arcMethods ? "arc" : "unar";
+    auto tool = RequireTool(call, toolName);
     if (!tool) return std::nullopt;
     std::string error;
-    auto dir = scratch.Subdir(arcMethods ? "arc" : "unar", error);
-    auto out = dir ? scratch.Subdir(std::string(arcMethods ? "arc" : "unar") + "/out", error) : std::nullopt;
+    std::string name = toolName + std::to_string(b);
+    auto dir = scratch.Subdir(name, error);
+    auto out = dir ? scratch.Subdir(name + "/out", error) : std::nullopt;
+    std::vector<size_t> which;
+    for (size_t k : batch.positions) which.push_back(chosen[k]);
     auto subset = out ? WriteSubset(archive, which, *dir, error) : std::nullopt;
     if (!subset) {
       Fail(call, "cannot unpack " + archive.dos + ": " + error);
@@ -189,7 +238,7 @@ std::optional<std::vector<std::optional<std::string>>> UnpackMembers(
     run.workDir = *out;
     std::string hidden;
     if (quiet) run.output = &hidden;
-    if (arcMethods) {
+    if (batch.arcMethods) {
       // The directory is empty and 'o' is given: arc never asks whether to overwrite.
       run.args = {ArcCommandWord("xo", password), *subset};
     } else {
@@ -200,23 +249,21 @@ std::optional<std::vector<std::optional<std::string>>> UnpackMembers(
     }
     BackendResult ran = RunBackend(run);
     if (!ran.started || ran.timedOut || ran.interrupted || Killed(ran)) {
-      Fail(call, "cannot unpack " + archive.dos + ": " + WhyNot(ran, arcMethods ? "arc" : "unar"));
+      Fail(call, "cannot unpack " + archive.dos + ": " + WhyNot(ran, toolName));
       return std::nullopt;
     }
     unlink(subset->c_str());
-    for (size_t k = 0; k < chosen.size(); ++k) {
+    for (size_t k : batch.positions) {
       const ArcMember& m = archive.file.members[chosen[k]];
-      if ((m.method <= kLastArcMethod) != arcMethods) continue;
       auto file = UnpackedFile(*out, m.name);
       if (file && HoldsMember(*file, m)) {
         result[k] = file;
-      } else {
-        Say(call,
-            ShownName(m.name) + " in " + archive.dos +
-                (password ? " does not unpack to what was packed (a wrong password, or damaged)"
-                          : " does not unpack to what was packed (damaged, or packed with a password)") +
-                "; it was not extracted.");
+        continue;
       }
+      Say(call, ShownName(m.name) + " in " + archive.dos +
+                    (password ? " does not unpack to what was packed (a wrong password, or damaged)"
+                              : " does not unpack to what was packed (damaged, or packed with a password)") +
+                    "; it was not extracted.");
     }
   }
   return result;

@@ -17,6 +17,11 @@ bool ExpandNames(Call& call, std::span<const std::string> words, std::vector<std
       Fail(call, error);
       return false;
     }
+    // No names is not "every file" or "every member": an empty list asks for nothing.
+    if (listed->empty()) {
+      Fail(call, "the list of names " + CleanDosPath(word.substr(1)) + " is empty");
+      return false;
+    }
     names.insert(names.end(), listed->begin(), listed->end());
   }
   return true;

@@ -74,8 +74,8 @@ int Compress(Call& call, PakLine& line, const ArchiveName& archive) {
   request.password = line.password;
   request.userTerminal = line.remarks;
   if (!ExpandNames(call, std::span(line.plain).subspan(1), request.names)) return 1;
-  Say(call, kNoCrush);
-  if (line.remarks) Say(call, kNoRemarks);
+  request.notes.push_back(kNoCrush);
+  if (line.remarks) request.notes.push_back(kNoRemarks);
   return AddToArchive(call, request);
 }
 

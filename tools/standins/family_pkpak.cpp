@@ -45,7 +45,7 @@ int RunPkpak(Call& call, const CommandWord& command, const ArchiveName& archive,
     return AddToArchive(call, request);
   }
   if (s == "ax" || s == "ac" || s == "axc" || s == "acx") {
-    Say(call, kNoComments);
+    request.notes.push_back(kNoComments);
     request.userTerminal = true;
     return AddToArchive(call, request);
   }
