@@ -275,8 +275,7 @@ TEST_F(ArcLines, ExtractTestPrintDeleteLines) {
          EXPECT_EQ(r.err, "ARC: A.TXT names more than one member of C:\\LEFT\\X.ARC; nothing was changed.\n");
          EXPECT_EQ(OwnNames(Left("X.ARC")), (std::vector<std::string>{"A.TXT", "a.txt"}));
        }},
-      {"an empty list of names asks for nothing: nothing is deleted",
-       [&] { LeftArchive(); },
+      {"an empty list of names asks for nothing: nothing is deleted", [&] { LeftArchive(); },
        [&] { return "ARC d C:\\LEFT\\X.ARC " + Respond({}); },
        [&](const ChildResult& r) {
          EXPECT_EQ(r.status, 1);
@@ -294,13 +293,16 @@ TEST_F(ArcLines, ExtractTestPrintDeleteLines) {
          EXPECT_EQ(r.out, "first\nsecond\n");
        }},
       {"a member named as the archive does not overwrite it",
-       [&] { MakeArc(Left("X.ARC"), {{"X.ARC", "not an archive\n"}, {"A.TXT", "alpha\n"}}); },
+       [&] {
+         MakeArc(Left("X.ARC"), {{"X.ARC", "not an archive\n"}, {"A.TXT", "alpha\n"}});
+       },
        [] { return "ARC eo C:\\LEFT\\X.ARC C:\\LEFT\\*.*"; },
        [&](const ChildResult& r) {
          EXPECT_EQ(r.status, 1);
          EXPECT_EQ(OwnNames(Left("X.ARC")), (std::vector<std::string>{"A.TXT", "X.ARC"}));
          EXPECT_EQ(ReadFile(Left("a.txt")), "alpha\n");
-         EXPECT_NE(r.err.find("C:\\LEFT\\X.ARC is the archive itself; it was not overwritten."), std::string::npos);
+         EXPECT_NE(r.err.find("C:\\LEFT\\X.ARC is the archive itself; it was not overwritten."),
+                   std::string::npos);
        }},
       {"a member that is not there", [&] { LeftArchive(); },
        [] { return "ARC e C:\\LEFT\\X.ARC D:\\OUT\\NOPE.TXT"; },

@@ -48,17 +48,9 @@ inline std::string NoiseBytes(size_t n, uint32_t seed = 7) {
   return s;
 }
 
-// Local time as DOS dates count it.
+// Local time as DOS dates count it (an even second).
 inline time_t LocalTime(int year, int month, int day, int hour, int minute, int second = 0) {
-  std::tm tm{};
-  tm.tm_year = year - 1900;
-  tm.tm_mon = month - 1;
-  tm.tm_mday = day;
-  tm.tm_hour = hour;
-  tm.tm_min = minute;
-  tm.tm_sec = second;
-  tm.tm_isdst = -1;
-  return std::mktime(&tm);
+  return UnpackDosTime(PackTime(hour, minute, second), PackDate(year, month, day));
 }
 inline void SetMtime(const std::string& path, time_t t) {
   timespec times[2] = {{t, 0}, {t, 0}};

@@ -26,6 +26,11 @@ class PakLines : public ArcStandinTest {
     PutText(b, kTrailer);
     WriteBytes(Left("M.PAK"), b);
   }
+  // P.PAK in C:\LEFT: members stored with directories, the DOS way and the Unix way.
+  void PathArchive() {
+    WriteBytes(Left("P.PAK"), WithCrcs(BuildArc({{.name = "SUB\\F.TXT", .data = Text("in sub\n")},
+                                                 {.name = "SUB/G.TXT", .data = Text("also\n")}})));
+  }
   // The bytes of M.PAK's crushed member, header and data.
   std::string CrushedMember(const std::string& archive) {
     std::string bytes = ReadFile(archive);
@@ -263,25 +268,18 @@ TEST_F(PakLines, ExtractLines) {
          EXPECT_EQ(ReadFile(Out("s.txt")), "inside\n");
          EXPECT_EQ(MtimeOf(Out("s.txt")), LocalTime(1996, 6, 1, 8, 30));
        }},
-      {"/PATH restores the directories a member was stored with",
-       [&] {
-         WriteBytes(Left("P.PAK"), WithCrcs(BuildArc({{.name = "SUB\\F.TXT", .data = Text("in sub\n")},
-                                                      {.name = "SUB/G.TXT", .data = Text("also\n")}})));
-       },
+      {"/PATH restores the directories a member was stored with", [&] { PathArchive(); },
        [] { return "PAK E /WP /PATH C:\\LEFT\\P.PAK D:\\OUT"; },
        [&](const ChildResult& r) {
          EXPECT_EQ(r.status, 0);
          EXPECT_EQ(ReadFile(Out("sub/f.txt")), "in sub\n");
          EXPECT_EQ(ReadFile(Out("sub/g.txt")), "also\n");
        }},
-      {"without /PATH the member goes into the directory itself",
-       [&] {
-         WriteBytes(Left("P.PAK"), WithCrcs(BuildArc({{.name = "SUB\\F.TXT", .data = Text("in sub\n")}})));
-       },
+      {"without /PATH the member goes into the directory itself", [&] { PathArchive(); },
        [] { return "PAK E /WP C:\\LEFT\\P.PAK D:\\OUT"; },
        [&](const ChildResult& r) {
          EXPECT_EQ(r.status, 0);
-         EXPECT_EQ(Entries(Out()), std::vector<std::string>{"f.txt"});
+         EXPECT_EQ(Entries(Out()), (std::vector<std::string>{"f.txt", "g.txt"}));
        }},
       {"the conversion's extraction into the current directory", [&] { LeftArchive({}, "X.PAK"); },
        [] { return "PAK e C:\\LEFT\\X.PAK"; },

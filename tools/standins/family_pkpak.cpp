@@ -26,11 +26,6 @@ int RunPkpak(Call& call, const CommandWord& command, const ArchiveName& archive,
              std::vector<std::string>& names) {
   const std::string& s = command.letters;
   auto password = GivenPassword(command.password);
-  if (s == "d") return DeleteFromArchive(call, archive, names, true);
-  if (s == "v" || s == "vc") {
-    if (s == "vc") Say(call, kNoCommentsShown);
-    return ListArchive(call, archive, true);
-  }
   AddRequest request;
   request.archive = archive;
   request.password = password;
@@ -57,11 +52,6 @@ int RunPkunpak(Call& call, const CommandWord& command, const ArchiveName& archiv
   const std::string& s = command.letters;
   auto password = GivenPassword(command.password);
   if (s == "t") return TestArchive(call, archive, names, password);
-  if (s == "d") return DeleteFromArchive(call, archive, names, true);
-  if (s == "v" || s == "vc") {
-    if (s == "vc") Say(call, kNoCommentsShown);
-    return ListArchive(call, archive, true);
-  }
   ExtractRequest request;
   request.archive = archive;
   request.names = std::move(names);
@@ -97,6 +87,13 @@ int RunPkpakFamily(Call& call) {
   if (!pack) TakeDirectory(call, rest, directory);
   std::vector<std::string> names;
   if (!ExpandNames(call, rest, names)) return 1;
+  // Erase and view are the same to both.
+  const std::string& s = command.letters;
+  if (s == "d") return DeleteFromArchive(call, archive, names, true);
+  if (s == "v" || s == "vc") {
+    if (s == "vc") Say(call, kNoCommentsShown);
+    return ListArchive(call, archive, true);
+  }
   return pack ? RunPkpak(call, command, archive, names)
               : RunPkunpak(call, command, archive, names, directory);
 }
