@@ -115,6 +115,21 @@ TEST_F(PakLines, CompressLines) {
          EXPECT_TRUE(ReadFile(Left("M.PAK")).ends_with(std::string("\x1a\0", 2) + kTrailer));
          EXPECT_EQ(LsarNames(Left("M.PAK")), (std::vector<std::string>{"A.TXT", "C.TXT", "D.TXT"}));
        }},
+      {"a self-extracting PAK program keeps its program when a file goes in",
+       [&] {
+         Bytes b = Stub(8601);
+         Append(b, WithCrcs(BuildArc({{.name = "S.TXT", .data = Text("inside\n")}})));
+         WriteBytes(Left("S.EXE"), b);
+         LeftFile("A.TXT", "alpha\n");
+       },
+       [] { return "PAK a C:\\LEFT\\S.EXE A.TXT"; },
+       [&](const ChildResult& r) {
+         EXPECT_EQ(r.status, 0);
+         const Bytes stub = Stub(8601);
+         EXPECT_TRUE(ReadFile(Left("S.EXE")).starts_with(std::string(stub.begin(), stub.end())));
+         EXPECT_EQ(OwnNames(Left("S.EXE")), (std::vector<std::string>{"A.TXT", "S.TXT"}));
+         EXPECT_EQ(LsarNames(Left("S.EXE")), (std::vector<std::string>{"A.TXT", "S.TXT"}));
+       }},
       {"a self-extracting program cannot be made here", [&] { ThreeFiles(); },
        [&] { return "PAK a /exe D:\\OUT\\NEW.PAK " + Respond({"A.TXT"}); },
        [&](const ChildResult& r) {
@@ -215,6 +230,14 @@ TEST_F(PakLines, ExtractLines) {
        [&](const ChildResult& r) {
          EXPECT_EQ(r.status, 0);
          EXPECT_NE(r.out.find("No errors detected"), std::string::npos);
+       }},
+      {"test of an archive with a crushed member: arc tests the others, lsar the crushed one",
+       [&] { CrushedArchive(); },
+       [] { return "PAK T C:\\LEFT\\M.PAK D:\\OUT"; },
+       [&](const ChildResult& r) {
+         EXPECT_EQ(r.status, 1);  // its data is no real crushed stream
+         EXPECT_NE(r.out.find("Testing file: D.TXT"), std::string::npos);
+         EXPECT_NE(r.out.find("C.TXT"), std::string::npos);
        }},
       {"delete by our own copy: the crushed member and the records after the end stay",
        [&] { CrushedArchive(); }, [] { return "PAK D C:\\LEFT\\M.PAK D:\\OUT\\D.TXT"; },
