@@ -34,7 +34,10 @@ class CountingPty {
         pollfd p{master_, POLLIN, 0};
         if (poll(&p, 1, 5) <= 0) continue;
         ssize_t n = read(master_, buf, sizeof buf);
-        if (n > 0) bytes_ += static_cast<size_t>(n);
+        if (n > 0) {
+          bytes_ += static_cast<size_t>(n);
+          lastOutput_ = std::chrono::steady_clock::now().time_since_epoch().count();
+        }
       }
     });
   }
@@ -52,6 +55,10 @@ class CountingPty {
   void Type(std::string_view keys) const {
     if (write(master_, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size()))
       throw std::runtime_error("cannot type");
+  }
+  // When the last byte so far arrived.
+  std::chrono::steady_clock::time_point LastOutput() const {
+    return std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(lastOutput_.load()));
   }
   // All bytes so far, once the terminal has been quiet for `quiet`.
   size_t Settled(std::chrono::milliseconds quiet = std::chrono::milliseconds(15)) const {
@@ -71,6 +78,7 @@ class CountingPty {
  private:
   int master_ = -1, slave_ = -1;
   std::atomic<size_t> bytes_{0};
+  std::atomic<std::chrono::steady_clock::rep> lastOutput_{0};
   std::atomic<bool> stop_{false};
   std::thread reader_;
 };

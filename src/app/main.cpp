@@ -19,8 +19,18 @@ int main(int argc, char** argv) {
   pl::Screen screen;
   std::unique_ptr<pl::Terminal> terminal;
   std::unique_ptr<pl::Dos> dos;
+  // Both are refused before the screen is touched: a drive table that cannot be used (exit status
+  // 2, as for a bad argument), a terminal that cannot show the full screen.
   try {
     dos = pl::MakePosixDos();
+  } catch (const pl::DriveTableError& e) {
+    std::fprintf(stderr, "pl44: %s\n", e.what());
+    return 2;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "pl44: %s\n", e.what());
+    return 1;
+  }
+  try {
     terminal = std::make_unique<pl::Terminal>(screen);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "pl44: %s\n", e.what());

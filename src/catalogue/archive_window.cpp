@@ -1,11 +1,668 @@
-// Not built yet: the archive window opens nothing, so nothing is tagged or extracted.
 #include "catalogue/archive_window.h"
 
-namespace pl {
+#include <algorithm>
+#include <numeric>
+#include <string>
+#include <vector>
 
-OpResult OpenArchiveEntry(Session& s, int, bool) {
-  s.archiveWindow.memberExtractionCount = 0;
-  return {};
+#include "catalogue/archive_files.h"
+#include "catalogue/archive_kind.h"
+#include "catalogue/listing_printer.h"
+#include "catalogue/member_text.h"
+#include "core/archive_system.h"
+#include "core/colours.h"
+#include "core/memory_figure.h"
+#include "core/messages.h"
+#include "core/notices.h"
+#include "core/program_exit.h"
+#include "core/text_format.h"
+#include "drivers/archive_systems.h"
+#include "drivers/program_runner.h"
+#include "drivers/unarchive_command.h"
+#include "platform/text.h"
+#include "platform/ui/frames.h"
+#include "windows/sorting.h"
+#include "windows/window_helpers.h"
+
+namespace pl {
+namespace {
+
+constexpr int kArchiveWindowTopic = 120;
+constexpr int kMaxTaggedOnly = 255;
+
+// The member window's frame: columns 4 to 76, rows 3 to RowsPerWindow + 4. Its rows hold the tag mark
+// in the first inside column and the member row from the second on, cut at the right frame.
+constexpr int kMembersLeft = 4, kMembersRight = 76, kMembersTop = 3;
+constexpr int kTagColumn = kMembersLeft + 1;
+constexpr int kRowColumn = kMembersLeft + 2;
+constexpr size_t kRowRoom = kMembersRight - kRowColumn;
+// The totals box: columns 25 to 55, from below the member window to the last screen row.
+constexpr int kTotalsLeft = 25, kTotalsRight = 55;
+constexpr size_t kTotalsRoom = kTotalsRight - kTotalsLeft - 2;
+
+constexpr std::string_view kTotalLabels[] = {
+    "Total Files  = ", "Comp Bytes   = ", "UnComp Bytes = ", "Tagged Bytes = "};
+constexpr std::string_view kBytesAvailable = " bytes available.\r\n";
+constexpr int kViewPause = 300;
+
+// What a key does in the window.
+enum class Action {
+  None,
+  Leave,
+  LeaveFound,
+  Exit,
+  Help,
+  Up,
+  Down,
+  PgUp,
+  PgDn,
+  Home,
+  End,
+  Toggle,
+  Tag,
+  Untag,
+  TagAll,
+  UntagAll,
+  TaggedOnly,
+  Print,
+  View,
+  Jump,
+};
+
+struct KeyAction {
+  KeyCode key;
+  Action action;
+};
+
+// The mouse driver's codes come as their own keys (scan byte E9h to EFh, no character).
+constexpr KeyAction kKeyActions[] = {
+    {key::kEsc, Action::Leave},
+    {key::kMouseRight, Action::Leave},
+    {key::F(10), Action::LeaveFound},
+    {key::kAltX, Action::Exit},
+    {0xE900, Action::Exit},
+    {key::F(1), Action::Help},
+    {key::kUp, Action::Up},
+    {key::kDown, Action::Down},
+    {key::kPgUp, Action::PgUp},
+    {key::kPgDn, Action::PgDn},
+    {key::kHome, Action::Home},
+    {key::kMouseCtrlLeft, Action::Home},
+    {key::kEnd, Action::End},
+    {key::kMouseCtrlRight, Action::End},
+    {key::kSpace, Action::Toggle},
+    {key::kMouseShiftLeft, Action::Toggle},
+    {0x0D3D, Action::Tag},
+    {0x0D2B, Action::Tag},
+    {key::kGreyPlus, Action::Tag},
+    {0x0C2D, Action::Untag},
+    {key::kGreyMinus, Action::Untag},
+    {0x1414, Action::TagAll},
+    {key::F(6), Action::TagAll},
+    {0x1615, Action::UntagAll},
+    {key::F(7), Action::UntagAll},
+    {0x1400, Action::TaggedOnly},
+    {0x1910, Action::Print},
+    {key::kEnter, Action::View},
+    {key::kGreyEnter, Action::View},
+    {key::kMouseLeft, Action::View},
+};
+
+bool IsJumpChar(uint8_t c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '7');
+}
+
+Action ActionFor(KeyCode k) {
+  for (const KeyAction& a : kKeyActions)
+    if (a.key == k) return a.action;
+  return IsJumpChar(CharOf(k)) ? Action::Jump : Action::None;
+}
+
+bool IsDosNameChar(char c) {
+  static constexpr std::string_view kMarks = "!#$%&'()-@^_{}~";
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+         kMarks.find(c) != std::string_view::npos;
+}
+
+bool IsSeparator(char c) {
+  return c == '\\' || c == '/';
+}
+
+// The first of PKUNPAK, ARCE, ARC and PAK found on the PATH: the families that read ARC archives.
+uint8_t ArcFamilyPresent(const Session& s) {
+  for (uint8_t system : {kPkpak, kArca, kArc, kPak})
+    if (ArchiverPresent(s, system)) return system;
+  return kNoSystem;
+}
+
+bool ReadsArcKind(uint8_t system) {
+  return system == kPkpak || system == kPak || system == kArca || system == kArc;
+}
+
+// The system's command that prints a member to standard output, for the lister behind the pipe.
+std::string ViewCommand(uint8_t system, std::string_view path, std::string_view member) {
+  const std::string tail = std::string(path) + " " + std::string(member);
+  switch (system) {
+    case kPkpak:
+      return "PKUNPAK -C " + tail;
+    case kPkzip:
+      return "PKUNZIP -C " + tail;
+    case kPak:
+      return "PAK P " + tail;
+    case kArca:
+      return "ARCE " + tail + " /P";
+    case kArc:
+      return "ARC P " + tail;
+    default:
+      return "LHARC p " + tail;
+  }
+}
+
+void ClearProgramMarks(ArchiveWindowState& st) {
+  st.lzhInProgram = st.zipInProgram = st.pakInProgram = false;
+}
+
+// Puts HotSystem back as it was, on every way out of an archive opening: the families chosen for
+// one archive never outlast it.
+class HotSystemKeeper {
+ public:
+  explicit HotSystemKeeper(Session& s) : s_(s), saved_(s.config.Get(cfg::kHotSystem)) {}
+  ~HotSystemKeeper() { s_.config.Set(cfg::kHotSystem, saved_); }
+  HotSystemKeeper(const HotSystemKeeper&) = delete;
+  HotSystemKeeper& operator=(const HotSystemKeeper&) = delete;
+
+ private:
+  Session& s_;
+  uint8_t saved_;
+};
+
+// One run of the window, from its opening to the key that leaves it.
+class MemberWindow {
+ public:
+  MemberWindow(Session& s, std::string_view path, int count, bool taggingAllowed)
+      : s_(s),
+        st_(s.archiveWindow),
+        t_(s.archive),
+        path_(path),
+        count_(count),
+        rows_(s.rowsPerWindow),
+        members_(s.platform.screen, {{kMembersLeft, kMembersTop, kMembersRight, s.rowsPerWindow + 4},
+                                     kMixedFrame,
+                                     s.Colour(colour::kArchiveText),
+                                     s.Colour(colour::kArchiveFrame),
+                                     s.Colour(colour::kArchiveFrame),
+                                     Title(path)}),
+        totals_(s.platform.screen,
+                {{kTotalsLeft, s.rowsPerWindow + 5, kTotalsRight, s.platform.screen.Rows()},
+                 kMixedFrame,
+                 s.Colour(colour::kArchiveTotalsText),
+                 s.Colour(colour::kArchiveTotalsFrame),
+                 s.Colour(colour::kArchiveTotalsFrame),
+                 ""}) {
+    st_.archivePath = path_;
+    st_.kind = t_.Kind();
+    st_.taggingAllowed = taggingAllowed && s.win.active == Side::Left;
+    viewPipe_ = " | " + s.config.Get(cfg::kListerName) + (s.mousePresent ? " /M /S" : " /S");
+    stored_.resize(static_cast<size_t>(count_));
+    std::iota(stored_.begin(), stored_.end(), 1);
+  }
+
+  int Run(int firstMember) {
+    members_.Open();
+    totals_.Open();
+    UntagAllMembers(t_.Limit());
+    if (!st_.foundMode) SortByName();
+    ShowMember(std::clamp(firstMember, 1, count_));
+    // An archive with more members than the tables hold says so once, over its first page.
+    if (t_.LimitCut()) {
+      DrawPage();
+      DrawTotals();
+      TellLimitCut(s_, ListLimit::ArchiveMembers, path_);
+    }
+    for (;;) {
+      DrawPage();
+      DrawTotals();
+      const KeyCode k = s_.platform.keyboard.ReadKey();
+      if (Act(ActionFor(k), CharOf(k))) break;
+    }
+    totals_.Close();
+    members_.Close();
+    st_.memberCount = count_;
+    // Members tagged in a found archive are extracted from it: the search ends there, as on Esc.
+    if (st_.foundMode && st_.memberExtractionCount > 0) st_.stopSearch = true;
+    return st_.memberExtractionCount;
+  }
+
+ private:
+  static std::string Title(std::string_view path) {
+    std::string title(1, ' ');
+    title.append(path).push_back(' ');
+    title.resize(std::min<size_t>(title.size(), kMembersRight - kMembersLeft - 1));
+    return title;
+  }
+
+  bool Tagged(int i) const { return t_.Tags()[static_cast<size_t>(i - 1)] != 0; }
+
+  // Returns true when the key leaves the window.
+  bool Act(Action action, uint8_t ch) {
+    switch (action) {
+      case Action::Leave:
+        if (st_.foundMode) st_.stopSearch = true;
+        return true;
+      case Action::LeaveFound:
+        return st_.foundMode;
+      case Action::Exit:
+        if (s_.shell.exitProgram) s_.shell.exitProgram(s_);
+        throw ProgramExit{0};
+      case Action::Help:
+        if (s_.shell.showHelp) s_.shell.showHelp(s_, kArchiveWindowTopic);
+        break;
+      case Action::Up:
+        Up();
+        break;
+      case Action::Down:
+        Down();
+        break;
+      case Action::PgUp:
+        PageUp();
+        break;
+      case Action::PgDn:
+        PageDown();
+        break;
+      case Action::Home:
+        ShowMember(1);
+        break;
+      case Action::End:
+        top_ = PageStart(count_);
+        cursor_ = count_;
+        break;
+      case Action::Toggle:
+      case Action::Tag:
+      case Action::Untag:
+        TagKey(action);
+        break;
+      case Action::TagAll:
+        if (st_.taggingAllowed) TagAllMembers();
+        break;
+      case Action::UntagAll:
+        if (st_.memberExtractionCount > 0) UntagAllMembers(count_);
+        break;
+      case Action::TaggedOnly:
+        if (taggedOnly_) {
+          LeaveTaggedOnly();
+        } else if (st_.memberExtractionCount >= 1 && st_.memberExtractionCount <= kMaxTaggedOnly) {
+          EnterTaggedOnly();
+        }
+        break;
+      case Action::Print:
+        PrintListing(s_, path_, count_, false);
+        break;
+      case Action::View:
+        if (MemberNameUsable(t_.Name(cursor_))) {
+          ViewMember(cursor_);
+        } else {
+          Beep(s_);
+        }
+        break;
+      case Action::Jump:
+        Jump(ch);
+        break;
+      case Action::None:
+        break;
+    }
+    return false;
+  }
+
+  // --- paging: a top index and the cursor ---
+
+  int PageStart(int i) const { return (i - 1) / rows_ * rows_ + 1; }
+
+  void ShowMember(int i) {
+    cursor_ = i;
+    if (i < top_ || i >= top_ + rows_) top_ = PageStart(i);
+  }
+
+  void Up() {
+    if (cursor_ == 1) {
+      top_ = 1;
+      cursor_ = std::min(rows_, count_);
+      return;
+    }
+    if (cursor_ == top_) --top_;
+    --cursor_;
+  }
+
+  void Down() {
+    if (cursor_ == count_) {
+      cursor_ = top_;
+      return;
+    }
+    if (cursor_ == top_ + rows_ - 1) ++top_;
+    ++cursor_;
+  }
+
+  void PageUp() {
+    if (top_ == 1) {
+      ShowMember(1);
+      return;
+    }
+    const int row = cursor_ - top_;
+    top_ = std::max(1, top_ - rows_);
+    cursor_ = top_ + row;
+  }
+
+  void PageDown() {
+    if (top_ + rows_ > count_) return;
+    const int row = cursor_ - top_;
+    top_ += rows_;
+    cursor_ = std::min(top_ + row, count_);
+  }
+
+  void Jump(uint8_t ch) {
+    const char wanted = UpperChar(static_cast<char>(ch));
+    for (int i = 1; i <= count_; ++i) {
+      const std::string name = t_.Name(i);
+      if (!name.empty() && UpperChar(name[0]) == wanted) {
+        ShowMember(i);
+        return;
+      }
+    }
+  }
+
+  // --- tags ---
+
+  // False when the member's name cannot be handed to an archiver.
+  bool TagMember(int i) {
+    if (Tagged(i)) return true;
+    if (!MemberNameUsable(t_.Name(i))) return false;
+    t_.Tags()[static_cast<size_t>(i - 1)] = 1;
+    ++st_.memberExtractionCount;
+    st_.taggedBytes += t_.Unpacked(i);
+    return true;
+  }
+
+  void UntagMember(int i) {
+    if (!Tagged(i)) return;
+    t_.Tags()[static_cast<size_t>(i - 1)] = 0;
+    --st_.memberExtractionCount;
+    st_.taggedBytes -= t_.Unpacked(i);
+  }
+
+  // Space, "=" and "+", "-": only while tagging is allowed; the cursor moves down after a change.
+  // A member that cannot be tagged beeps and keeps the cursor.
+  void TagKey(Action action) {
+    if (!st_.taggingAllowed) return;
+    const bool tagged = Tagged(cursor_);
+    if (action == Action::Untag || (action == Action::Toggle && tagged)) {
+      UntagMember(cursor_);
+    } else if (!TagMember(cursor_)) {
+      Beep(s_);
+      return;
+    }
+    Down();
+  }
+
+  void TagAllMembers() {
+    bool refused = false;
+    for (int i = 1; i <= count_; ++i) refused |= !TagMember(i);
+    if (refused) Beep(s_);
+  }
+
+  // The first `count` entries of the tag array cleared, and the tagged count and bytes.
+  void UntagAllMembers(int count) {
+    std::fill_n(t_.Tags().begin(), std::min<size_t>(static_cast<size_t>(count), t_.Tags().size()), 0);
+    st_.memberExtractionCount = 0;
+    st_.taggedBytes = 0;
+  }
+
+  // --- order ---
+
+  // ZIP and LZH members by their name-table entry, ARC members by the 12 name characters of their
+  // stored header.
+  std::string SortKey(int i) const {
+    if (t_.Kind() != ArcKind) return t_.Name(i);
+    std::span<const uint8_t> r =
+        t_.Record(i).subspan(ArchiveTables::kArcNameOffset, ArchiveTables::kNameLength);
+    return std::string(r.begin(), r.end());
+  }
+
+  // Sorted by name, ascending. The sort runs over the positions with the keys read once, and the
+  // members are then moved in the tables in one pass; a table already in order is left as it is.
+  void SortByName() {
+    std::vector<std::string> keys(static_cast<size_t>(count_));
+    for (int i = 1; i <= count_; ++i) keys[static_cast<size_t>(i - 1)] = SortKey(i);
+    if (std::is_sorted(keys.begin(), keys.end())) return;
+    std::vector<int> order(keys.size());
+    std::iota(order.begin(), order.end(), 0);
+    ShellSort(order,
+              [&keys](int a, int b) { return keys[static_cast<size_t>(a)] > keys[static_cast<size_t>(b)]; });
+    Arrange(order);
+  }
+
+  // Position p (from 0) receives the member now at order[p]; names, tags and stored positions move
+  // with the records.
+  void Arrange(const std::vector<int>& order) {
+    std::vector<int> at(order.size()), where(order.size());
+    std::iota(at.begin(), at.end(), 0);
+    std::iota(where.begin(), where.end(), 0);
+    for (int p = 0; p < static_cast<int>(order.size()); ++p) {
+      const int member = order[static_cast<size_t>(p)];
+      const int q = where[static_cast<size_t>(member)];
+      if (q == p) continue;
+      t_.SwapMembers(p + 1, q + 1);
+      std::swap(stored_[static_cast<size_t>(p)], stored_[static_cast<size_t>(q)]);
+      const int displaced = at[static_cast<size_t>(p)];
+      at[static_cast<size_t>(p)] = member;
+      at[static_cast<size_t>(q)] = displaced;
+      where[static_cast<size_t>(member)] = p;
+      where[static_cast<size_t>(displaced)] = q;
+    }
+  }
+
+  // --- the tagged-only view ---
+
+  // The tagged members, in list order, to the front of the tables; each keeps its tag.
+  void EnterTaggedOnly() {
+    int front = 0;
+    for (int i = 1; i <= count_; ++i) {
+      if (!Tagged(i)) continue;
+      if (++front != i) {
+        t_.SwapMembers(front, i);
+        std::swap(stored_[static_cast<size_t>(front - 1)], stored_[static_cast<size_t>(i - 1)]);
+      }
+    }
+    shownInView_.clear();
+    for (int k = 1; k <= front; ++k)
+      shownInView_.push_back({stored_[static_cast<size_t>(k - 1)], t_.Name(k)});
+    count_ = front;
+    taggedOnly_ = true;
+    ShowMember(1);
+  }
+
+  // The whole archive again, read anew, with the members tagged that are tagged in the view (known
+  // by their stored position and name). When the archive cannot be read any more, the view stays.
+  void LeaveTaggedOnly() {
+    const ArchiveTables view = t_;
+    const int cursorMember = stored_[static_cast<size_t>(cursor_ - 1)];
+    const int n = std::min(ReloadArchive(), t_.Count());
+    if (n == 0) {
+      t_ = view;
+      Beep(s_);
+      return;
+    }
+    count_ = n;
+    UntagAllMembers(t_.Limit());
+    for (size_t k = 0; k < shownInView_.size(); ++k) {
+      const auto& [member, name] = shownInView_[k];
+      if (view.Tags()[k] && member <= n && t_.Name(member) == name) TagMember(member);
+    }
+    stored_.resize(static_cast<size_t>(n));
+    std::iota(stored_.begin(), stored_.end(), 1);
+    if (!st_.foundMode) SortByName();
+    taggedOnly_ = false;
+    top_ = 1;
+    auto at = std::find(stored_.begin(), stored_.end(), cursorMember);
+    ShowMember(at == stored_.end() ? 1 : static_cast<int>(at - stored_.begin()) + 1);
+  }
+
+  int ReloadArchive() {
+    switch (st_.kind) {
+      case ZipKind:
+        return ReadZipDirectory(s_, path_);
+      case LzhKind:
+        return ReadLzhDirectory(s_, path_);
+      case ArcKind:
+        break;
+    }
+    return ReadArcDirectory(s_, path_);
+  }
+
+  // --- viewing ---
+
+  // The member printed by its archiver into the lister, on the plain DOS screen.
+  void ViewMember(int i) {
+    s_.triggerEvent = kListing;
+    const uint8_t system = ArchiveWindowSystem(s_);
+    if (system == kNoSystem) {
+      ShowMessage(s_, msg::kArchiverNotInPath);
+      return;
+    }
+    const std::string line = ViewCommand(system, path_, t_.Name(i)) + viewPipe_;
+    EnterDosScreen(s_);
+    s_.platform.dosScreen.Write(std::to_string(kLargestFreeBlock) + std::string(kBytesAvailable));
+    s_.platform.clock.Delay(kViewPause);
+    RunProgram(s_, line, true);
+    LeaveDosScreen(s_);
+  }
+
+  // --- drawing ---
+
+  // The page from the top index, one pass over its members.
+  void DrawPage() {
+    Screen& screen = s_.platform.screen;
+    const uint8_t text = s_.Colour(colour::kArchiveText);
+    const Cell tagMark{s_.config.Get(cfg::kMemberTagChar), s_.Colour(colour::kMemberTagChar)};
+    for (int row = 1; row <= rows_; ++row) {
+      const int i = top_ + row - 1;
+      const int y = kMembersTop + row;
+      screen.FillChar(y, kTagColumn, kMembersRight - kTagColumn, ' ', text);
+      if (i > count_) continue;
+      if (Tagged(i)) screen.Put(y, kTagColumn, tagMark);
+      std::string line = MemberRow(t_, i);
+      if (line.size() > kRowRoom) line.resize(kRowRoom);
+      screen.FastWrite(line, y, kRowColumn, i == cursor_ ? s_.Colour(colour::kArchiveCursor) : text);
+    }
+  }
+
+  void DrawTotals() {
+    Screen& screen = s_.platform.screen;
+    const uint8_t text = s_.Colour(colour::kArchiveTotalsText);
+    const int64_t values[] = {count_, t_.PackedTotal(), t_.UnpackedTotal(), st_.taggedBytes};
+    for (int k = 0; k < 4; ++k) {
+      const int y = s_.rowsPerWindow + 6 + k;
+      std::string line = std::string(kTotalLabels[k]) + FormatNumber(values[k], 10, Align::Left);
+      if (line.size() > kTotalsRoom) line.resize(kTotalsRoom);
+      screen.FillChar(y, kTotalsLeft + 1, kTotalsRight - kTotalsLeft - 1, ' ', text);
+      screen.FastWrite(line, y, kTotalsLeft + 2, text);
+    }
+  }
+
+  Session& s_;
+  ArchiveWindowState& st_;
+  ArchiveTables& t_;
+  std::string path_;
+  int count_;
+  int rows_;
+  int top_ = 1;
+  int cursor_ = 1;
+  // The position each listed member has in the archive as its reader returned it.
+  std::vector<int> stored_;
+  bool taggedOnly_ = false;
+  // The members of the tagged-only view, by stored position and name.
+  std::vector<std::pair<int, std::string>> shownInView_;
+  std::string viewPipe_;
+  FramedWindow members_;
+  FramedWindow totals_;
+};
+
+}  // namespace
+
+bool MemberNameUsable(std::string_view name) {
+  if (name.empty() || IsSeparator(name.front())) return false;
+  size_t partStart = 0;
+  for (size_t i = 0; i <= name.size(); ++i) {
+    if (i == name.size() || IsSeparator(name[i])) {
+      if (name.substr(partStart, i - partStart) == "..") return false;
+      partStart = i + 1;
+      continue;
+    }
+    if (name[i] != '.' && !IsDosNameChar(name[i])) return false;
+  }
+  return true;
+}
+
+uint8_t ArchiveWindowSystem(const Session& s) {
+  const ArchiveWindowState& st = s.archiveWindow;
+  if (st.lzhInProgram) return kLharc;
+  if (st.zipInProgram) return kPkzip;
+  if (st.pakInProgram) return kPak;
+  const uint8_t hot = s.config.Get(cfg::kHotSystem);
+  if (hot == kNoSystem) return kNoSystem;
+  switch (st.kind) {
+    case ZipKind:
+      return kPkzip;
+    case LzhKind:
+      return kLharc;
+    case ArcKind:
+      break;
+  }
+  return ReadsArcKind(hot) ? hot : ArcFamilyPresent(s);
+}
+
+int ArchiveWindow(Session& s, std::string_view path, int firstMember, int count, bool taggingAllowed) {
+  count = std::min(count, s.archive.Count());
+  if (count <= 0) return 0;
+  return MemberWindow(s, path, count, taggingAllowed).Run(firstMember);
+}
+
+OpResult OpenArchiveEntry(Session& s, int index, bool selfExtracting) {
+  s.triggerEvent = kViewing;
+  DirWindow& w = s.Current();
+  if (index < 1 || index > w.Count()) return {};
+  const FileEntry entry = w.list[static_cast<size_t>(index - 1)];
+  if (!IsArchiveExtension(entry) && !selfExtracting) return {};
+  HotSystemKeeper keeper(s);
+  const bool taggingAllowed = s.win.active == Side::Left;
+  if (s.config.Get(cfg::kAutoUnarchive)) s.config.Set(cfg::kHotSystem, SystemForTaggedFile(s, true));
+  const std::string path = WithBackslash(w.Directory()) + EntryName(entry);
+  const std::string_view extension = entry.Extension();
+
+  ArchiveWindowState& st = s.archiveWindow;
+  ClearProgramMarks(st);
+  const KindRule rule = ArchiveKindRule(extension, selfExtracting);
+  if (rule == KindRule::Arc) {
+    // ARC archives go to the first ARC family found; PAK and SDN archives only to PAK.
+    uint8_t system = ArcFamilyPresent(s);
+    if (extension != "ARC") system = ArchiverPresent(s, kPak) ? kPak : kNoSystem;
+    if (system == kNoSystem) return {};
+    s.config.Set(cfg::kHotSystem, system);
+  }
+  const ArchiveRead read = ReadArchiveOfEntry(s, path, extension, selfExtracting);
+  if (!read.kind || read.count == 0) return {};
+  if (rule == KindRule::TryReaders) {
+    st.lzhInProgram = selfExtracting && *read.kind == LzhKind;
+    st.zipInProgram = *read.kind == ZipKind;
+    st.pakInProgram = *read.kind == ArcKind;
+  }
+
+  const int tagged = ArchiveWindow(s, path, 0, read.count, taggingAllowed);
+  ActivateCurrentFrame(s);
+  OpResult result;
+  if (tagged > 0) result = UnarchiveCommand(s);
+  st.memberExtractionCount = 0;
+  st.taggedBytes = 0;
+  ClearProgramMarks(st);
+  return result;
 }
 
 }  // namespace pl

@@ -1,14 +1,36 @@
-// The archive window: the members of one archive, tagged for extraction or viewed.
+// The archive window: the members of one archive, paged, tagged for extraction, viewed through the
+// archiver piped into the lister, and printed.
 #pragma once
+
+#include <cstdint>
+#include <string_view>
 
 #include "core/op_result.h"
 #include "core/session.h"
 
 namespace pl {
 
-// Enter, Ctrl-E and F7 on an archive (F7 with the self-extracting flag): lists its members. The
-// members tagged there stay as the archive window's member-extraction count; the windows are read
-// again as the result says after an extraction from it.
+// Enter, Ctrl-E and F7 on an archive (F7 with the self-extracting flag): reads the members of entry
+// `index` of the current file window and shows them. When the user leaves with members tagged,
+// UnArchive runs on them once; the result says which windows to read again. HotSystem is what it
+// was before when this returns.
 OpResult OpenArchiveEntry(Session& s, int index, bool selfExtracting);
+
+// The window over members 1..count of the loaded archive (the session's archive tables, as the
+// reader of the archive at `path` left them), with the cursor on `firstMember` (0: the first).
+// Outside found mode the members are sorted by name first. Tagging is allowed only when the caller
+// allows it and the LEFT window is current. Returns the number of members tagged when the user left,
+// which is also the member-extraction count it leaves in the archive window's state.
+int ArchiveWindow(Session& s, std::string_view path, int firstMember, int count, bool taggingAllowed);
+
+// The family that views and extracts the members of the archive shown: the one whose program was
+// found inside (LHARC, PKUNZIP or PAK for an archive inside a program), else HotSystem when it reads
+// the archive's kind, else the family that does. 8 (no system) while HotSystem is 8.
+uint8_t ArchiveWindowSystem(const Session& s);
+
+// A member name that can be handed to an archiver: not empty; letters, digits, the DOS name
+// characters ! # $ % & ' ( ) - @ ^ _ { } ~, dots and path separators only; no part "..", no leading
+// separator. Members with other names are listed but cannot be tagged or viewed.
+bool MemberNameUsable(std::string_view name);
 
 }  // namespace pl

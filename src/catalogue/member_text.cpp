@@ -25,7 +25,9 @@ constexpr const char* kLzhNoMethod = "          ";
 }  // namespace
 
 std::string FormatMemberDate(uint16_t dosDate) {
-  std::string text = Two((dosDate >> 5) & 0x0F) + "/" + Two(dosDate & 0x1F) + "/" + Two(80 + (dosDate >> 9));
+  // The year in two digits (year mod 100): 2026 shows as 26, as 1991 shows as 91.
+  std::string text =
+      Two((dosDate >> 5) & 0x0F) + "/" + Two(dosDate & 0x1F) + "/" + Two((80 + (dosDate >> 9)) % 100);
   ZeroBlanks(text, 8);
   return text;
 }
@@ -80,9 +82,11 @@ std::string MemberRow(const ArchiveTables& tables, int i) {
   // Three blanks before the unpacked size: with two-digit years the widest row (ARC) then fills the
   // 70 columns beside the archive window's tag column.
   row += "   ";
-  row += FormatNumber(tables.Unpacked(i), width);
+  // Sizes always fit their columns (in K, M or G when the digits do not). The stored fields are
+  // unsigned: a member of 2 GiB or more is not shown as a negative size.
+  row += FormatSize(static_cast<uint32_t>(tables.Unpacked(i)), width);
   row += "  <";
-  row += FormatNumber(tables.Packed(i), width);
+  row += FormatSize(static_cast<uint32_t>(tables.Packed(i)), width);
   row += ">";
   switch (kind) {
     case ZipKind:

@@ -6,6 +6,7 @@
 #include "core/colours.h"
 #include "core/dialog_frame.h"
 #include "core/messages.h"
+#include "core/notices.h"
 #include "platform/ui/frames.h"
 #include "platform/text.h"
 
@@ -130,6 +131,10 @@ std::string ConfigFilePath(const Session& s) {
 
 SettingsResult SaveToProgramFile(Session& s) {
   Dos& dos = s.platform.dos;
+  if (!s.programFileRefusal.empty()) {
+    ShowNotice(s, s.programFileRefusal);
+    return SettingsResult::Refused;
+  }
   std::string content;
   int error = 0;
   if (!ReadWholeFile(dos, s.programFilePath, content, error)) {

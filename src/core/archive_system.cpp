@@ -21,4 +21,10 @@ std::string_view ArchiveExtension(uint8_t system) {
   }
 }
 
+std::string_view PresenceProgram(uint8_t system) {
+  static constexpr std::string_view kPrograms[] = {"PKUNPAK.EXE", "PKUNZIP.EXE", "PAK.EXE",
+                                                   "ARCE.COM",    "ARC.EXE",     "LHARC.EXE"};
+  return system < std::size(kPrograms) ? kPrograms[system] : std::string_view();
+}
+
 }  // namespace pl

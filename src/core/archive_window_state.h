@@ -1,5 +1,11 @@
-// The archive window's state that outlives one command.
+// The archive window's state that outlives one command: what UnArchive of tagged members reads when
+// the window is left, and what the file finder hands to the window.
 #pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/archive_entry.h"
 
 namespace pl {
 
@@ -10,6 +16,30 @@ struct ArchiveWindowState {
   // The newer-files tagging named an archive for the archive-name dialog (switched off by that
   // dialog and by the command loop after an Archive command).
   bool newerArchiveFlag = false;
+  // The base name (no directory, no extension) of the archive it named.
+  std::string newerArchiveName;
+
+  // The archive shown: its DOS path and the kind of the reader that returned its members. The kind
+  // decides the member records, the names and the family that views and extracts them.
+  std::string archivePath;
+  ArchiveKind kind = ZipKind;
+  // Set while an archive is opened as a program (F7) or an LZH file turned out to hold another
+  // kind: which reader found the members inside it. Cleared when the window has been left.
+  bool lzhInProgram = false;
+  bool zipInProgram = false;
+  bool pakInProgram = false;
+
+  // The members listed, 1..memberCount of the session's archive tables; the tags are the tables' tag
+  // array (Tags()), the tagged bytes the sum of the tagged members' unpacked sizes. The tagged-only
+  // view lists only the tagged members, moved to the front of the tables.
+  int memberCount = 0;
+  int64_t taggedBytes = 0;
+  bool taggingAllowed = false;
+
+  // The file finder opens the window in found mode, in stored order with the cursor on the member
+  // found; Esc there sets the stop flag, which ends the search.
+  bool foundMode = false;
+  bool stopSearch = false;
 };
 
 }  // namespace pl

@@ -28,10 +28,12 @@ constexpr void PutMasks(Bytes& b, MaskTableField t, const std::string_view (&mas
 
 constexpr Bytes MakeDefaults() {
   Bytes b{};
-  PutWord(b, cfg::kFileLimitInUse, 350);
-  PutWord(b, cfg::kArchiveLimitInUse, 80);
-  PutWord(b, cfg::kFileLimit, 350);
-  PutWord(b, cfg::kArchiveLimit, 80);
+  // 5,000 files and members: a DOS PC had room for 350 and 80, a Linux machine has room for far more,
+  // and smaller limits would hide most of a home directory or of any real ZIP.
+  PutWord(b, cfg::kFileLimitInUse, cfg::kDefaultListLimit);
+  PutWord(b, cfg::kArchiveLimitInUse, cfg::kDefaultListLimit);
+  PutWord(b, cfg::kFileLimit, cfg::kDefaultListLimit);
+  PutWord(b, cfg::kArchiveLimit, cfg::kDefaultListLimit);
   b[cfg::kHotSystem.offset] = 1;
   b[cfg::kConversionTarget.offset] = 1;
   b[19] = 1;  // reserved

@@ -45,6 +45,12 @@ inline constexpr WordField kFileLimitInUse{1};
 inline constexpr WordField kArchiveLimitInUse{3};
 inline constexpr WordField kFileLimit{5};
 inline constexpr WordField kArchiveLimit{7};
+// The shipped file limit and archive-member limit.
+inline constexpr uint16_t kDefaultListLimit = 5000;
+// What the " Set Limit " dialog accepts for either limit: the whole range of the 16-bit words that
+// hold them (so its number field needs five columns, not three).
+inline constexpr uint16_t kListLimitLowest = 1;
+inline constexpr uint16_t kListLimitHighest = 65535;
 inline constexpr FlagField kTallScreen{9};
 inline constexpr FlagField kSavedInProgram{10};
 inline constexpr ByteField kHotSystem{11};

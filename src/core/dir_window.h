@@ -69,7 +69,7 @@ struct WindowState {
   int pageCount = 0;
   std::vector<uint8_t> tagArray;  // one byte per LEFT list position, non-zero when tagged
   uint16_t taggedCount = 0;
-  uint32_t taggedBytes = 0;
+  uint64_t taggedBytes = 0;  // 64 bits: the tagged files of a large directory pass 4 GiB
 };
 
 // The directory part of a path with mask: up to and including the last backslash ("" when none).

@@ -1,13 +1,24 @@
 // The program runner's state: the response file, fixed once at start-up in the start directory (it
-// does not follow later directory changes).
+// does not follow later directory changes), the DOS-screen bracket and the ARCE switch text.
 #pragma once
 
+#include <cstdint>
 #include <string>
+
+#include "platform/term/screen.h"
 
 namespace pl {
 
 struct RunnerState {
   std::string responseFile;
+  // The switch text of the ARCE item chosen (" /R", " /P", " /T" or empty), kept for the runners
+  // that end each ARCE line with it.
+  std::string arceSwitch;
+
+  // The DOS-screen bracket: how deep it is open, and what its outermost Enter saved.
+  int dosScreenDepth = 0;
+  ScreenSnapshot savedScreen;
+  uint8_t savedAttr = 0x07;
 };
 
 }  // namespace pl

@@ -10,11 +10,15 @@
 #include "core/archive_window_state.h"
 #include "core/config_record.h"
 #include "core/dir_window.h"
+#include "core/entry_dialog_state.h"
 #include "core/loop_state.h"
+#include "core/notice_state.h"
 #include "core/runner_state.h"
 #include "core/settings_state.h"
+#include "core/shell_hooks.h"
 #include "core/trigger_event.h"
 #include "platform/platform.h"
+#include "platform/ui/ui_context.h"
 
 namespace pl {
 
@@ -31,6 +35,8 @@ struct Session {
 
   Platform& platform;
   ConfigRecord config;
+  // The widgets' help hook and line-editor modes, one for the run.
+  UiContext ui;
 
   // --- start-up values ---
   StartState startState;
@@ -43,10 +49,14 @@ struct Session {
   bool mousePresent = false;
   std::string startDir;
   std::string programFilePath;
-  std::vector<std::string> args;  // upper-cased
+  // Why settings cannot be saved into the program file (empty when they can): the lines of the
+  // box that refuses it.
+  std::vector<std::string> programFileRefusal;
+  // The arguments: the DOS path of each that names a host path, else the argument upper-cased.
+  std::vector<std::string> args;
   // The list limits allocated at start-up; a later change of the settings acts at the next start.
-  int fileLimit = 350;
-  int archiveLimit = 80;
+  int fileLimit = cfg::kDefaultListLimit;
+  int archiveLimit = cfg::kDefaultListLimit;
 
   // --- the file windows ---
   DirWindow left{config, Side::Left};
@@ -67,6 +77,11 @@ struct Session {
   ArchiveWindowState archiveWindow;
   RunnerState runner;
   SettingsState settings;
+  EntryDialogState entryDialog;
+  NoticeState notices;
+
+  // Alt-X and F1 for the windows of the subsystems, filled by the shell at start.
+  ShellHooks shell;
 };
 
 }  // namespace pl

@@ -14,6 +14,16 @@ enum class Align { Right, Left };
 // to `width` on the left (Right) or on the right (Left); never cut.
 std::string FormatNumber(int64_t n, int width, Align side = Align::Right);
 
+// A size in a column of `width`, right-aligned, that always fits it: with commas when they fit,
+// else the plain digits, else in K, M, G (and on) in units of 1024, rounded up, the letter last,
+// each unit again with commas when they fit (12,345,678 in 9 columns is "12345678", in 7 columns
+// "12,057K").
+std::string FormatSize(int64_t n, int width);
+
+// The year a two-digit year stands for where the user types one: 80..99 are 1980..1999 and 00..79
+// are 2000..2079, as DOS dates begin in 1980.
+int YearOfTwoDigits(int yy);
+
 // `text` padded with blanks on the right to `width` (never cut).
 std::string PadRight(std::string text, size_t width);
 // `text` padded with blanks on the left to `width` (never cut).

@@ -23,6 +23,13 @@ void ToggleHotArchive(Session& s, int rightIndex) {
   s.config.Set(cfg::kHotArchivePath, HotArchivePath(s, name.substr(0, name.find('.'))));
 }
 
+void RebuildHotArchivePath(Session& s) {
+  std::string path = s.config.Get(cfg::kHotArchivePath);
+  size_t slash = path.rfind('\\');
+  std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
+  s.config.Set(cfg::kHotArchivePath, HotArchivePath(s, file.substr(0, file.find('.'))));
+}
+
 void ClearHotArchive(Session& s) {
   s.config.Set(cfg::kHotArchivePath, "");
   s.config.Set(cfg::kHotArchiveOn, false);

@@ -13,6 +13,9 @@ namespace pl {
 void ToggleHotArchive(Session& s, int rightIndex);
 // Del in the RIGHT window, and a window swap: no hot archive.
 void ClearHotArchive(Session& s);
+// After a change of the system in use: the hot archive path again from its file name up to the
+// first ".", in the RIGHT directory, with the extension of the system now in use.
+void RebuildHotArchivePath(Session& s);
 // The hot archive path for a base name in the RIGHT directory under the system in use (no extension
 // for the one-operation systems 6 to 8).
 std::string HotArchivePath(const Session& s, const std::string& baseName);

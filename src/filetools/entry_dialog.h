@@ -26,12 +26,19 @@ enum EntryKind : uint8_t {
 };
 
 struct EntryResult {
+  // False when the user pressed Esc or confirmed an empty field; `text` is then the kind's cancel
+  // text (for most settings their current value), so a caller that stores it unconditionally keeps
+  // the setting as it was.
   bool confirmed = false;
+  // At most 79 characters, in capitals. Kind 0 gives the RIGHT directory, a backslash and the name
+  // without extension; kind 7 a full directory path.
   std::string text;
 };
 
-EntryResult EntryDialog(Session& s, int kind);
-// F6: renames the file of entry `index` of the current list, which lives in `directory`.
+EntryResult EntryDialog(Session& s, EntryKind kind);
+// F6: renames the file of entry `index` (1-based) of the current list, which lives in `directory`,
+// after asking for the new name; the list entry takes the new name (the list is not read again).
+// A refused rename beeps and leaves the entry as it was.
 void RenameFile(Session& s, int index, const std::string& directory);
 
 }  // namespace pl

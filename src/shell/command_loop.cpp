@@ -5,6 +5,7 @@
 #include "config/colour_editors.h"
 #include "core/colours.h"
 #include "core/messages.h"
+#include "core/notices.h"
 #include "drivers/archive_systems.h"
 #include "drivers/hot_archive.h"
 #include "filetools/entry_dialog.h"
@@ -73,6 +74,12 @@ std::optional<Next> InnerPass(Session& s) {
     return Next::Outer;
   }
   if (loop.firstPass) {
+    // The archiver check of the first key wait comes before the RIGHT status is first drawn, so that
+    // a stored HotSystem of 8 is settled by what is found, not repaired to PKZIP by the status line.
+    if (!loop.archiversChecked) {
+      loop.archiversChecked = true;
+      CheckArchivers(s);
+    }
     ShowTagTotals(s);
     ShowWindow(s, Side::Right, false);
     ShowWindow(s, Side::Left, false);
@@ -88,12 +95,11 @@ std::optional<Next> InnerPass(Session& s) {
   return std::nullopt;
 }
 
+// The key of a pass: first what start-up or a directory read had to say, over the screen that is
+// now drawn; then the key, with the clock kept to the minute while it is awaited.
 KeyCode AwaitKey(Session& s) {
-  if (!s.loop.archiversChecked) {
-    s.loop.archiversChecked = true;
-    CheckArchivers(s);
-  }
-  return s.platform.keyboard.ReadKey();
+  ShowQueuedNotices(s);
+  return ReadKeyShowingClock(s);
 }
 
 // The keys the loop tests before it translates a key, in their order; then the translation and the

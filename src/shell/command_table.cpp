@@ -28,6 +28,7 @@
 #include "shell/cursor_keys.h"
 #include "shell/directory_changes.h"
 #include "shell/launching.h"
+#include "shell/startup.h"
 #include "shell/window_switching.h"
 #include "windows/decorations.h"
 #include "windows/display.h"
@@ -54,7 +55,7 @@ void OpenArchive(Session& s, bool selfExtracting) {
 }
 
 void CopyOrMove(Session& s, bool move) {
-  if (SameDirectory(s)) {
+  if (SameDirectory(s) || SameDirectoryOnHost(s)) {
     ShowMessage(s, msg::kSameDirectory);
     return;
   }
@@ -144,7 +145,7 @@ Next Print(Session& s, uint16_t) {
 }
 
 Next DefaultSystem(Session& s, uint16_t) {
-  ChooseDefaultSystem(s);
+  if (ChooseDefaultSystem(s)) ExitProgram(s);
   ShowStatus(s, Side::Right);
   return Next::Redraw;
 }
@@ -232,7 +233,7 @@ Next Masks(Session& s, uint16_t) {
 }
 
 Next ConversionTarget(Session& s, uint16_t) {
-  ChooseConversionTarget(s);
+  if (ChooseConversionTarget(s)) ExitProgram(s);
   ShowStatus(s, Side::Right);
   return Next::Inner;
 }

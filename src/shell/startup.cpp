@@ -11,10 +11,12 @@
 #include "core/colours.h"
 #include "core/dialog_frame.h"
 #include "core/messages.h"
+#include "core/notices.h"
 #include "core/program_exit.h"
 #include "core/runtime_error.h"
 #include "drivers/program_runner.h"
 #include "shell/command_loop.h"
+#include "shell/help.h"
 #include "windows/display.h"
 #include "windows/file_lists.h"
 #include "platform/text.h"
@@ -106,14 +108,55 @@ void ApplyCommandLine(Session& s) {
   }
 }
 
-// The LEFT cursor starts on a file named by a single argument.
-int LookUpArgument(Session& s) {
+// An argument that names an existing host path (as typed, relative to the working directory) is
+// that path, whatever its case or length: its DOS path ("proj" of "proj" and "PROJ" is the alias
+// PROJ~1). Only when it names none is it read as a DOS path, upper-cased. The first argument "M"
+// stays the monochrome switch.
+std::string ArgumentAsDosPath(Session& s, const std::string& arg, bool first) {
+  std::string upper = UpperCase(arg);
+  if (arg.empty() || (first && upper == "M")) return upper;
+  Dos& dos = s.platform.dos;
+  auto dosPath = dos.DosPathOfHost(arg);
+  if (!dosPath) return upper;
+  uint8_t a = 0;
+  bool root = dosPath->size() == 3 && dosPath->substr(1) == ":\\";
+  if (root || dos.GetAttr(*dosPath, a) == 0) return *dosPath;
+  return upper;
+}
+
+// The LEFT cursor starts on a file named by a single argument: by the name as typed, or, for a
+// host path, by the DOS name of that file when it lies in the LEFT directory.
+int LookUpArgument(Session& s, const std::vector<std::string>& typed) {
   if (s.args.size() != 1) return 0;
-  const std::string& a = s.args[0];
+  const std::string a = UpperCase(typed[0]);
   if (a == "M" || (a.size() > 1 && a[1] == ':') || (!a.empty() && a[0] == '-')) return 0;
+  std::string name = s.args[0];
+  if (name != a) {
+    std::string dir = DirectoryPart(name);
+    if (dir != s.left.Directory()) return 0;
+    name = name.substr(dir.size());
+  }
   for (int i = 1; i <= s.left.Count(); ++i)
-    if (EntryName(s.left.list[static_cast<size_t>(i - 1)]) == a) return i;
+    if (EntryName(s.left.list[static_cast<size_t>(i - 1)]) == name) return i;
   return 0;
+}
+
+// The program's own file when the search by name finds none: the running program's, which may not
+// be on the PATH (started by its full path) or not on any drive. Then saving into it is refused,
+// with the reason, and everything else works.
+std::string RunningProgramFile(Session& s) {
+  std::string own = s.platform.dos.ProgramFile();
+  if (own.empty()) {
+    s.programFileRefusal = {"The settings cannot be saved into the program",
+                            "file: its directory lies on no drive. Map it",
+                            "in PL44_DRIVES, or save to PLCONFIG.BIN ([B])."};
+  } else if (own.size() > 79) {
+    s.programFileRefusal = {"The settings cannot be saved into the program",
+                            "file: its DOS path passes 79 characters. Save",
+                            "to PLCONFIG.BIN ([B]) instead."};
+    own.clear();
+  }
+  return own;
 }
 
 void ShowTitleLines(Session& s) {
@@ -156,8 +199,10 @@ void StartUp(Session& s, const std::vector<std::string>& args) {
   s.dosVersionFlag = p.dos.Version() > 0x0300;
   if (p.display.inColorCard) s.colourFlag = true;
   screen.ClrScr();
-  // 43/50 lines: only on EGA or VGA, with the option on and a terminal that has the lines.
-  int lines = 25;
+  // 25 lines, or 24 on a terminal of 24 lines (the most common size: 14 rows a window); 43/50 lines
+  // only on EGA or VGA, with the option on and a terminal that has the lines. A smaller terminal
+  // is asked to grow to 80 x 24.
+  int lines = p.display.terminalLines < 25 ? 24 : 25;
   if (s.config.Get(cfg::kTallScreen) && p.display.type >= 3) {
     int want = p.display.type == 4 ? 50 : 43;
     if (p.display.terminalLines >= want) lines = want;
@@ -170,15 +215,14 @@ void StartUp(Session& s, const std::vector<std::string>& args) {
   screen.ClrScr();
   s.settings.scrambleKey = ScrambleKey(s);
 
+  // The program is running, so its own file is there even when the search by name (current
+  // directory, PATH, PL40LOC) finds none.
   auto found = LocateProgramFile(s);
-  if (!found) {
-    PlainLine(s, "Cannot locate " + s.config.Get(cfg::kProgramName) + ".EXE" +
-                     " in this directory or in the environment");
-    Alarm(s);
-    p.keyboard.ReadKey();
-    throw ProgramExit{1};
-  }
-  s.programFilePath = *found;
+  s.programFilePath = found ? *found : RunningProgramFile(s);
+  if (p.dos.StartDirectoryShortened())
+    QueueNotice(s, {"The start directory's DOS path would be longer",
+                    "than 79 characters: Pelicrate starts in the",
+                    "deepest directory above it that fits instead."});
 
   s.startDir = CurrentDirectory(s);
   s.runner.responseFile = ResponseFilePath(s.startDir);
@@ -188,7 +232,7 @@ void StartUp(Session& s, const std::vector<std::string>& args) {
   s.config.Set(cfg::kFileLimitInUse, s.config.Get(cfg::kFileLimit));
   s.config.Set(cfg::kArchiveLimitInUse, s.config.Get(cfg::kArchiveLimit));
   s.args.clear();
-  for (const auto& a : args) s.args.push_back(UpperCase(a));
+  for (const auto& a : args) s.args.push_back(ArgumentAsDosPath(s, a, s.args.empty()));
   AllocateLists(s);
   ApplyCommandLine(s);
   if (s.config.Get(cfg::kForceMono)) s.colourFlag = false;
@@ -200,7 +244,7 @@ void StartUp(Session& s, const std::vector<std::string>& args) {
   CreateFileWindows(s);
   ReadDirectory(s, Side::Left, true);
   ReadDirectory(s, Side::Right, true);
-  int initialLeft = LookUpArgument(s);
+  int initialLeft = LookUpArgument(s, args);
   s.win.active = Side::Right;
   if (s.right.frame) s.right.frame->Activate();
   CommandLoop(s, initialLeft, s.right.Count());
@@ -313,6 +357,8 @@ bool ConfirmQuit(Session& s) {
 }
 
 void RunPelicrate(Session& s, const std::vector<std::string>& args) {
+  s.shell.exitProgram = ExitProgram;
+  s.shell.showHelp = ShowHelpTopic;
   try {
     StartUp(s, args);
     ExitProgram(s);

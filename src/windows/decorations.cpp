@@ -22,6 +22,21 @@ constexpr std::string_view kWeekdays[] = {"Sunday",   "Monday", "Tuesday", "Wedn
 // The longest clock line ("hh:mmx Wednesday mm-dd-yy"): a shorter one is padded so that no letter of
 // a longer weekday stays behind.
 constexpr size_t kClockWidth = 25;
+// How long after a minute begins the clock line is drawn again (so that it is surely the new one).
+constexpr int kClockMargin = 20;
+
+// The cursor index at column 36 (LEFT) or 76 (RIGHT), over the whole room its field has (LEFT
+// 36..41, RIGHT 75..80), so that "  9" leaves nothing of "5,000". A RIGHT index too long for the
+// five columns to the screen's edge starts one column earlier.
+void DrawCursorIndex(Session& s, Side side, int cursor) {
+  std::string text = FormatNumber(cursor, 3);
+  if (side == Side::Left) {
+    s.platform.screen.FastWrite(PadRight(text, 6), s.rowsPerWindow + 5, 36, kPlain);
+    return;
+  }
+  text = text.size() > 5 ? text : " " + text;
+  s.platform.screen.FastWrite(PadRight(text, 6), s.rowsPerWindow + 5, 75, kPlain);
+}
 
 std::string RowTextAt(const Session& s, const DirWindow& w, int index) {
   if (w.Count() == 0) return std::string(kNoFilesRow);
@@ -62,7 +77,7 @@ void ShowWindowDecorations(Session& s) {
   int c = w.side() == Side::Left ? 35 : 75;
   int count = w.Count();
   int cursor = s.win.cursor;
-  screen.FastWrite(FormatNumber(cursor, 3), r + 5, c + 1, kPlain);
+  DrawCursorIndex(s, w.side(), cursor);
   screen.Put(3, c - 34, cursor > r ? Cell{0x18, kArrowAttr} : Cell{' ', kPlain});
   screen.Put(r + 4, c - 34, cursor + r <= count ? Cell{0x19, kArrowAttr} : Cell{' ', kPlain});
   // The speed-search text on the bottom frame line, from window column 2.
@@ -78,6 +93,15 @@ void ShowWindowDecorations(Session& s) {
   // trace of a longer one.
   for (size_t i = text.size(); i < kSpeedSearchWidth; ++i)
     screen.Put(f.y2, f.x1 + 2 + static_cast<int>(i), {kFrameLine, frame});
+}
+
+void ClearWindowDecorations(Session& s, Side side) {
+  Screen& screen = s.platform.screen;
+  int r = s.rowsPerWindow;
+  int arrows = side == Side::Left ? 1 : 41;
+  screen.Put(3, arrows, {' ', kPlain});
+  screen.Put(r + 4, arrows, {' ', kPlain});
+  screen.FastWrite(std::string(6, ' '), r + 5, side == Side::Left ? 36 : 75, kPlain);
 }
 
 void DrawCursorBar(Session& s) {
@@ -117,12 +141,26 @@ void ShowFileTime(Session& s, int index) {
     time = FormatClockTime(t >> 11, (t >> 5) & 0x3F);
   }
   screen.FastWrite("File Time    =     " + time, r + 9, 3, kPlain);
+  ShowClockLine(s);
+}
+
+void ShowClockLine(Session& s) {
   LocalTime now = s.platform.clock.Now();
   char date[16];
   std::snprintf(date, sizeof date, "%02d-%02d-%02d", now.month, now.day, now.year % 100);
   std::string clock =
       FormatClockTime(now.hour, now.minute) + " " + std::string(kWeekdays[now.weekday % 7]) + " " + date;
-  screen.FastWrite(PadRight(clock, kClockWidth), r + 10, 3, kPlain);
+  s.platform.screen.FastWrite(PadRight(clock, kClockWidth), s.rowsPerWindow + 10, 3, kPlain);
+}
+
+KeyCode ReadKeyShowingClock(Session& s) {
+  for (;;) {
+    // Wake just after the next minute begins, not before: the clock line then shows it.
+    LocalTime now = s.platform.clock.Now();
+    int untilNextMinute = (60 - std::clamp(now.second, 0, 59)) * 1000 - std::clamp(now.millisecond, 0, 999);
+    if (auto k = s.platform.keyboard.ReadKeyWithin(untilNextMinute + kClockMargin)) return *k;
+    ShowClockLine(s);
+  }
 }
 
 void ScrollWindowText(Session& s, int lines) {

@@ -15,6 +15,10 @@ void ShowPageIndicator(Session& s);
 // The cursor index under the current window, its scroll arrows and its speed-search text.
 void ShowWindowDecorations(Session& s);
 
+// Blanks a window's cursor index and scroll arrows: its list changed, and only the current window
+// gets them drawn again.
+void ClearWindowDecorations(Session& s, Side side);
+
 // The cursor row of the current window in its cursor-bar colour (with the tag mark in the LEFT
 // window); "   No files in this directory.   " on row 1 when the list is empty.
 void DrawCursorBar(Session& s);
@@ -26,6 +30,11 @@ void MarkInactiveRow(Session& s);
 
 // "File Time    =     hh:mmx" of the cursor entry and the clock line under the LEFT totals.
 void ShowFileTime(Session& s, int index);
+// The clock line alone: "hh:mmx", the weekday and "mm-dd-yy".
+void ShowClockLine(Session& s);
+// The command loop's key: while none comes, the wait wakes as each new minute begins (no polling)
+// and the clock line shows it.
+KeyCode ReadKeyShowingClock(Session& s);
 // "hh:mm" with "a" before noon and "p" after, hours above 12 reduced by 12.
 std::string FormatClockTime(int hour, int minute);
 

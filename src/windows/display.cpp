@@ -4,19 +4,26 @@
 
 #include "core/colours.h"
 #include "core/text_format.h"
+#include "windows/decorations.h"
 #include "windows/file_lists.h"
 #include "windows/status.h"
 #include "windows/tagged_only_view.h"
 #include "windows/tagging.h"
 
 namespace pl {
+namespace {
+
+constexpr uint8_t kFrameSide = 0xB3;  // the vertical line of the file windows' frames
+
+}  // namespace
 
 std::string FormatDate(uint32_t dosDateTime) {
   unsigned date = dosDateTime >> 16;
   unsigned month = (date >> 5) & 0x0F, day = date & 0x1F, year = 1980 + (date >> 9);
   if (month < 1 || month > 12) return "00-00-00";
   char buf[16];
-  std::snprintf(buf, sizeof buf, "%02u-%02u-%02u", month, day, year - 1900);
+  // Two year digits, as a row has room for (2026 shows as 26).
+  std::snprintf(buf, sizeof buf, "%02u-%02u-%02u", month, day, year % 100);
   return buf;
 }
 
@@ -29,7 +36,7 @@ std::string FormatEntryRow(const Session& s, const std::vector<FileEntry>& list,
   row += ' ';
   row += FormatDate(e.DateTime());
   row += ' ';
-  row += FormatNumber(e.size, 9);
+  row += FormatSize(e.size, 9);
   row += (s.config.Get(cfg::kIncludeHidden) && (e.attr & attr::kArchive)) ? '*' : ' ';
   return row;
 }
@@ -65,7 +72,13 @@ void DrawRowText(Session& s, Side side, int row, std::string_view text, uint8_t 
   Rect f = WindowFrame(s, side);
   int col = f.x1 + 2;  // window column 2
   size_t room = static_cast<size_t>(f.x2 - col + 1);
-  s.platform.screen.FastWrite(text.substr(0, room), f.y1 + row, col, attr);
+  text = text.substr(0, room);
+  Screen& screen = s.platform.screen;
+  screen.FastWrite(text, f.y1 + row, col, attr);
+  // The LEFT window is one column narrower than a row: its last column falls on the frame, which
+  // shows there unless that column carries something ("*", the mark of the other window's cursor).
+  if (text.size() == room && text.back() == ' ')
+    screen.Put(f.y1 + row, f.x2, {kFrameSide, s.Colour(s.Window(side).FrameColour())});
 }
 
 void DrawTagMark(Session& s, int row, int index) {
@@ -91,7 +104,7 @@ void ClearWindowRows(Session& s, Side side) {
   // The rows may have reached the frame's right column: put its line back.
   Rect f = WindowFrame(s, side);
   uint8_t frameAttr = s.Colour(w.FrameColour());
-  for (int row = f.y1 + 1; row < f.y2; ++row) screen.Put(row, f.x2, {0xB3, frameAttr});
+  for (int row = f.y1 + 1; row < f.y2; ++row) screen.Put(row, f.x2, {kFrameSide, frameAttr});
 }
 
 void ShowPage(Session& s, int count, uint8_t attr) {
@@ -139,6 +152,7 @@ void ShowWindow(Session& s, Side side, bool reread, bool keepTags) {
     ClearWindowRows(s, side);
     // The RIGHT count is shown only here and while RIGHT is current: never leave an old one.
     if (side == Side::Right) ShowStatus(s, Side::Right);
+    ClearWindowDecorations(s, side);
     return;
   }
   if (side == Side::Left && !keepTags && !s.config.Get(cfg::kKeepTags)) UntagAll(s);
@@ -152,6 +166,10 @@ void ShowWindow(Session& s, Side side, bool reread, bool keepTags) {
   } else {
     ShowStatus(s, Side::Right);
   }
+  // The arrows and the cursor index of the old list go with it: a window that does not stay
+  // current (the first of two listed, or the one left after F4) keeps no stale ones, and the
+  // loop draws them anew for the one that does.
+  ClearWindowDecorations(s, side);
 }
 
 void ShowTitles(Session& s) {
@@ -166,8 +184,8 @@ void ShowTitles(Session& s) {
 void ShowTagTotals(Session& s) {
   int r = s.rowsPerWindow;
   uint8_t a = s.Colour(colour::kTotals);
-  s.platform.screen.FastWrite(FormatNumber(s.win.taggedCount, 10), r + 7, 18, a);
-  s.platform.screen.FastWrite(FormatNumber(s.win.taggedBytes, 10), r + 8, 18, a);
+  s.platform.screen.FastWrite(TotalsField(s.win.taggedCount), r + 7, 18, a);
+  s.platform.screen.FastWrite(TotalsField(s.win.taggedBytes), r + 8, 18, a);
 }
 
 }  // namespace pl

@@ -10,12 +10,12 @@ namespace pl {
 
 inline constexpr std::string_view kNoFilesRow = "   No files in this directory.   ";
 
-// "mm-dd-yy" of a 32-bit DOS date-time (a year from 2000 on gives three digits); "00-00-00" for a
+// "mm-dd-yy" of a 32-bit DOS date-time, the year in two digits (year mod 100); "00-00-00" for a
 // month outside 1..12.
 std::string FormatDate(uint32_t dosDateTime);
 // The row text of entry `index` (1-based) of a list: two blanks, name, blank, extension, blank,
-// date, blank, size in 9 columns, and "*" for an entry with the archive bit while hidden files are
-// shown (else a blank).
+// date, blank, size in 9 columns (always fitting them), and "*" for an entry with the archive bit
+// while hidden files are shown (else a blank).
 std::string FormatEntryRow(const Session& s, const std::vector<FileEntry>& list, int index);
 // Pages of RowsPerWindow rows that `count` entries fill.
 int PageCount(const Session& s, int count);
@@ -30,8 +30,8 @@ Rect WindowFrame(const Session& s, Side side);
 // The first list index shown in the current window (its rows run from there to the cursor row on).
 int FirstShownIndex(const Session& s);
 
-// Writes a row text of a file window at window row `row`, window column 2. A row may reach the
-// frame's right column (a three-digit year makes it one column longer); it never goes beyond.
+// Writes a row text of a file window at window row `row`, window column 2. In the LEFT window a row
+// reaches the frame's right column: a blank there leaves the frame; nothing goes beyond it.
 void DrawRowText(Session& s, Side side, int row, std::string_view text, uint8_t attr);
 // The tag mark of `index` at window column 1 of window row `row` (LEFT window only).
 void DrawTagMark(Session& s, int row, int index);

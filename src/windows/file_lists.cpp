@@ -1,6 +1,7 @@
 #include "windows/file_lists.h"
 
 #include "core/messages.h"
+#include "core/notices.h"
 #include "platform/dos/dos.h"
 #include "windows/sorting.h"
 
@@ -22,8 +23,18 @@ bool ShownWithoutHiddenOption(uint8_t attr) {
   }
 }
 
-// Appends the results of one search to the list, up to the file limit.
-void ReadOneMask(Session& s, std::string_view path, std::vector<FileEntry>& list, int& error) {
+// A directory is a row (of size 0) only in the one case of a directory whose stored attributes carry
+// the archive bit (30h). The directories of a Linux tree carry nothing but 10h, or the read-only or
+// hidden bits besides (a dot-directory is hidden): they are entered by their paths or through the
+// tree, not listed.
+bool ListedAsRow(uint8_t attr) {
+  if (!(attr & attr::kDirectory)) return true;
+  return (attr & attr::kArchive) && !(attr & attr::kHidden);
+}
+
+// Appends the results of one search to the list, up to the file limit; true when a result that
+// would have been listed was left out because the list was full.
+bool ReadOneMask(Session& s, std::string_view path, std::vector<FileEntry>& list, int& error) {
   error = 0;
   Dos& dos = s.platform.dos;
   SearchRec rec;
@@ -31,16 +42,17 @@ void ReadOneMask(Session& s, std::string_view path, std::vector<FileEntry>& list
   if (rc >= doserr::kCriticalBase && rc <= doserr::kCriticalBase + 12) {
     ShowMessage(s, static_cast<uint16_t>(rc));
     error = rc;
-    return;
+    return false;
   }
   if (rc != 0) {
     error = rc;
-    return;
+    return false;
   }
   bool hidden = s.config.Get(cfg::kIncludeHidden);
-  while (rc == 0 && static_cast<int>(list.size()) < s.fileLimit) {
-    if (!rec.name.empty() && rec.name[0] != '.' && rec.attr != attr::kDirectory &&
+  for (; rc == 0; rc = dos.FindNext(rec)) {
+    if (!rec.name.empty() && rec.name[0] != '.' && ListedAsRow(rec.attr) &&
         (hidden || ShownWithoutHiddenOption(rec.attr))) {
+      if (static_cast<int>(list.size()) >= s.fileLimit) return true;
       FileEntry e;
       e.attr = rec.attr;
       e.time = rec.time;
@@ -49,8 +61,8 @@ void ReadOneMask(Session& s, std::string_view path, std::vector<FileEntry>& list
       SetEntryName(e, rec.name);
       list.push_back(e);
     }
-    rc = dos.FindNext(rec);
   }
+  return false;
 }
 
 }  // namespace
@@ -73,13 +85,21 @@ int ReadDirectory(Session& s, Side side, bool sort, int* error) {
   DirWindow& w = s.Window(side);
   w.list.clear();
   int err = 0;
+  bool cut = false;
   for (int i = 1; i <= 6; ++i) {
     MaskEntry m = w.MaskAt(i);
     if (!m.active) continue;
     w.SetPath(w.Directory() + m.mask);
-    ReadOneMask(s, w.Path(), w.list, err);
+    cut = ReadOneMask(s, w.Path(), w.list, err) || cut;
   }
   if (error) *error = err;
+  // A listing cut by the file limit is said once, when the loop next waits for a key (the window
+  // is being drawn now); a directory that fits again may be said to be cut again later.
+  if (cut) {
+    QueueLimitCut(s, ListLimit::Files, w.Directory());
+  } else if (s.notices.filesCutAt == w.Directory()) {
+    s.notices.filesCutAt.clear();
+  }
   if (sort && w.list.size() > 1) SortList(s, w.list);
   return w.Count();
 }

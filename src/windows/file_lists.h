@@ -15,7 +15,8 @@ void AllocateLists(Session& s);
 // Reads a window's directory through every active mask of its mask table, rewriting the window's
 // path with each mask in turn (so it ends holding the last active one); sorts when asked and more
 // than one entry was read. Returns the entry count. `error` receives the DOS error of a failed
-// search (0 otherwise).
+// search (0 otherwise). A directory is listed only when it carries the archive bit (30h). A
+// listing cut by the file limit leaves a notice for the command loop's next key wait.
 int ReadDirectory(Session& s, Side side, bool sort, int* error = nullptr);
 
 // The same for one path used unchanged (the file finder), into any list.

@@ -48,24 +48,6 @@ struct OutOfOrder {
   }
 };
 
-void ShellSort(std::vector<FileEntry>& e, OutOfOrder ooo) {
-  int n = static_cast<int>(e.size());
-  int gap = n;
-  while (gap > 1) {
-    gap /= 2;
-    bool exchanged;
-    do {
-      exchanged = false;
-      for (int i = 0; i <= n - 1 - gap; ++i) {
-        if (ooo(e[i], e[i + gap])) {
-          std::swap(e[i], e[i + gap]);
-          exchanged = true;
-        }
-      }
-    } while (exchanged);
-  }
-}
-
 void ExchangeSort(std::vector<FileEntry>& e, OutOfOrder ooo) {
   int n = static_cast<int>(e.size());
   for (int i = 0; i <= n - 2; ++i)

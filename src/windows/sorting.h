@@ -2,6 +2,7 @@
 // decide the order of entries with equal keys.
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "core/session.h"
@@ -16,6 +17,28 @@ enum SortType : uint8_t {
   kSortExtension = 4,
   kSortUnsorted = 5,
 };
+
+// The gap-halving exchange sort: for each gap, from half the count down to 1, passes over the list
+// exchange every pair `gap` apart that is out of order until a pass exchanges none. Which of two
+// equal keys comes first is this procedure's, so every list sorted by name uses it.
+template <class T, class OutOfOrder>
+void ShellSort(std::vector<T>& e, OutOfOrder outOfOrder) {
+  const int n = static_cast<int>(e.size());
+  int gap = n;
+  while (gap > 1) {
+    gap /= 2;
+    bool exchanged;
+    do {
+      exchanged = false;
+      for (int i = 0; i <= n - 1 - gap; ++i) {
+        if (outOfOrder(e[i], e[i + gap])) {
+          std::swap(e[i], e[i + gap]);
+          exchanged = true;
+        }
+      }
+    } while (exchanged);
+  }
+}
 
 // Sorts by the settings' sort type and order; whole entries move together.
 void SortList(Session& s, std::vector<FileEntry>& list);

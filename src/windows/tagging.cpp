@@ -5,6 +5,7 @@
 
 #include "core/colours.h"
 #include "core/messages.h"
+#include "core/text_format.h"
 #include "windows/display.h"
 
 namespace pl {
@@ -89,8 +90,9 @@ bool TagByDate(Session& s, std::string_view text) {
     ShowMessage(s, msg::kImproperDate);
     return false;
   }
-  // 16-bit arithmetic as the packed date is: a year below 80 wraps into the high years.
-  auto packed = static_cast<uint16_t>((year - 80) * 512 + month * 32 + day);
+  // 80..99 are 1980..1999 and 00..79 are 2000..2079 ("12-01-26" is 1 December 2026). The rest is
+  // 16-bit arithmetic as the packed date is: month 13 counts as the next January.
+  auto packed = static_cast<uint16_t>((YearOfTwoDigits(year) - 1980) * 512 + month * 32 + day);
   UntagAll(s);
   for (int i = 1; i <= s.left.Count(); ++i)
     if (s.left.list[static_cast<size_t>(i - 1)].date >= packed) TagEntry(s, i);
@@ -101,7 +103,7 @@ void KeepTagsInRange(Session& s) {
   auto count = static_cast<size_t>(s.left.Count());
   std::vector<uint8_t>& tags = s.win.tagArray;
   uint16_t tagged = 0;
-  uint32_t bytes = 0;
+  uint64_t bytes = 0;
   for (size_t i = 0; i < tags.size(); ++i) {
     if (i >= count) {
       tags[i] = 0;

@@ -19,8 +19,9 @@ void ToggleTag(Session& s, int i);
 void UntagAll(Session& s);
 // Tags every LEFT entry; the totals are the whole list's.
 void TagAll(Session& s);
-// Tags the files dated on or after the "mm-dd-yy" text (the time of day does not count). False,
-// with message 134 and the tags as they were, when the text holds no such date.
+// Tags the files dated on or after the "mm-dd-yy" text (the time of day does not count; yy 80..99
+// is 1980..1999, 00..79 is 2000..2079). False, with message 134 and the tags as they were, when the
+// text holds no such date.
 bool TagByDate(Session& s, std::string_view dateText);
 // After the LEFT list was read again: tags stay only on positions that still exist, each with its
 // tag mark, and the totals are those of the files now at the tagged positions.

@@ -98,6 +98,7 @@ struct ZipMember {
   Bytes extra{};
   // Overrides of the stored sizes (for damaged archives); -1: the data's length.
   int64_t packedField = -1;
+  int64_t unpackedField = -1;
   uint32_t crc = 0x12345678;  // not checked by the readers
   Bytes gapBefore{};          // bytes before the local header, counted in the stored offsets
 };
@@ -111,7 +112,8 @@ inline Bytes BuildZip(const std::vector<ZipMember>& members, uint32_t base = 0) 
     uint32_t offset = static_cast<uint32_t>(out.size()) + base;
     uint32_t packed =
         m.packedField >= 0 ? static_cast<uint32_t>(m.packedField) : static_cast<uint32_t>(m.data.size());
-    uint32_t unpacked = static_cast<uint32_t>(m.data.size());
+    uint32_t unpacked = m.unpackedField >= 0 ? static_cast<uint32_t>(m.unpackedField)
+                                             : static_cast<uint32_t>(m.data.size());
     uint16_t flags = m.descriptor ? 0x0008 : 0;
     Put32(out, 0x04034b50);
     Put16(out, 20);

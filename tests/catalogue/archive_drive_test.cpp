@@ -85,7 +85,9 @@ TEST_F(ArchiveOnDrive, SelfExtractingProgramsInTheDrive) {
 TEST_F(ArchiveOnDrive, TheLimitInUseAndAFailingRead) {
   host->WriteFile("MANY.ZIP", AsText(Fixture("many.zip")));
   Session& s = host->session;
-  ASSERT_EQ(s.archive.Limit(), 80);
+  ASSERT_EQ(s.archive.Limit(), 5000);  // the default limit in use
+  s.config.Set(cfg::kArchiveLimitInUse, 80);
+  s.archive.Allocate(s.config.Get(cfg::kArchiveLimitInUse));
   EXPECT_EQ(ReadZipDirectory(s, "C:\\MANY.ZIP"), 80);
   host->fault = [](std::string_view call, std::string_view) { return call == "read" ? EIO : 0; };
   EXPECT_EQ(ReadZipDirectory(s, "C:\\MANY.ZIP"), 0);

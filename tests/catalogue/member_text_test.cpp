@@ -14,8 +14,9 @@ TEST(MemberText, DatesAndTimes) {
     const char* text;
   } dates[] = {
       {DosDate(1991, 1, 5), "01/05/91"},    {DosDate(1999, 12, 31), "12/31/99"},
-      {DosDate(2000, 1, 1), "01/01/100"},   {DosDate(1980, 10, 10), "10/10/80"},
-      {DosDate(2107, 12, 31), "12/31/207"}, {0, "00/00/80"},
+      {DosDate(2000, 1, 1), "01/01/00"},    {DosDate(1980, 10, 10), "10/10/80"},
+      {DosDate(2026, 12, 20), "12/20/26"},  {DosDate(2107, 12, 31), "12/31/07"},
+      {0, "00/00/80"},
   };
   for (const auto& c : dates) EXPECT_EQ(FormatMemberDate(c.date), c.text);
   struct TimeCase {
@@ -59,8 +60,8 @@ TEST(MemberText, RowsOfEachKind) {
                               .time = DosTime(21, 5),
                               .date = DosDate(2000, 1, 1)}}));
   ASSERT_EQ(ReadArcDirectory(arc, t), 1);
-  EXPECT_EQ(MemberRow(t, 1), "  1  BIG.DAT       01/01/100  09:05 p.m.   1,234,567  <1,234,567> - CR ");
-  EXPECT_EQ(MemberRow(t, 1).size(), 71u);  // 70 with a two-digit year
+  EXPECT_EQ(MemberRow(t, 1), "  1  BIG.DAT       01/01/00  09:05 p.m.   1,234,567  <1,234,567> - CR ");
+  EXPECT_EQ(MemberRow(t, 1).size(), 70u);
 
   std::vector<LzhMember> members(1000);
   members.back() = {
@@ -69,6 +70,28 @@ TEST(MemberText, RowsOfEachKind) {
   ASSERT_EQ(ReadLzhDirectory(lzh, false, t), 1000);
   // Numbers past three digits are not cut; LZH members have ten blanks for a method.
   EXPECT_EQ(MemberRow(t, 1000), "1000  SRC\\MAIN.C    12/31/99  00:15 a.m.         3  <      3>          ");
+}
+
+TEST(MemberText, SizesAlwaysFitTheirColumns) {
+  // The headers state the sizes; the readers take them, whatever data follows.
+  ArchiveTables t;
+  t.Allocate(10);
+  struct Case {
+    uint32_t unpacked, packed;
+    const char* sizes;  // two columns of 7
+  } cases[] = {
+      {999999, 1234567, "999,999  <1234567>"},
+      {12345678, 123456789, "12,057K  <120564K>"},
+      {2000000000, 1234567890, " 1,908M  < 1,178M>"},
+  };
+  for (const auto& c : cases) {
+    MemorySource zip(BuildZip({{.name = "A.DAT", .data = Bytes(1, 'a'), .packedField = c.packed,
+                                .unpackedField = c.unpacked}}));
+    ASSERT_EQ(ReadZipDirectory(zip, t), 1);
+    std::string row = MemberRow(t, 1);
+    EXPECT_EQ(row.substr(42, 18), c.sizes) << row;
+    EXPECT_EQ(row.size(), 66u) << row;
+  }
 }
 
 }  // namespace

@@ -67,6 +67,7 @@ class MemoryDos : public Dos {
   int MakeDir(std::string_view) override { return doserr::kAccessDenied; }
   int RemoveDir(std::string_view) override { return doserr::kAccessDenied; }
   int64_t DiskFree(int) override { return -1; }
+  int64_t DiskFreeAt(std::string_view) override { return -1; }
   int FindFirst(std::string_view, uint8_t, SearchRec&) override { return doserr::kNoMoreFiles; }
   int FindNext(SearchRec&) override { return doserr::kNoMoreFiles; }
   int Rename(std::string_view, std::string_view) override { return doserr::kAccessDenied; }
@@ -79,13 +80,26 @@ class MemoryDos : public Dos {
   int GetFileTime(FileHandle, uint16_t&, uint16_t&) override { return doserr::kAccessDenied; }
   int SetFileTime(FileHandle, uint16_t, uint16_t) override { return doserr::kAccessDenied; }
   int ReplaceFile(std::string_view, std::string_view, bool) override { return doserr::kAccessDenied; }
+  int OpenDirectory(std::string_view, DirHandle&) override { return doserr::kAccessDenied; }
+  void CloseDirectory(DirHandle) override {}
+  bool SameDirectory(DirHandle, DirHandle) override { return false; }
+  int TargetOf(DirHandle, std::string_view, DirHandle, TargetInfo&) override { return doserr::kAccessDenied; }
+  int CopyFileTo(DirHandle, std::string_view, DirHandle, const CopyRequest&) override {
+    return doserr::kAccessDenied;
+  }
+  int MoveFileTo(DirHandle, std::string_view, DirHandle, const CopyRequest&) override {
+    return doserr::kAccessDenied;
+  }
+  int EraseIn(DirHandle, std::string_view) override { return doserr::kAccessDenied; }
   int OpenProgramFile(FileHandle&) override { return doserr::kFileNotFound; }
   uint8_t TakeCriticalError() override { return 0; }
   std::string GetEnv(std::string_view) override { return {}; }
   std::string ProgramDirectory() override { return "C:\\BIN"; }
+  std::string ProgramFile() override { return "C:\\BIN\\PL44.EXE"; }
   std::optional<std::string> FindOnPath(std::string_view) override { return std::nullopt; }
   std::optional<std::string> HostPath(std::string_view) override { return std::nullopt; }
   std::optional<std::string> DosPathOfHost(std::string_view) override { return std::nullopt; }
+  bool StartDirectoryShortened() override { return false; }
 
  private:
   struct Handle {

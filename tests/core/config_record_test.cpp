@@ -9,8 +9,10 @@ namespace {
 
 TEST(ConfigRecord, DefaultsAtTheirOffsets) {
   ConfigRecord c;
-  EXPECT_EQ(c.Get(cfg::kFileLimitInUse), 350);
-  EXPECT_EQ(c.Get(cfg::kArchiveLimit), 80);
+  EXPECT_EQ(c.Get(cfg::kFileLimitInUse), 5000);
+  EXPECT_EQ(c.Get(cfg::kArchiveLimitInUse), 5000);
+  EXPECT_EQ(c.Get(cfg::kFileLimit), 5000);
+  EXPECT_EQ(c.Get(cfg::kArchiveLimit), 5000);
   EXPECT_EQ(c.Get(cfg::kHotSystem), 1);
   EXPECT_EQ(c.Get(cfg::kZipAttrMask), "-Jhsr");
   EXPECT_EQ(c.Get(cfg::kProgramName), "PL44");

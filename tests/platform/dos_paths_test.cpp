@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
+
+#include <cstdlib>
 
 #include <filesystem>
 
@@ -31,6 +34,49 @@ TEST(DosPaths, DriveTableFromTheEnvironmentText) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(FormatDriveTable(ParseDriveTable(c.text, c.home)), c.expected) << (c.text ? c.text : "(unset)");
+  }
+}
+
+TEST(DosPaths, ADriveTableWithAFaultIsRefusedWhole) {
+  struct Case {
+    const char* text;
+    const char* fault;  // "" when the table can be used
+  } cases[] = {
+      {nullptr, ""},
+      {"", ""},
+      {"C=/home/ann;D=/mnt/usb", ""},
+      {"c:=/home/ann;;d=/mnt/usb;", ""},  // lower case, "C:", empty entries
+      {"garbage", "(no \"=\" in \"garbage\")"},
+      {"C=/a;E=relative", "(\"relative\" is not an absolute directory)"},
+      {"C=", "(\"\" is not an absolute directory)"},
+      {"1=/c", "(\"1\" is not a drive letter A-Z)"},
+      {"CD=/c", "(\"CD\" is not a drive letter A-Z)"},
+      {"C=/a;c=/b", "(the letter C is given twice)"},
+  };
+  for (const auto& c : cases) {
+    std::string problem = DriveTableProblem(c.text);
+    const char* shown = c.text ? c.text : "(unset)";
+    if (!*c.fault) {
+      EXPECT_EQ(problem, "") << shown;
+      continue;
+    }
+    // One line: the value, what is wrong with it, and the form it must have.
+    EXPECT_EQ(problem.find('\n'), std::string::npos) << shown;
+    EXPECT_EQ(problem.rfind("PL44_DRIVES=\"" + std::string(c.text) + "\" cannot be used ", 0), 0u) << problem;
+    EXPECT_NE(problem.find(c.fault), std::string::npos) << problem;
+    EXPECT_NE(problem.find("for example \"C=/home/ann;D=/mnt/usb\""), std::string::npos) << problem;
+  }
+}
+
+TEST(DosPaths, TheRealDosRefusesABadTableFromTheEnvironment) {
+  const char* old = std::getenv("PL44_DRIVES");
+  std::string saved = old ? old : "";
+  setenv("PL44_DRIVES", "C=/a;C=/b", 1);
+  EXPECT_THROW(MakePosixDos(), DriveTableError);
+  if (old) {
+    setenv("PL44_DRIVES", saved.c_str(), 1);
+  } else {
+    unsetenv("PL44_DRIVES");
   }
 }
 
@@ -118,6 +164,29 @@ TEST(DosPaths, CurrentDirectoryPerDriveFollowsTheHost) {
   EXPECT_GT(dos->DiskFree(2), 0);
   EXPECT_EQ(dos->DiskFree(0), -1);
   EXPECT_EQ(dos->Version(), 0x0500);
+}
+
+TEST(DosPaths, FreeSpaceIsThatOfTheFileSystemHoldingTheDirectory) {
+  test::TestHost host;
+  host.MakeDir("WORK");
+  // A directory of drive C: on another file system (tmpfs), reached through a link.
+  std::string other = (fs::path("/dev/shm") / ("pl44-free-" + std::to_string(getpid()))).string();
+  std::error_code ec;
+  bool mounted = fs::create_directory(other, ec);
+  if (mounted) fs::create_directory_symlink(other, host.Host("SHM"));
+  auto within = [](int64_t a, int64_t b) { return std::llabs(a - b) < (int64_t{1} << 26); };
+  int64_t drive = host.dos->DiskFree(2);
+  EXPECT_TRUE(within(host.dos->DiskFreeAt("C:\\WORK"), drive));
+  EXPECT_TRUE(within(host.dos->DiskFreeAt("C:\\WORK\\"), drive));
+  EXPECT_TRUE(within(host.dos->DiskFreeAt("C:\\GONE\\"), drive));  // gone: the drive's
+  EXPECT_EQ(host.dos->DiskFreeAt("Q:\\"), -1);
+  if (mounted) {
+    struct statvfs vfs {};
+    ASSERT_EQ(statvfs(other.c_str(), &vfs), 0);
+    int64_t shm = static_cast<int64_t>(vfs.f_bavail) * static_cast<int64_t>(vfs.f_frsize);
+    EXPECT_TRUE(within(host.dos->DiskFreeAt("C:\\SHM"), shm)) << host.dos->DiskFreeAt("C:\\SHM") << " " << shm;
+    fs::remove_all(other, ec);
+  }
 }
 
 TEST(DosPaths, StartsInTheDosNameOfTheHostDirectory) {

@@ -352,7 +352,9 @@ TEST(TerminalOnPty, SmallTerminalAsksForRoomAndDropsBlindKeys) {
   Terminal term(screen, On(pty));
   screen.FastWrite("content", 1, 1, 0x07);
   term.Present();
-  ASSERT_TRUE(pty.WaitForOutput("Please make the terminal at least 80 x 25 (it is 70 x 20 now)."));
+  // The whole request, broken between words at the terminal's width.
+  ASSERT_TRUE(pty.WaitForOutput("Please make the terminal at least 80 x 25 (it is 70 x 20 now). Alt-X,"));
+  ASSERT_TRUE(pty.WaitForOutput("Esc or Ctrl-C ends the program."));
   pty.Type("\x1bOP");
   ASSERT_TRUE(pty.WaitForInput());
   EXPECT_FALSE(term.KeyPressed()) << "keys typed without a screen are not acted on";
@@ -365,6 +367,43 @@ TEST(TerminalOnPty, SmallTerminalAsksForRoomAndDropsBlindKeys) {
   EXPECT_EQ(term.Lines(), 30);
   pty.Type("a");
   EXPECT_EQ(term.ReadKey(), 0x1E61);
+}
+
+TEST(TerminalOnPty, SmallTerminalShowsTheWholeRequestAndItsKeysLeave) {
+  struct Case {
+    const char* typed;
+    const char* what;
+  } cases[] = {{"\x1bx", "Alt-X"}, {"\x1b", "Esc"}, {"\x03", "Ctrl-C"}};
+  for (const auto& c : cases) {
+    PtyPair pty(30, 12);
+    Screen screen(24);
+    Terminal term(screen, On(pty));
+    term.Present();
+    for (const char* piece : {"Please make the terminal at", "least 80 x 24 (it is 30 x 12", "now). Alt-X, Esc or Ctrl-C",
+                              "ends the program."})
+      ASSERT_TRUE(pty.WaitForOutput(piece)) << piece << "\n" << pty.Output();
+    pty.Type("\x1bOP");  // F1: dropped
+    pty.Type(c.typed);
+    EXPECT_THROW(term.ReadKey(), TerminalLeft) << c.what;
+  }
+}
+
+TEST(TerminalOnPty, ATerminalThatCannotPlaceTheCursorIsRefusedBeforeAnythingIsWritten) {
+  for (const char* type : {"dumb", "no-such-terminal-type"}) {
+    PtyPair pty;
+    TerminalOptions o = On(pty);
+    o.term = type;
+    Screen screen;
+    try {
+      Terminal term(screen, o);
+      ADD_FAILURE() << type << " was taken";
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find(type), std::string::npos) << e.what();
+    }
+    pty.ReadAvailable(100ms);
+    EXPECT_EQ(pty.Output(), "") << type;
+    EXPECT_TRUE(Cooked(SettingsOf(pty.Slave()))) << type;
+  }
 }
 
 // A child process that is killed, if it still runs, when the test leaves (also on a failed ASSERT).
@@ -392,7 +431,8 @@ class Child {
 
 // Runs `body` in a child that owns a Terminal on the pty (with the process guard); returns its pid
 // once the terminal is set up and the grid drawn.
-int RunChild(PtyPair& pty, const std::function<void(Terminal&)>& body, bool ownGroup = false) {
+int RunChild(PtyPair& pty, const std::function<void(Terminal&)>& body, bool ownGroup = false,
+             CursorShape cursor = CursorShape::Normal) {
   int ready[2];
   if (pipe(ready) != 0) return -1;
   pid_t pid = fork();
@@ -403,6 +443,7 @@ int RunChild(PtyPair& pty, const std::function<void(Terminal&)>& body, bool ownG
     if (ownGroup) setpgid(0, 0);
     Screen screen;
     screen.FastWrite("child grid", 1, 1, 0x07);
+    screen.SetCursor(cursor);
     TerminalOptions o = On(pty);
     o.guardProcess = true;
     Terminal term(screen, o);
@@ -419,19 +460,23 @@ int RunChild(PtyPair& pty, const std::function<void(Terminal&)>& body, bool ownG
 }
 
 TEST(TerminalOnPty, GivenBackOnSignalsAndUncaughtExceptions) {
-  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGBUS, SIGABRT, SIGPIPE, SIGUSR1, SIGALRM}) {
     PtyPair pty(80, 25, false);
     termios before = SettingsOf(pty.Slave());
     Child child(RunChild(pty, [](Terminal&) {
       for (;;) pause();
     }));
     pty.ReadAvailable(100ms);
+    size_t sent = pty.Output().size();
     kill(child.Pid(), sig);
     int status = child.Wait();
     pty.ReadAvailable(100ms);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << "dies of the signal " << sig;
-    EXPECT_NE(pty.Output().find("\x1b[?1049l"), std::string::npos) << sig;
-    EXPECT_NE(pty.Output().find("\x1b[?2004l"), std::string::npos) << sig;
+    // The normal screen, no mouse reports, no bracketed paste, a visible cursor.
+    EXPECT_NE(pty.Output().find("\x1b[?1049l", sent), std::string::npos) << sig;
+    EXPECT_NE(pty.Output().find("\x1b[?1000l", sent), std::string::npos) << sig;
+    EXPECT_NE(pty.Output().find("\x1b[?2004l", sent), std::string::npos) << sig;
+    EXPECT_NE(pty.Output().find("\x1b[?25h", sent), std::string::npos) << sig;
     termios after = SettingsOf(pty.Slave());
     EXPECT_EQ(after.c_lflag, before.c_lflag) << sig;
     EXPECT_EQ(after.c_iflag, before.c_iflag) << sig;
@@ -469,7 +514,7 @@ TEST(TerminalOnPty, ResizeAndStopSignalsAreFollowed) {
       [](Terminal& term) {
         for (;;) term.ReadKey();
       },
-      true));
+      true, CursorShape::Hidden));
   pty.ReadAvailable(200ms);
   ASSERT_NE(pty.Output().find("child grid"), std::string::npos);
 
@@ -500,6 +545,7 @@ TEST(TerminalOnPty, ResizeAndStopSignalsAreFollowed) {
   std::string back = pty.Output().substr(from);
   EXPECT_NE(back.find("\x1b[?1049h"), std::string::npos);
   EXPECT_NE(back.find("child grid"), std::string::npos) << "drawn again";
+  EXPECT_NE(back.find("\x1b[?25l"), std::string::npos) << "the cursor hidden again";
   EXPECT_FALSE(SettingsOf(pty.Slave()).c_lflag & ICANON);
 
   kill(child.Pid(), SIGTERM);

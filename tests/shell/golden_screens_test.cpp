@@ -17,8 +17,9 @@ using test::MatchesGoldenFile;
 using test::RunProgram;
 using test::TestHost;
 
-// The free space of the test machine's disk, after "Bytes free = " in the RIGHT status block.
-const GoldenMasks kBytesFree = {{21, 56, 12}};
+// The free space of the test machine's disk, after "Bytes free = " in the RIGHT status block (the
+// whole field up to the screen's edge).
+const GoldenMasks kBytesFree = {{21, 56, 25}};
 
 TEST(GoldenScreens, FirstScreen) {
   TestHost host;

@@ -14,19 +14,10 @@
 namespace pl {
 namespace {
 
+using test::CapturedColumns;
+using test::CapturedLine;
 using test::TmuxSession;
 namespace fs = std::filesystem;
-
-// Line `row` (1-based) of a captured screen.
-std::string Line(const std::string& screen, int row) {
-  size_t pos = 0;
-  for (int r = 1; r < row && pos != std::string::npos; ++r) {
-    pos = screen.find('\n', pos);
-    if (pos != std::string::npos) ++pos;
-  }
-  if (pos == std::string::npos) return {};
-  return screen.substr(pos, screen.find('\n', pos) - pos);
-}
 
 struct Directory {
   fs::path path;
@@ -46,26 +37,6 @@ struct Directory {
     fs::remove_all(path, ec);
   }
 };
-
-// Columns of a UTF-8 line: characters, not bytes.
-std::string Column(const std::string& line, int col, int len) {
-  std::string out;
-  int c = 0;
-  for (size_t i = 0; i < line.size();) {
-    auto b = static_cast<unsigned char>(line[i]);
-    size_t n = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
-    ++c;
-    if (c >= col && c < col + len) out += line.substr(i, n);
-    i += n;
-  }
-  return out;
-}
-
-size_t Length(const std::string& s) {
-  size_t n = 0;
-  for (unsigned char c : s) n += (c & 0xC0) != 0x80;
-  return n;
-}
 
 class LoopInTmux : public ::testing::Test {
  protected:
@@ -88,9 +59,7 @@ class LoopInTmux : public ::testing::Test {
   }
   bool Shows(int row, int col, const std::string& text,
              std::chrono::milliseconds limit = std::chrono::seconds(10)) {
-    int len = static_cast<int>(Length(text));
-    return tmux_->WaitFor([&](const std::string& s) { return Column(Line(s, row), col, len) == text; }, limit,
-                          &screen_);
+    return tmux_->WaitForAt(row, col, text, limit, &screen_);
   }
 
   Directory dir_;
@@ -104,17 +73,17 @@ TEST_F(LoopInTmux, KeysOfTheMainScreenAsAUserExpectsThem) {
   EXPECT_TRUE(Key("Down", 20, 36, "  3")) << screen_;
   EXPECT_TRUE(Key("Up", 20, 36, "  2")) << screen_;
   EXPECT_TRUE(Key("NPage", 20, 36, " 17")) << screen_;
-  EXPECT_EQ(Column(Line(screen_, 4), 7, 4), "F016") << screen_;
+  EXPECT_EQ(CapturedColumns(CapturedLine(screen_, 4), 7, 4), "F016") << screen_;
   EXPECT_TRUE(Key("PPage", 20, 36, "  2")) << screen_;
   EXPECT_TRUE(Key("End", 20, 36, "300")) << screen_;
-  EXPECT_NE(Line(screen_, 19).find("Page 20 "), std::string::npos) << screen_;
+  EXPECT_NE(CapturedLine(screen_, 19).find("Page 20 "), std::string::npos) << screen_;
   EXPECT_TRUE(Key("Home", 20, 36, "  1")) << screen_;
 
   // Two tags: the totals under the LEFT window.
   EXPECT_TRUE(Key("Space", 22, 3, "Files Tagged =          1")) << screen_;
   EXPECT_TRUE(Key("Space", 22, 3, "Files Tagged =          2")) << screen_;
   EXPECT_TRUE(Shows(23, 3, "Bytes Tagged =      2,003")) << screen_;
-  EXPECT_EQ(Column(Line(screen_, 4), 4, 1), "♦") << screen_;
+  EXPECT_EQ(CapturedColumns(CapturedLine(screen_, 4), 4, 1), "♦") << screen_;
 
   // Tab: the RIGHT window's cursor index, the LEFT cursor row marked.
   EXPECT_TRUE(Key("Tab", 6, 5, "█")) << screen_;  // the LEFT cursor is on row 3
@@ -124,13 +93,13 @@ TEST_F(LoopInTmux, KeysOfTheMainScreenAsAUserExpectsThem) {
   tmux_->SendKey("F4");
   tmux_->SendKey("Down");
   EXPECT_TRUE(Shows(20, 76, "  3")) << screen_;
-  EXPECT_EQ(Line(screen_, 3), Line(before, 3));
+  EXPECT_EQ(CapturedLine(screen_, 3), CapturedLine(before, 3));
   EXPECT_TRUE(Key("Tab", 20, 36, "  3")) << screen_;
 
   // Typing a name: the cursor goes to it and the text shows on the frame.
   tmux_->SendText("f2");
   EXPECT_TRUE(Shows(20, 36, "200")) << screen_;
-  EXPECT_EQ(Column(Line(screen_, 19), 5, 4), " F2 ") << screen_;
+  EXPECT_EQ(CapturedColumns(CapturedLine(screen_, 19), 5, 4), " F2 ") << screen_;
 
   // Ctrl-Home: the start directory again, cursor on the first file, tags gone.
   EXPECT_TRUE(Key("C-Home", 20, 36, "  1")) << screen_;

@@ -48,15 +48,18 @@ TEST(Windows, TabSwitchesAndMarksTheCursorRowOfTheWindowLeft) {
   EXPECT_EQ(RightRow(back, 2), "█ F002     TXT 01-05-91        20█");
 }
 
-TEST(Windows, TheMarkOfARowLongerThanTheWindowKeepsItsLastDigit) {
-  TestHost host;
-  host.WriteFile("A.TXT", std::string(1234, 'a'));
-  host.SetTime("A.TXT", 2026, 12, 20, 9, 5);  // a three-digit year: 35 characters, one cut off
-  host.Keys("Tab");
-  RunProgram(host);
-  EXPECT_EQ(LeftRow(host, 1), "█ A        TXT 12-20-126     1,234");
-  EXPECT_EQ(RightRow(host, 1), "  A        TXT 12-20-126     1,234");
-  EXPECT_EQ(host.TextAt(4, 78, 1), " ");  // the RIGHT row's last blank, on the frame column
+TEST(Windows, RowsOfThisCenturyFitBothWindowsAndLeaveTheirFrames) {
+  for (bool tab : {false, true}) {
+    TestHost host;
+    host.WriteFile("A.TXT", std::string(1234, 'a'));
+    host.SetTime("A.TXT", 2026, 12, 20, 9, 5);  // two year digits: 34 characters
+    if (tab) host.Keys("Tab");
+    RunProgram(host);
+    // The LEFT row's last column is the frame's: the cursor bar's last blank leaves the frame
+    // there, the mark of the LEFT cursor covers it; on the RIGHT the frame follows the row.
+    EXPECT_EQ(host.TextAt(4, 5, 34), tab ? "█ A        TXT 12-20-26     1,234█" : "  A        TXT 12-20-26     1,234│");
+    EXPECT_EQ(host.TextAt(4, 44, 35), tab ? "  A        TXT 12-20-26     1,234 │" : "█ A        TXT 12-20-26     1,234█│");
+  }
 }
 
 TEST(Windows, F4OnOneDirectoryDoesNothing) {
@@ -191,7 +194,7 @@ TEST(TaggedOnlyView, ShowsTheTaggedFilesAndGivesTheWholeListBack) {
   EXPECT_EQ(host.session.left.Count(), 2);
   EXPECT_EQ(LeftRow(host, 1), NumberedRow(2));
   EXPECT_EQ(LeftRow(host, 2), NumberedRow(5));
-  EXPECT_EQ(LeftRow(host, 3), std::string(33, ' ') + "│");
+  EXPECT_EQ(host.TextAt(6, 5, 34), std::string(33, ' ') + "│");
   EXPECT_EQ(host.session.win.cursor, 1);
 
   // A tag dropped inside the view comes back when the view is left.
@@ -251,7 +254,7 @@ TEST(Status, AnEmptyWindowShowsTheNoFilesRowAndZeroFiles) {
   TestHost host;
   host.MakeDir("EMPTY");
   RunProgram(host, {"C:\\EMPTY", "C:\\EMPTY"});
-  EXPECT_EQ(LeftRow(host, 1), "   No files in this directory.   │");
+  EXPECT_EQ(host.TextAt(4, 5, 34), "   No files in this directory.   │");
   EXPECT_EQ(host.AttrAt(4, 6), kLeftBar);
   EXPECT_EQ(host.TextAt(20, 3, 25), "Total Files  =          0");
   EXPECT_EQ(host.TextAt(20, 43, 25), "Total Files  =          0");

@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <cerrno>
+#include <filesystem>
+#include <fstream>
 
 #include <stdexcept>
 
+#include "config/settings_file.h"
 #include "core/messages.h"
 #include "support/file_fixtures.h"
 #include "support/run_program.h"
@@ -43,12 +48,14 @@ TEST(StartUp, FirstScreenRowByRowInColour) {
   EXPECT_EQ(host.TextAt(19, 78, 1), "╛");
   EXPECT_EQ(host.TextAt(10, 3, 1), "│");
   EXPECT_EQ(host.TextAt(10, 42, 1), "│");
-  // The file rows, in the nested order (no extension first), the LEFT cursor bar on row 1.
-  EXPECT_EQ(host.TextAt(4, 5, 34), "  README       01-05-91     1,000 ");
+  // The file rows, in the nested order (no extension first), the LEFT cursor bar on row 1. A LEFT
+  // row's last blank falls on the frame column, which keeps its line.
+  EXPECT_EQ(host.TextAt(4, 5, 34), "  README       01-05-91     1,000│");
   EXPECT_EQ(s.At(4, 6).attr, 0x1F);
-  EXPECT_EQ(host.TextAt(5, 5, 34), "  B        PAS 01-05-91        24 ");
+  EXPECT_EQ(s.At(4, 38).attr, 0x70);
+  EXPECT_EQ(host.TextAt(5, 5, 34), "  B        PAS 01-05-91        24│");
   EXPECT_EQ(s.At(5, 6).attr, 0x70);
-  EXPECT_EQ(host.TextAt(6, 5, 34), "  A        TXT 01-05-91 1,234,567 ");
+  EXPECT_EQ(host.TextAt(6, 5, 34), "  A        TXT 01-05-91 1,234,567│");
   // The RIGHT window's cursor row carries the mark of the window that is not current.
   EXPECT_EQ(host.TextAt(4, 44, 35), "█ README       01-05-91     1,000█│");
   EXPECT_EQ(s.At(4, 45).attr, 0x74);
@@ -230,17 +237,53 @@ TEST(StartUp, ARunTimeErrorWhileReadingADirectoryNamesFileAccess) {
   // The key ends the program with exit code 0 and a cleared screen.
 }
 
-TEST(StartUp, AProgramFileNotOnThePathEndsWithExitCodeOne) {
+TEST(StartUp, AProgramFileTheSearchDoesNotFindIsTheRunningProgramsOwn) {
+  // Not in the current directory, not on the PATH, no PL40LOC: the program runs all the same.
   test::TestHostOptions o;
   o.binOnPath = false;
   TestHost host(o);
-  host.Keys("Enter");
+  MakeThreeFiles(host);
   auto r = RunProgram(host);
-  EXPECT_TRUE(r.ended);
-  EXPECT_EQ(r.exitCode, 1);
-  EXPECT_EQ(host.dosScreen.transcript, "Cannot locate PL44.EXE in this directory or in the environment\r\n");
-  ASSERT_GE(host.sound.tones.size(), 2u);
-  EXPECT_EQ(host.sound.tones[0].hz, 400);  // the Alarm
+  EXPECT_FALSE(r.ended);
+  EXPECT_EQ(host.dosScreen.transcript, "");
+  EXPECT_EQ(host.session.programFilePath, "C:\\BIN\\PL44.EXE");
+  EXPECT_TRUE(host.session.programFileRefusal.empty());
+  EXPECT_EQ(host.TextAt(20, 3, 25), "Total Files  =          3");
+}
+
+TEST(StartUp, AProgramFileOnNoDriveRefusesOnlyTheSaveIntoIt) {
+  // The running program lies outside every drive: start-up goes on; saving into it is refused
+  // with the reason, saving to PLCONFIG.BIN works.
+  std::string outside = (std::filesystem::temp_directory_path() / "pl44-outside-XXXXXX").string();
+  ASSERT_TRUE(mkdtemp(outside.data()));
+  {
+    std::ofstream exe(outside + "/pl44", std::ios::binary);
+    exe << "MZ running program\n";
+  }
+  test::TestHostOptions o;
+  o.binOnPath = false;
+  o.programPath = outside + "/pl44";
+  {
+    TestHost host(o);
+    MakeThreeFiles(host);
+    ASSERT_FALSE(RunProgram(host).ended);
+    Session& s = host.session;
+    EXPECT_EQ(s.programFilePath, "");
+    EXPECT_EQ(host.TextAt(20, 3, 25), "Total Files  =          3");
+    host.Keys("Enter");  // the box's key
+    EXPECT_EQ(SaveToProgramFile(s), SettingsResult::Refused);
+    EXPECT_EQ(host.keyboard.queue.size(), 0u);
+    EXPECT_EQ(SaveToConfigFile(s, "C:\\PLCONFIG.BIN"), SettingsResult::Done);
+    EXPECT_EQ(host.ReadFile("plconfig.bin").size(), ConfigRecord::kSize);
+    // What the box said, caught while it waits for its key.
+    EXPECT_THROW(SaveToProgramFile(s), KeysExhausted);
+    EXPECT_NE(host.RowText(7).find(" Information "), std::string::npos);
+    EXPECT_EQ(host.TextAt(9, 17, 47), "The settings cannot be saved into the program  ");
+    EXPECT_EQ(host.TextAt(10, 17, 44), "file: its directory lies on no drive. Map it");
+    EXPECT_EQ(host.TextAt(11, 17, 47), "in PL44_DRIVES, or save to PLCONFIG.BIN ([B]). ");
+    EXPECT_EQ(host.TextAt(13, 17, 21), "Any key continues....");
+  }
+  std::filesystem::remove_all(outside);
 }
 
 TEST(StartUp, AProgramFileThatCannotBeReadIsReportedOnThePlainScreen) {

@@ -3,12 +3,36 @@
 namespace pl::test {
 
 KeyCode FakeKeyboard::ReadKey() {
-  if (queue.empty()) throw KeysExhausted();
-  Queued q = queue.front();
-  queue.pop_front();
-  ++reads;
-  if (q.key >= 0xE900 && q.key <= 0xEFFF) lastMouse = q.at;
-  return q.key;
+  for (;;) {
+    if (queue.empty()) throw KeysExhausted();
+    Queued q = queue.front();
+    queue.pop_front();
+    if (q.timeout) {
+      if (q.meanwhile) q.meanwhile();
+      continue;
+    }
+    ++reads;
+    if (q.key >= 0xE900 && q.key <= 0xEFFF) lastMouse = q.at;
+    return q.key;
+  }
+}
+
+std::optional<KeyCode> FakeKeyboard::ReadKeyWithin(int ms) {
+  waits.push_back(ms);
+  if (!queue.empty() && queue.front().timeout) {
+    Queued q = queue.front();
+    queue.pop_front();
+    if (q.meanwhile) q.meanwhile();
+    return std::nullopt;
+  }
+  return ReadKey();
+}
+
+bool FakeKeyboard::KeyPressed() {
+  if (!typeAhead) return false;
+  for (const Queued& q : queue)
+    if (!q.timeout) return true;
+  return false;
 }
 
 void FakeSound::Play(std::initializer_list<Tone> t) {
@@ -44,7 +68,9 @@ int FakeExec::Execute(const std::string& program, const std::string& params) {
   if (dos_) {
     dos_->GetCurrentDir(-1, rec.currentDir);
     FileHandle h;
-    if (!responseFilePath.empty() && dos_->Open(responseFilePath, openmode::kRead, h) == 0) {
+    std::string path = responseFilePath;
+    if (path.empty() && sessionResponseFile) path = *sessionResponseFile;
+    if (!path.empty() && dos_->Open(path, openmode::kRead, h) == 0) {
       char buf[4096];
       size_t got = 0;
       while (dos_->Read(h, buf, sizeof buf, got) == 0 && got > 0) rec.responseFile.append(buf, got);

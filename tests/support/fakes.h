@@ -14,21 +14,33 @@ namespace pl::test {
 class FakeKeyboard : public Keyboard {
  public:
   KeyCode ReadKey() override;
-  bool KeyPressed() override { return !queue.empty(); }
+  // A queued time-out ends the wait without a key (a plain ReadKey passes over it); the wait
+  // asked for is kept in `waits`.
+  std::optional<KeyCode> ReadKeyWithin(int ms) override;
+  // A queued key counts as pressed while the program works (type-ahead), unless typeAhead is off:
+  // then the queued keys are those a user types only when asked, and a test pushes a key from a
+  // hook to press one during the work. Queued time-outs are no keys.
+  bool KeyPressed() override;
   bool MousePresent() const override { return mouse; }
   MousePosition LastMousePosition() const override { return lastMouse; }
 
-  void Push(KeyCode k) { queue.push_back({k, {}}); }
+  void Push(KeyCode k) { queue.push_back({k, {}, false, {}}); }
   // A mouse button code with the pointer at (col, row).
-  void PushMouse(KeyCode k, int col, int row) { queue.push_back({k, {col, row}}); }
+  void PushMouse(KeyCode k, int col, int row) { queue.push_back({k, {col, row}, false, {}}); }
+  // The time runs out before the next key comes; `meanwhile` runs first (a test moves its clock).
+  void PushTimeout(std::function<void()> meanwhile = {}) { queue.push_back({0, {}, true, std::move(meanwhile)}); }
   struct Queued {
     KeyCode key;
     MousePosition at;
+    bool timeout = false;
+    std::function<void()> meanwhile;
   };
   std::deque<Queued> queue;
   MousePosition lastMouse;
   bool mouse = false;
+  bool typeAhead = true;
   int reads = 0;  // keys taken so far
+  std::vector<int> waits;  // the milliseconds each ReadKeyWithin asked for
 };
 
 class FakeSound : public Sound {
@@ -72,6 +84,8 @@ class FakeDosScreen : public DosScreen {
 struct ExecRecord {
   std::string program;
   std::string params;
+  // The command line as typed: the parameters after the interpreter's "/C " (else all of them).
+  std::string Line() const { return params.starts_with("/C ") ? params.substr(3) : params; }
   std::string currentDir;    // the DOS current directory at the moment of the run
   std::string responseFile;  // the response file's content then, when it existed
 };
@@ -83,8 +97,10 @@ class FakeExec : public Exec {
 
   std::vector<ExecRecord> runs;
   int result = 0;  // returned by every run
-  // The DOS path of the response file to record (set by the test host from the session).
+  // The DOS path of the response file to record: the session's (the test host points this at it)
+  // unless a test names another.
   std::string responseFilePath;
+  const std::string* sessionResponseFile = nullptr;
   // Called during each run, for tests that let "the program" create or change files.
   std::function<void(const ExecRecord&)> onRun;
 

@@ -28,7 +28,10 @@ void MakeNumberedFiles(TestHost& host, int count, std::string_view dir) {
 }
 
 std::string LeftRow(const TestHost& host, int row) {
-  return host.TextAt(3 + row, 5, 34);
+  // The row's last column is the frame's: the frame line there stands for the row's blank.
+  std::string inside = host.TextAt(3 + row, 5, 33);
+  std::string last = host.TextAt(3 + row, 38, 1);
+  return inside + (last == "│" ? " " : last);
 }
 std::string RightRow(const TestHost& host, int row) {
   return host.TextAt(3 + row, 44, 34);

@@ -28,7 +28,8 @@ inline constexpr uint8_t kRightBar = 0x4F;
 int LeftBarRow(const TestHost& host);
 
 // Text of window row `row` (1-based) of the LEFT or RIGHT window: the 34 columns from window
-// column 2 on.
+// column 2 on. The LEFT window's last one is its frame column, read as a blank where the frame
+// shows.
 std::string LeftRow(const TestHost& host, int row);
 std::string RightRow(const TestHost& host, int row);
 

@@ -21,8 +21,15 @@ std::filesystem::path MakeTempRoot() {
 
 }  // namespace
 
-static std::unique_ptr<Dos> MakeTestDos(const std::filesystem::path& root, bool binOnPath,
+// The directory of drive `letter` beside C:'s root.
+static std::filesystem::path MoreDriveRoot(const std::filesystem::path& root, char letter) {
+  return root.string() + "-drive-" + letter;
+}
+
+static std::unique_ptr<Dos> MakeTestDos(const std::filesystem::path& root, const TestHostOptions& options,
                                         std::function<int(std::string_view, std::string_view)>* fault) {
+  bool binOnPath = options.binOnPath;
+  const std::string& moreDrives = options.moreDrives;
   std::filesystem::create_directories(root / "BIN");
   // The program's own file, carrying the settings frame as the real one does.
   {
@@ -35,8 +42,12 @@ static std::unique_ptr<Dos> MakeTestDos(const std::filesystem::path& root, bool 
   std::filesystem::current_path(root);
   PosixDosOptions o;
   o.drives = {{'C', root.string()}};
+  for (char letter : moreDrives) {
+    std::filesystem::create_directories(MoreDriveRoot(root, letter));
+    o.drives.push_back({letter, MoreDriveRoot(root, letter).string()});
+  }
   o.hostPath = binOnPath ? (root / "BIN").string() : std::string("/nonexistent-pl44-path");
-  o.programPath = (root / "BIN" / "PL44.EXE").string();
+  o.programPath = options.programPath.empty() ? (root / "BIN" / "PL44.EXE").string() : options.programPath;
   o.faultHook = [fault](std::string_view call, std::string_view path) {
     return (fault && *fault) ? (*fault)(call, path) : 0;
   };
@@ -47,17 +58,24 @@ TestHost::TestHost(const TestHostOptions& options)
     : root(MakeTempRoot()),
       screen(options.rows),
       originalCwd_(std::filesystem::current_path()),
-      dosOwner_(MakeTestDos(root, options.binOnPath, &fault)),
+      dosOwner_(MakeTestDos(root, options, &fault)),
       dos(dosOwner_.get()),
       platform{screen, keyboard, *dosOwner_, exec, dosScreen, printer, sound, clock, options.display},
-      session(platform) {
+      session(platform),
+      moreDrives_(options.moreDrives) {
   keyboard.mouse = options.mouse;
+  exec.sessionResponseFile = &session.runner.responseFile;
+}
+
+std::filesystem::path TestHost::DriveRoot(char letter) const {
+  return letter == 'C' ? root : MoreDriveRoot(root, letter);
 }
 
 TestHost::~TestHost() {
   std::error_code ec;
   std::filesystem::current_path(originalCwd_, ec);
   std::filesystem::remove_all(root, ec);
+  for (char letter : moreDrives_) std::filesystem::remove_all(MoreDriveRoot(root, letter), ec);
 }
 
 void TestHost::WriteFile(std::string_view relative, std::string_view content) {

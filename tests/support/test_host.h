@@ -24,6 +24,10 @@ struct TestHostOptions {
   DisplayInfo display{};
   bool mouse = false;
   bool binOnPath = true;  // C:\BIN (with PL44.EXE) is the DOS PATH
+  // Letters of more drives beside C: ("D"), each an empty directory of its own (DriveRoot).
+  std::string moreDrives{};
+  // The host path of the running program, when not C:\BIN\PL44.EXE (the test makes the file).
+  std::string programPath{};
 };
 
 class TestHost {
@@ -36,6 +40,8 @@ class TestHost {
   // --- the drive ---
   std::filesystem::path root;  // the host directory of drive C:
   std::filesystem::path Host(std::string_view relative) const { return root / relative; }
+  // The host directory of a drive: `root` for C:, its own directory for one of moreDrives.
+  std::filesystem::path DriveRoot(char letter) const;
   void WriteFile(std::string_view relative, std::string_view content = {});
   void MakeDir(std::string_view relative);
   // Sets a file's modification time (local time).
@@ -79,6 +85,9 @@ class TestHost {
   FakeExec exec{dos};
   Platform platform;
   Session session;
+
+ private:
+  std::string moreDrives_;
 };
 
 }  // namespace pl::test

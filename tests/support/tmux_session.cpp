@@ -146,6 +146,10 @@ std::string TmuxSession::Capture() const {
   return Tmux({"capture-pane", "-p", "-t", "=0:"});
 }
 
+std::string TmuxSession::CaptureWithAttributes() const {
+  return Tmux({"capture-pane", "-p", "-e", "-t", "=0:"});
+}
+
 bool TmuxSession::WaitFor(const std::function<bool(const std::string&)>& done,
                           std::chrono::milliseconds limit, std::string* last) const {
   auto end = std::chrono::steady_clock::now() + limit;
@@ -164,7 +168,50 @@ bool TmuxSession::WaitForText(std::string_view text, std::chrono::milliseconds l
 }
 
 bool TmuxSession::PaneDead() const {
-  return Tmux({"display-message", "-p", "-t", "=0:", "#{pane_dead}"}) == "1\n";
+  return Format("#{pane_dead}") == "1";
+}
+
+std::string TmuxSession::Format(const std::string& format) const {
+  std::string out = Tmux({"display-message", "-p", "-t", "=0:", format});
+  if (!out.empty() && out.back() == '\n') out.pop_back();
+  return out;
+}
+
+bool TmuxSession::WaitForAt(int row, int col, std::string_view text, std::chrono::milliseconds limit,
+                            std::string* last) const {
+  int len = static_cast<int>(CharacterCount(text));
+  return WaitFor(
+      [&](const std::string& s) { return CapturedColumns(CapturedLine(s, row), col, len) == text; }, limit,
+      last);
+}
+
+std::string CapturedLine(const std::string& screen, int row) {
+  size_t pos = 0;
+  for (int r = 1; r < row && pos != std::string::npos; ++r) {
+    pos = screen.find('\n', pos);
+    if (pos != std::string::npos) ++pos;
+  }
+  if (pos == std::string::npos) return {};
+  return screen.substr(pos, screen.find('\n', pos) - pos);
+}
+
+std::string CapturedColumns(const std::string& line, int col, int len) {
+  std::string out;
+  int c = 0;
+  for (size_t i = 0; i < line.size();) {
+    auto b = static_cast<unsigned char>(line[i]);
+    size_t n = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+    ++c;
+    if (c >= col && c < col + len) out += line.substr(i, n);
+    i += n;
+  }
+  return out;
+}
+
+size_t CharacterCount(std::string_view text) {
+  size_t n = 0;
+  for (unsigned char c : text) n += (c & 0xC0) != 0x80;
+  return n;
 }
 
 }  // namespace pl::test

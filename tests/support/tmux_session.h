@@ -36,18 +36,34 @@ class TmuxSession {
 
   // The window's text now, one line per screen row.
   std::string Capture() const;
+  // The same with the colours and attributes of every cell as escape sequences, to compare screens
+  // cell for cell.
+  std::string CaptureWithAttributes() const;
   // Polls the screen until `done` holds or `limit` passes; the last screen is left in `*last`.
   bool WaitFor(const std::function<bool(const std::string&)>& done,
                std::chrono::milliseconds limit = std::chrono::seconds(15), std::string* last = nullptr) const;
   bool WaitForText(std::string_view text, std::chrono::milliseconds limit = std::chrono::seconds(15),
                    std::string* last = nullptr) const;
+  // Polls until screen row `row` shows `text` from column `col` (both 1-based, in characters).
+  bool WaitForAt(int row, int col, std::string_view text,
+                 std::chrono::milliseconds limit = std::chrono::seconds(10),
+                 std::string* last = nullptr) const;
   // Whether the program in the window has ended (the window stays, to be read).
   bool PaneDead() const;
+  // A tmux format about the pane ("#{alternate_on}", "#{cursor_flag}", "#{pane_pid}"), expanded.
+  std::string Format(const std::string& format) const;
 
  private:
   std::string Tmux(const std::vector<std::string>& args, int* status = nullptr, bool capture = true) const;
 
   std::string name_;
 };
+
+// Line `row` (1-based) of a captured screen.
+std::string CapturedLine(const std::string& screen, int row);
+// Columns `col` .. `col` + `len` - 1 (1-based) of a captured line: characters, not UTF-8 bytes.
+std::string CapturedColumns(const std::string& line, int col, int len);
+// The characters of a UTF-8 text.
+size_t CharacterCount(std::string_view text);
 
 }  // namespace pl::test

@@ -14,8 +14,9 @@ TEST(FormatDate, MonthsDaysAndYears) {
   };
   EXPECT_EQ(FormatDate(dt(1991, 1, 5)), "01-05-91");
   EXPECT_EQ(FormatDate(dt(1999, 12, 31)), "12-31-99");
-  EXPECT_EQ(FormatDate(dt(2000, 1, 1)), "01-01-100");
-  EXPECT_EQ(FormatDate(dt(2026, 12, 20)), "12-20-126");
+  EXPECT_EQ(FormatDate(dt(2000, 1, 1)), "01-01-00");
+  EXPECT_EQ(FormatDate(dt(2026, 12, 20)), "12-20-26");
+  EXPECT_EQ(FormatDate(dt(2107, 12, 31)), "12-31-07");
   EXPECT_EQ(FormatDate(dt(1990, 13, 1)), "00-00-00");
   EXPECT_EQ(FormatDate(dt(1990, 0, 1)), "00-00-00");
 }
@@ -59,8 +60,8 @@ TEST(FormatEntryRow, NamesDatesSizesAndTheArchiveStar) {
   };
   EXPECT_EQ(FormatEntryRow(s, list, 1), "  A        TXT 01-05-91 1,234,567 ");
   EXPECT_EQ(FormatEntryRow(s, list, 2), "  README       12-31-99       123 ");
-  // Ten digits get no commas and are never cut; a year from 2000 on has three digits.
-  EXPECT_EQ(FormatEntryRow(s, list, 3), "  BIG      DAT 12-20-126 4294967295 ");
+  // A size wider than its nine columns shows in K (rounded up); years have two digits.
+  EXPECT_EQ(FormatEntryRow(s, list, 3), "  BIG      DAT 12-20-26  4194304K ");
   EXPECT_EQ(FormatEntryRow(s, list, 4), "  ODD      TXT 00-00-00         0 ");
   EXPECT_EQ(FormatEntryRow(s, list, 5), "  ARC      ZIP 01-05-91     1,000 ");
   s.config.Set(cfg::kIncludeHidden, true);

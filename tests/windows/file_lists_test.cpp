@@ -57,15 +57,41 @@ TEST_F(ListedFixture, HiddenFilesOnlyWithTheOptionExceptHiddenReadOnly) {
   EXPECT_EQ(Names(), "PLAIN.TXT RO. SECRET.");
 }
 
-TEST_F(ListedFixture, PlainDirectoriesAreNotListedButOnesWithMoreBitsAre) {
+TEST_F(ListedFixture, DirectoriesAreListedOnlyWithTheArchiveBit) {
   host.MakeDir("WORK/PLAIN");
   host.MakeDir("WORK/MARKED");
+  host.MakeDir("WORK/.git");
+  host.MakeDir("WORK/LOCKED");
   ASSERT_EQ(host.dos->SetAttr("C:\\WORK\\MARKED", attr::kDirectory | attr::kArchive), 0);
+  ASSERT_EQ(host.dos->SetAttr("C:\\WORK\\LOCKED", attr::kDirectory | attr::kReadOnly), 0);
   host.WriteFile("WORK/F.TXT");
   s.config.Set(cfg::kSortType, 0);
+  // Plain (10h), hidden by its dot (12h) and read-only (11h) directories are never rows, not even
+  // with hidden files shown; the one with the archive bit (30h) is, as a file of size 0.
+  for (bool hidden : {false, true}) {
+    s.config.Set(cfg::kIncludeHidden, hidden);
+    ReadDirectory(s, Side::Left, true);
+    EXPECT_EQ(Names(), "F.TXT MARKED.") << hidden;
+    EXPECT_EQ(s.left.list[1].attr, 0x30);
+    EXPECT_EQ(s.left.list[1].size, 0u);
+  }
+  host.dos->SetAttr("C:\\WORK\\LOCKED", attr::kDirectory);
+}
+
+TEST_F(ListedFixture, AListingCutByTheLimitLeavesOneNoticeForTheLoop) {
+  for (int i = 1; i <= 12; ++i) host.WriteFile("WORK/F" + std::to_string(i) + ".TXT");
+  s.fileLimit = 10;
+  EXPECT_EQ(ReadDirectory(s, Side::Left, true), 10);
+  EXPECT_EQ(s.notices.queued.size(), 1u);
+  EXPECT_EQ(s.notices.queued[0][0], "Only the first 10 files are listed here:");
+  ReadDirectory(s, Side::Left, true);  // the same directory again: said once
+  EXPECT_EQ(s.notices.queued.size(), 1u);
+  s.fileLimit = 12;  // exactly full is not cut
   ReadDirectory(s, Side::Left, true);
-  EXPECT_EQ(Names(), "F.TXT MARKED.");
-  EXPECT_EQ(s.left.list[1].attr, 0x30);
+  EXPECT_EQ(s.notices.queued.size(), 1u);
+  s.fileLimit = 11;  // cut again after it fitted: said again
+  ReadDirectory(s, Side::Left, true);
+  EXPECT_EQ(s.notices.queued.size(), 2u);
 }
 
 TEST_F(ListedFixture, ReadmeShowsWithoutItsDotWhileItsEntryNameEndsInOne) {

@@ -42,8 +42,8 @@ TEST(TagByDate, TagsFromTheDateOnAndWrapsTheSixteenBitArithmetic) {
   } cases[] = {
       {"12-31-89", ".TTTT"}, {"01-01-90", "..TTT"},
       {"13-01-90", "....T"},                         // month 13 packs beyond December 1990: only 1991 on
-      {"01-01-80", "TTTTT"}, {"01-01-79", "....."},  // 79 wraps into the highest years
-      {"12-31-8", "....."},                          // a one-digit year is year 8, which wraps too
+      {"01-01-80", "TTTTT"}, {"01-01-79", "....."},  // 79 is 2079
+      {"12-31-8", "....."},                          // a one-digit year is 2008
   };
   for (const auto& c : cases) {
     TestHost host;
@@ -55,7 +55,7 @@ TEST(TagByDate, TagsFromTheDateOnAndWrapsTheSixteenBitArithmetic) {
     int expected = 0;
     for (const char* t = c.tags; *t; ++t) expected += *t == 'T';
     EXPECT_EQ(s.win.taggedCount, expected) << c.text;
-    EXPECT_EQ(s.win.taggedBytes, static_cast<uint32_t>(expected)) << c.text;
+    EXPECT_EQ(s.win.taggedBytes, static_cast<uint64_t>(expected)) << c.text;
   }
 }
 

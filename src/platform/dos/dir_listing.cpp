@@ -64,7 +64,12 @@ const ListedEntry* DirListing::Find(std::string_view name) const {
 }
 
 std::shared_ptr<DirListing> ReadDirListing(const std::string& hostDir, int& err) {
-  int fd = open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  return ReadDirListingAt(AT_FDCWD, hostDir.c_str(), err);
+}
+
+std::shared_ptr<DirListing> ReadDirListingAt(int dirFd, const char* path, int& err) {
+  // A descriptor of its own: reading through a copy of another one would move that one's offset.
+  int fd = openat(dirFd, path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) {
     err = errno;
     return nullptr;

@@ -59,5 +59,7 @@ DirListing::Identity IdentityOf(const struct stat& st);
 
 // Reads the directory; nothing (and errno in `err`) when it cannot be read.
 std::shared_ptr<DirListing> ReadDirListing(const std::string& hostDir, int& err);
+// The same for `path` relative to the directory descriptor `dirFd` ("." for that directory itself).
+std::shared_ptr<DirListing> ReadDirListingAt(int dirFd, const char* path, int& err);
 
 }  // namespace pl

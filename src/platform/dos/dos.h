@@ -12,7 +12,8 @@
 //   6 invalid handle, 8 not enough memory (a program could not be started), 12 invalid access code, 15
 //   invalid drive, 16 cannot remove the current directory, 17 not the same device, 18 no more files, 19..31 a
 //   device fault (19 + the critical-error code: 19 write protect, 21 drive not ready, 29 write fault, 30 read
-//   fault), 80 file exists, 150..162 a device fault during a search (150 + the critical-error code).
+//   fault), 39 disk full (copy and move), 80 file exists, 150..162 a device fault during a search (150 +
+//   the critical-error code).
 // A call that fails on a device fault (read-only file system, drive not ready, I/O error) also
 // records a critical error, which TakeCriticalError() returns once.
 // A path on a drive letter that is not mapped gives 3 (a search: 152, drive not ready); a name that
@@ -24,6 +25,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,6 +57,7 @@ inline constexpr int kCurrentDirectory = 16;
 inline constexpr int kNotSameDevice = 17;
 inline constexpr int kNoMoreFiles = 18;
 inline constexpr int kCriticalFirst = 19;  // a call fails with 19 + the critical-error code
+inline constexpr int kDiskFull = 39;       // the destination of a copy or move has no room left
 inline constexpr int kFileExists = 80;
 inline constexpr int kCriticalBase = 150;  // a search fails with 150 + the critical-error code
 }  // namespace doserr
@@ -99,9 +102,33 @@ struct CreateOptions {
   std::optional<std::string> hostNameOf;
   // Mode 0600 and no following of a planted symbolic link: for files that may hold a password.
   bool privateFile = false;
+  // A scratch file for one run (the response file): always made anew, mode 0600, under an exclusive
+  // lock that is held until Close, and removed by that Close. A file or link left in its place is
+  // replaced, never followed; while another process holds its lock the create fails with 5.
+  bool lockedScratch = false;
 };
 
 using FileHandle = int;
+using DirHandle = int;
+
+// What a file of one directory held open would become in another: the target of a copy or move.
+struct TargetInfo {
+  std::string hostName;    // the source's own host name: the name the target gets
+  bool exists = false;     // the destination already has an entry of that host name
+  bool sameFile = false;   // ... and it leads to the source itself (one device and inode)
+  std::string dosName;     // the DOS name that entry has in the destination
+  bool directory = false;  // the source is a directory, which is never copied or moved
+};
+
+// How a file is copied or moved.
+struct CopyRequest {
+  uint16_t time = 0, date = 0;  // the DOS date and time a copy gets (a rename keeps the file's own)
+  // An existing target may be replaced (the user agreed). Without it an existing target is refused
+  // with 5, also one that appears while the copy runs.
+  bool replace = false;
+  char* buffer = nullptr;  // the block read and written at a time
+  size_t bufferSize = 0;
+};
 
 class Dos {
  public:
@@ -124,6 +151,10 @@ class Dos {
   virtual int RemoveDir(std::string_view path) = 0;
   // Free space of a drive (-1: current drive) in bytes, or -1 when the drive does not exist.
   virtual int64_t DiskFree(int drive) = 0;
+  // Free space, in bytes, of the file system that holds the directory `dir` (which need not be its
+  // drive's: a drive's directories may lie on other mounts); the drive's when the directory is
+  // gone; -1 when the drive does not exist.
+  virtual int64_t DiskFreeAt(std::string_view dir) = 0;
   // The DOS version word: major * 256 + minor.
   virtual uint16_t Version() = 0;
 
@@ -168,6 +199,30 @@ class Dos {
   virtual int SetFileTime(FileHandle handle, uint16_t time, uint16_t date) = 0;
   virtual int Close(FileHandle handle) = 0;
 
+  // --- copy, move and delete through directories held open ---
+  // A directory held open: the files of copy, move and delete are reached through it, never through
+  // the current directory or its path again, so that a directory renamed, removed or replaced
+  // meanwhile cannot turn the operation onto other files. A file name given with a handle is a DOS
+  // name the directory was listed with (or any name a DOS path may use for it); a name a search
+  // listed leads to the host file it was listed for.
+  virtual int OpenDirectory(std::string_view dosDir, DirHandle& dir) = 0;
+  virtual void CloseDirectory(DirHandle dir) = 0;
+  // Both are one host directory (device and inode), whatever their DOS paths.
+  virtual bool SameDirectory(DirHandle a, DirHandle b) = 0;
+  // The target a file of `from` would have in `to`: the entry of its host name there.
+  virtual int TargetOf(DirHandle from, std::string_view name, DirHandle to, TargetInfo& info) = 0;
+  // Copies a file into a new temporary file in `to` (every byte, the request's date, the source's
+  // attributes, or those of the target it replaces), synced and closed, and only then renamed to the
+  // target; any failure removes that temporary file alone. A directory, or a target that is the
+  // source itself, is refused with 5 before anything is made; a full disk is 39.
+  virtual int CopyFileTo(DirHandle from, std::string_view name, DirHandle to, const CopyRequest& request) = 0;
+  // Moves a file: on one host file system a rename that never replaces (an existing target is 5,
+  // unless the request may replace it: then it is copied over); across file systems a copy as
+  // CopyFileTo makes, and the source erased only when that copy is in place.
+  virtual int MoveFileTo(DirHandle from, std::string_view name, DirHandle to, const CopyRequest& request) = 0;
+  // Erases a file (never a directory); a read-only file is refused with 5.
+  virtual int EraseIn(DirHandle dir, std::string_view name) = 0;
+
   // --- critical errors ---
   // The critical-error code recorded since the last call (write protect reported as 13), or 0
   // when none; the record is cleared.
@@ -180,6 +235,8 @@ class Dos {
   // The DOS directory of the running program (where the stand-ins sit too); empty when it lies
   // under no drive.
   virtual std::string ProgramDirectory() = 0;
+  // The DOS path of the running program's own file; empty when it lies under no drive.
+  virtual std::string ProgramFile() = 0;
   // Opens the running program's own file read-only, wherever it lies (the program's code store).
   virtual int OpenProgramFile(FileHandle& handle) = 0;
   // Looks for a file as FindOnPath does: the name as given (relative to the current directory), the
@@ -194,6 +251,9 @@ class Dos {
   // The DOS path of a host path, or nothing when it lies under no drive (or a part of it that does
   // not exist is no valid DOS name).
   virtual std::optional<std::string> DosPathOfHost(std::string_view hostPath) = 0;
+  // True when the host working directory at start had a DOS path longer than 79 characters, so that
+  // the current directory became its deepest ancestor that fits.
+  virtual bool StartDirectoryShortened() = 0;
 };
 
 // One drive letter and the host directory it stands for.
@@ -212,15 +272,26 @@ struct PosixDosOptions {
   // For tests: asked before each host call with the call's name ("open", "create", "read",
   // "write", "seek", "filesize", "gettime", "settime", "close", "findfirst", "findnext", "rename"
   // (also for ReplaceFile), "erase", "mkdir", "rmdir", "chdir", "getattr", "setattr", "diskfree",
-  // "openprogram")
+  // "openprogram", "opendir"; a copy or move asks "open" and "create" with the DOS paths of its
+  // source and target, then "read", "write", "settime", "sync" and "close", then "rename" with the
+  // target's path, and a move "rename" and "erase" with the source's)
   // and the DOS path (empty for calls on a handle, "C:" for diskfree); a non-zero errno makes the
   // call fail as if the host had returned it, with the same error codes and critical-error record.
-  // ENOSPC, EDQUOT or EFBIG on "write" is a full disk: nothing written, result 0.
+  // ENOSPC, EDQUOT or EFBIG on "write" is a full disk: nothing written, result 0 (a copy or move
+  // takes only ENOSPC and EDQUOT for a full disk, 39).
   std::function<int(std::string_view call, std::string_view dosPath)> faultHook;
 };
 
-// The drive table of PL44_DRIVES (or the default when the text is unset).
+// The drive table of PL44_DRIVES (or the default when the text is unset). Entries it cannot use are
+// passed over; DriveTableProblem says whether there are any.
 std::vector<DriveMapping> ParseDriveTable(const char* text, const char* home);
+// What is wrong with a PL44_DRIVES text, naming the value and the form it must have; empty when
+// nothing is (unset or empty is the default table).
+std::string DriveTableProblem(const char* text);
+// Thrown by MakePosixDos, before anything else happens, when PL44_DRIVES cannot be used.
+struct DriveTableError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
 
 // The real implementation over POSIX.
 std::unique_ptr<Dos> MakePosixDos(const PosixDosOptions& options = {});

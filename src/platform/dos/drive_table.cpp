@@ -67,6 +67,50 @@ std::vector<DriveMapping> ParseDriveTable(const char* text, const char* home) {
   return drives;
 }
 
+std::string DriveTableProblem(const char* text) {
+  if (!text || !*text) return {};
+  // A text in double quotes, built by appending (a literal before a string trips a false warning
+  // of the compiler's optimiser).
+  auto quoted = [](std::string_view t) {
+    std::string q(1, '"');
+    q.append(t);
+    q += '"';
+    return q;
+  };
+  std::string fault;
+  bool seen[26] = {};
+  for (const std::string& piece : SplitAt(text, ";")) {
+    if (piece.empty()) continue;  // "C=/a;" or ";;" leave nothing out
+    size_t eq = piece.find('=');
+    if (eq == std::string::npos) {
+      fault = "no \"=\" in " + quoted(piece);
+      break;
+    }
+    std::string_view letterPart = std::string_view(piece).substr(0, eq);
+    std::string_view root = std::string_view(piece).substr(eq + 1);
+    std::string_view letterOnly = letterPart;
+    if (letterOnly.size() == 2 && letterOnly[1] == ':') letterOnly.remove_suffix(1);
+    char letter = letterOnly.size() == 1 ? UpperChar(letterOnly[0]) : 0;
+    if (letter < 'A' || letter > 'Z') {
+      fault = quoted(letterPart) + " is not a drive letter A-Z";
+      break;
+    }
+    if (root.empty() || root[0] != '/') {
+      fault = quoted(root) + " is not an absolute directory";
+      break;
+    }
+    if (seen[letter - 'A']) {
+      fault = "the letter " + std::string(1, letter) + " is given twice";
+      break;
+    }
+    seen[letter - 'A'] = true;
+  }
+  if (fault.empty()) return {};
+  return "PL44_DRIVES=" + quoted(text) + " cannot be used (" + fault +
+         "): it must be LETTER=DIRECTORY entries separated by \";\", each letter A-Z once and each "
+         "directory absolute, for example \"C=/home/ann;D=/mnt/usb\"";
+}
+
 std::string FormatDriveTable(const std::vector<DriveMapping>& drives) {
   std::string out;
   for (const auto& d : drives) {

@@ -14,11 +14,27 @@ namespace {
 constexpr const char* kXattrName = "user.DOSATTRIB";
 constexpr uint8_t kXattrBits = attr::kHidden | attr::kSystem | attr::kArchive;
 
-}  // namespace
+// The file an attribute call works on: by path, or by a descriptor held open (fd >= 0).
+struct AttrTarget {
+  const char* path = nullptr;
+  int fd = -1;
+};
 
-int ReadDosAttrXattr(const std::string& hostPath) {
+ssize_t GetXattr(const AttrTarget& t, char* buf, size_t size) {
+  return t.fd >= 0 ? fgetxattr(t.fd, kXattrName, buf, size) : getxattr(t.path, kXattrName, buf, size);
+}
+
+int SetXattr(const AttrTarget& t, const char* text, size_t size) {
+  return t.fd >= 0 ? fsetxattr(t.fd, kXattrName, text, size, 0) : setxattr(t.path, kXattrName, text, size, 0);
+}
+
+int ChangeMode(const AttrTarget& t, mode_t mode) {
+  return t.fd >= 0 ? fchmod(t.fd, mode) : chmod(t.path, mode);
+}
+
+int ReadXattr(const AttrTarget& t) {
   char buf[64];
-  ssize_t n = getxattr(hostPath.c_str(), kXattrName, buf, sizeof buf - 1);
+  ssize_t n = GetXattr(t, buf, sizeof buf - 1);
   if (n < 3) return -1;
   buf[n] = 0;
   if (buf[0] != '0' || (buf[1] != 'x' && buf[1] != 'X')) return -1;
@@ -28,11 +44,11 @@ int ReadDosAttrXattr(const std::string& hostPath) {
   return static_cast<int>(v & 0xFF);
 }
 
-uint8_t DosAttrOf(const std::string& hostPath, const struct stat& st, bool dotName) {
+uint8_t AttrOf(const AttrTarget& t, const struct stat& st, bool dotName) {
   bool dir = S_ISDIR(st.st_mode);
   uint8_t a = dir ? attr::kDirectory : 0;
   if (!(st.st_mode & S_IWUSR)) a |= attr::kReadOnly;
-  int x = ReadDosAttrXattr(hostPath);
+  int x = ReadXattr(t);
   if (x >= 0) {
     a |= static_cast<uint8_t>(x & kXattrBits);
   } else if (!dir) {
@@ -42,9 +58,9 @@ uint8_t DosAttrOf(const std::string& hostPath, const struct stat& st, bool dotNa
   return a;
 }
 
-int WriteDosAttr(const std::string& hostPath, const struct stat& st, bool dotName, uint8_t attr) {
+int WriteAttr(const AttrTarget& t, const struct stat& st, bool dotName, uint8_t attr) {
   bool dir = S_ISDIR(st.st_mode);
-  uint8_t now = DosAttrOf(hostPath, st, dotName);
+  uint8_t now = AttrOf(t, st, dotName);
   uint8_t want = attr & kXattrBits;
   // A dot-file stays hidden whatever is asked: its name says so.
   if (dotName) want |= attr::kHidden;
@@ -55,21 +71,43 @@ int WriteDosAttr(const std::string& hostPath, const struct stat& st, bool dotNam
   if ((now & kXattrBits) != want) {
     // The extended attribute needs the file writable; a read-only file is opened up for it.
     if (!(current & S_IWUSR)) {
-      if (chmod(hostPath.c_str(), current | S_IWUSR) != 0) return errno;
+      if (ChangeMode(t, current | S_IWUSR) != 0) return errno;
       current |= S_IWUSR;
     }
     char text[8];
     std::snprintf(
         text, sizeof text, "0x%02x",
         static_cast<unsigned>(want | (readOnly ? attr::kReadOnly : 0) | (dir ? attr::kDirectory : 0)));
-    if (setxattr(hostPath.c_str(), kXattrName, text, 4, 0) != 0) {
+    if (SetXattr(t, text, 4) != 0) {
       int err = errno;
-      if (current != (st.st_mode & 07777)) chmod(hostPath.c_str(), st.st_mode & 07777);
+      if (current != (st.st_mode & 07777)) ChangeMode(t, st.st_mode & 07777);
       return err;
     }
   }
-  if (current != mode && chmod(hostPath.c_str(), mode) != 0) return errno;
+  if (current != mode && ChangeMode(t, mode) != 0) return errno;
   return 0;
+}
+
+}  // namespace
+
+int ReadDosAttrXattr(const std::string& hostPath) {
+  return ReadXattr({hostPath.c_str(), -1});
+}
+
+uint8_t DosAttrOf(const std::string& hostPath, const struct stat& st, bool dotName) {
+  return AttrOf({hostPath.c_str(), -1}, st, dotName);
+}
+
+uint8_t DosAttrOfFd(int fd, const struct stat& st, bool dotName) {
+  return AttrOf({nullptr, fd}, st, dotName);
+}
+
+int WriteDosAttr(const std::string& hostPath, const struct stat& st, bool dotName, uint8_t attr) {
+  return WriteAttr({hostPath.c_str(), -1}, st, dotName, attr);
+}
+
+int WriteDosAttrFd(int fd, const struct stat& st, bool dotName, uint8_t attr) {
+  return WriteAttr({nullptr, fd}, st, dotName, attr);
 }
 
 }  // namespace pl

@@ -15,9 +15,13 @@ namespace pl {
 int ReadDosAttrXattr(const std::string& hostPath);
 // The attribute byte of a host file; `st` is its stat (links followed).
 uint8_t DosAttrOf(const std::string& hostPath, const struct stat& st, bool dotName);
+// The same for a file held open.
+uint8_t DosAttrOfFd(int fd, const struct stat& st, bool dotName);
 // Gives a host file the attribute byte (the directory and volume bits are not taken from it):
 // the owner write bit for read-only, the extended attribute for hidden, system and archive when
 // they differ from what the file shows now. Returns 0 or the errno of the failed call.
 int WriteDosAttr(const std::string& hostPath, const struct stat& st, bool dotName, uint8_t attr);
+// The same for a file held open.
+int WriteDosAttrFd(int fd, const struct stat& st, bool dotName, uint8_t attr);
 
 }  // namespace pl

@@ -64,7 +64,13 @@ PosixDos::PosixDos(const PosixDosOptions& options) : faultHook_(options.faultHoo
     if (m.letter < 'A' || m.letter > 'Z' || m.hostRoot.empty()) continue;
     table_.push_back(m);
   }
-  if (table_.empty()) table_ = ParseDriveTable(std::getenv("PL44_DRIVES"), std::getenv("HOME"));
+  if (table_.empty()) {
+    // A table with a fault is refused whole: a drive silently missing or pointing elsewhere would
+    // put the user's files under other letters than they asked for.
+    const char* text = std::getenv("PL44_DRIVES");
+    if (std::string problem = DriveTableProblem(text); !problem.empty()) throw DriveTableError(problem);
+    table_ = ParseDriveTable(text, std::getenv("HOME"));
+  }
   for (auto& m : table_) {
     m.hostRoot = NormalHostPath(m.hostRoot, "/");
     Drive& d = drives_[m.letter - 'A'];
@@ -110,14 +116,14 @@ PosixDos::PosixDos(const PosixDosOptions& options) : faultHook_(options.faultHoo
   Drive& d = drives_[best];
   d.cwdHost = SplitHost(bestRest);
   RefreshCwdDos(best);
-  // A directory whose DOS path passes 79 characters cannot be current: take its deepest ancestor.
-  bool shortened = false;
+  // A directory whose DOS path passes 79 characters cannot be current: take its deepest ancestor
+  // (start-up says so).
   while (!d.cwdHost.empty() && JoinDosPath(best, d.cwdDos).size() > kMaxDosPath) {
     d.cwdHost.pop_back();
     d.cwdDos.pop_back();
-    shortened = true;
+    startShortened_ = true;
   }
-  if (shortened && chdir(HostDirOf(best, d.cwdHost).c_str()) != 0) {
+  if (startShortened_ && chdir(HostDirOf(best, d.cwdHost).c_str()) != 0) {
     d.cwdHost.clear();
     d.cwdDos.clear();
   }
@@ -125,6 +131,7 @@ PosixDos::PosixDos(const PosixDosOptions& options) : faultHook_(options.faultHoo
 
 PosixDos::~PosixDos() {
   for (auto& [h, rec] : handles_) close(rec.fd);
+  for (auto& [h, rec] : dirs_) close(rec.fd);
 }
 
 std::string PosixDos::HostDirOf(int drive, const std::vector<std::string>& parts) const {
@@ -376,6 +383,13 @@ void PosixDos::Relisted(const std::string& hostDir, const std::string& dosName, 
   auto it = dir->second.find(dosName);
   if (it != dir->second.end() && it->second.hostName == hostName)
     it->second = {st.st_dev, st.st_ino, hostName};
+}
+
+void PosixDos::RelistedHost(const std::string& hostDir, const std::string& hostName, const struct stat& st) {
+  auto dir = listed_.find(hostDir);
+  if (dir == listed_.end()) return;
+  for (auto& [dosName, rec] : dir->second)
+    if (rec.hostName == hostName) rec = {st.st_dev, st.st_ino, hostName};
 }
 
 bool PosixDos::StillListed(const Resolved& r) {

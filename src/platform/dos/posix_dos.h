@@ -34,6 +34,7 @@ class PosixDos final : public Dos {
   int MakeDir(std::string_view path) override;
   int RemoveDir(std::string_view path) override;
   int64_t DiskFree(int drive) override;
+  int64_t DiskFreeAt(std::string_view dir) override;
   uint16_t Version() override { return 0x0500; }
 
   int FindFirst(std::string_view pattern, uint8_t attrMask, SearchRec& rec) override;
@@ -56,14 +57,24 @@ class PosixDos final : public Dos {
   int SetFileTime(FileHandle handle, uint16_t time, uint16_t date) override;
   int Close(FileHandle handle) override;
 
+  int OpenDirectory(std::string_view dosDir, DirHandle& dir) override;
+  void CloseDirectory(DirHandle dir) override;
+  bool SameDirectory(DirHandle a, DirHandle b) override;
+  int TargetOf(DirHandle from, std::string_view name, DirHandle to, TargetInfo& info) override;
+  int CopyFileTo(DirHandle from, std::string_view name, DirHandle to, const CopyRequest& request) override;
+  int MoveFileTo(DirHandle from, std::string_view name, DirHandle to, const CopyRequest& request) override;
+  int EraseIn(DirHandle dir, std::string_view name) override;
+
   uint8_t TakeCriticalError() override;
 
   std::string GetEnv(std::string_view name) override;
   std::string ProgramDirectory() override;
+  std::string ProgramFile() override;
   int OpenProgramFile(FileHandle& handle) override;
   std::optional<std::string> FindOnPath(std::string_view name) override;
   std::optional<std::string> HostPath(std::string_view dosPath) override;
   std::optional<std::string> DosPathOfHost(std::string_view hostPath) override;
+  bool StartDirectoryShortened() override { return startShortened_; }
 
  private:
   struct Drive {
@@ -100,6 +111,27 @@ class PosixDos final : public Dos {
     std::string hostPath;
     bool timeFixed = false;
     timespec fixedTime{};
+    // A locked scratch file: removed by Close when its name still leads to it.
+    bool removeOnClose = false;
+    std::string hostDir;
+    std::string dosName;
+  };
+
+  // A directory held open for copy, move and delete.
+  struct HeldDir {
+    int fd = -1;
+    std::string hostDir;  // its host path when it was opened: where its search listed its names
+    std::string dosDir;   // its DOS path then
+    std::shared_ptr<DirListing> listing;  // read through fd; read again when the directory changed
+  };
+  // A file of a held directory, as a name leads to it.
+  struct HeldFile {
+    std::string hostName;
+    std::string dosName;
+    std::string dosPath;    // for the fault hook
+    struct stat st{};       // links followed
+    struct stat entry{};    // the directory entry itself
+    bool relisted = false;  // the name leads to another file than the one its search listed
   };
 
   // --- resolution ---
@@ -121,6 +153,21 @@ class PosixDos final : public Dos {
   void Relisted(const std::string& hostDir, const std::string& dosName, const std::string& hostName,
                 const struct stat& st);
   bool StillListed(const Resolved& r);
+  // After we wrote `hostName` anew: the names listed for it stand for the new file.
+  void RelistedHost(const std::string& hostDir, const std::string& hostName, const struct stat& st);
+
+  // --- files of held directories ---
+  HeldDir* FindDir(DirHandle h);
+  std::shared_ptr<DirListing> HeldListing(HeldDir& d, int& err);
+  int FindInHeld(HeldDir& d, std::string_view name, HeldFile& out);
+  // The two directories of a copy or move and its source file, which may not be a directory.
+  int HeldSource(DirHandle from, std::string_view name, DirHandle to, HeldDir*& src, HeldDir*& dst,
+                 HeldFile& file);
+  int OpenHeldSource(HeldDir& d, const HeldFile& file, int& fd);
+  // The copy itself, from an open source into a temporary file renamed to the target.
+  int CopyHeld(const HeldFile& file, int sourceFd, HeldDir& to, const CopyRequest& request);
+  int CopyFailure(int err, HostAccess access);
+  void Changed(HeldDir& d);
 
   int Fail(const DosFailure& f);
   int FailErrno(int err, HostAccess access) { return Fail(MapErrno(err, access)); }
@@ -136,14 +183,21 @@ class PosixDos final : public Dos {
   int critical_ = -1;
   std::string hostPathVar_;
   std::string programPath_;
+  bool startShortened_ = false;
   std::function<int(std::string_view, std::string_view)> faultHook_;
   std::unordered_map<std::string, std::shared_ptr<DirListing>> cache_;
   std::unordered_map<std::string, std::unordered_map<std::string, Listed>> listed_;
   std::deque<std::string> listedOrder_;
   std::map<int, Handle> handles_;
+  std::map<int, HeldDir> dirs_;
+  int nextDir_ = 1;
 };
 
 // Host path helpers shared by the implementation files.
 std::string JoinHost(const std::string& dir, const std::string& name);
+// A rename that never replaces an existing entry (`from` and `to` relative to the directory
+// descriptors, or AT_FDCWD): 0 or the errno, EEXIST for a name that is taken. Every rename that
+// must not replace (DOS rename, move) goes through it.
+int RenameNoReplace(int fromDir, const std::string& from, int toDir, const std::string& to);
 
 }  // namespace pl

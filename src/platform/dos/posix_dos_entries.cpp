@@ -22,22 +22,32 @@ bool SameInode(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// rename that never replaces an existing entry.
-int RenameNoReplace(const std::string& from, const std::string& to) {
-  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-  if (errno != EINVAL && errno != ENOSYS) return errno;
-  // A file system without the flag: ask first (the window is small and DOS had it too).
-  struct stat st;
-  if (lstat(to.c_str(), &st) == 0) return EEXIST;
-  return rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
-}
-
 DosFailure AsPathFailure(DosFailure f) {
   if (f.code == doserr::kFileNotFound) f.code = doserr::kPathNotFound;
   return f;
 }
 
 }  // namespace
+
+int RenameNoReplace(int fromDir, const std::string& from, int toDir, const std::string& to) {
+  if (renameat2(fromDir, from.c_str(), toDir, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  struct stat st;
+  if (fstatat(fromDir, from.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno;
+  if (!S_ISDIR(st.st_mode)) {
+    // A file system without the flag: a new link fails on an existing name, as the rename should.
+    if (linkat(fromDir, from.c_str(), toDir, to.c_str(), 0) == 0) {
+      if (unlinkat(fromDir, from.c_str(), 0) == 0) return 0;
+      int err = errno;
+      unlinkat(toDir, to.c_str(), 0);  // the file keeps the name it had
+      return err;
+    }
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK) return errno;
+  }
+  // Neither (a directory, or no hard links): ask first (the window is small and DOS had it too).
+  if (fstatat(toDir, to.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return EEXIST;
+  return renameat(fromDir, from.c_str(), toDir, to.c_str()) == 0 ? 0 : errno;
+}
 
 int PosixDos::MakeDir(std::string_view path) {
   if (int err = Fault("mkdir", path)) return Fail(AsPathFailure(MapErrno(err, HostAccess::Write)));
@@ -118,7 +128,7 @@ int PosixDos::Rename(std::string_view from, std::string_view to) {
   std::string toHost = JoinHost(dst.hostDir, target);
   Invalidate(src.hostDir);
   Invalidate(dst.hostDir);
-  if (int err = RenameNoReplace(fromHost, toHost)) {
+  if (int err = RenameNoReplace(AT_FDCWD, fromHost, AT_FDCWD, toHost)) {
     if (err == EEXIST || err == ENOTEMPTY) return doserr::kAccessDenied;
     return FailErrno(err, HostAccess::Write);
   }
@@ -253,6 +263,21 @@ int64_t PosixDos::DiskFree(int drive) {
     Fail(MapErrno(errno == ENOENT ? ENOMEDIUM : errno, HostAccess::Read));
     return -1;
   }
+  return static_cast<int64_t>(vfs.f_bavail) * static_cast<int64_t>(vfs.f_frsize);
+}
+
+int64_t PosixDos::DiskFreeAt(std::string_view dir) {
+  auto parts = SplitDosPath(dir, current_);
+  if (!parts || !DriveExists(parts->drive)) return -1;
+  if (int err = Fault("diskfree", dir)) {
+    Fail(MapErrno(err, HostAccess::Read));
+    return -1;
+  }
+  // Every part names a directory: walk them all ("C:\WORK" and "C:\WORK\" alike).
+  Resolved r;
+  if (WalkDirectories(*parts, parts->parts.size(), r).code != 0) return DiskFree(parts->drive);
+  struct statvfs vfs;
+  if (statvfs(r.hostDir.c_str(), &vfs) != 0) return DiskFree(parts->drive);
   return static_cast<int64_t>(vfs.f_bavail) * static_cast<int64_t>(vfs.f_frsize);
 }
 

@@ -169,6 +169,11 @@ std::string PosixDos::ProgramDirectory() {
   return DosPathOfHost(DirectoryOf(NormalHostPath(programPath_, CwdOrRoot()))).value_or("");
 }
 
+std::string PosixDos::ProgramFile() {
+  if (programPath_.empty()) return {};
+  return DosPathOfHost(NormalHostPath(programPath_, CwdOrRoot())).value_or("");
+}
+
 // `dir`\`name`, when it exists; a host executable without extension also answers to NAME.EXE and
 // NAME.COM.
 std::optional<std::string> PosixDos::FindIn(const std::string& dir, std::string_view name) {

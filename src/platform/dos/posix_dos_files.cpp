@@ -1,5 +1,6 @@
 // PosixDos: files by handle (open, create, read, write, seek, dates, close).
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,6 +38,67 @@ int OpenRegular(const std::string& path, int flags, mode_t mode, int& err) {
   }
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return fd;
+}
+
+bool SameInode(int fd, const std::string& path) {
+  struct stat a, b;
+  return fstat(fd, &a) == 0 && lstat(path.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// The scratch file made anew under an exclusive lock. What is found in its place is taken away
+// first: a file left behind (its lock free) or planted, a link or any other entry, never followed.
+// A file whose lock another process holds is in use: EWOULDBLOCK. After the lock is taken the name
+// must still lead to the file, since another process may have removed a file it took for stale.
+int CreateLockedScratch(const std::string& host, int& err) {
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    int fd = open(host.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+      if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        err = errno;
+        close(fd);
+        return -1;
+      }
+      if (SameInode(fd, host)) return fd;
+      close(fd);
+      continue;
+    }
+    if (errno != EEXIST) {
+      err = errno;
+      return -1;
+    }
+    struct stat st;
+    if (lstat(host.c_str(), &st) != 0) continue;
+    if (S_ISDIR(st.st_mode)) {
+      err = EISDIR;
+      return -1;
+    }
+    if (S_ISREG(st.st_mode)) {
+      int old = open(host.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+      if (old < 0) {
+        if (errno == ENOENT || errno == ELOOP) continue;
+        err = errno;
+        return -1;
+      }
+      if (flock(old, LOCK_EX | LOCK_NB) != 0) {
+        err = errno;
+        close(old);
+        return -1;
+      }
+      if (SameInode(old, host) && unlink(host.c_str()) != 0) {
+        err = errno;
+        close(old);
+        return -1;
+      }
+      close(old);
+      continue;
+    }
+    if (unlink(host.c_str()) != 0 && errno != ENOENT) {
+      err = errno;
+      return -1;
+    }
+  }
+  err = EAGAIN;
+  return -1;
 }
 
 }  // namespace
@@ -132,8 +194,24 @@ int PosixDos::Create(std::string_view path, const CreateOptions& options, FileHa
     }
   }
   std::string host = JoinHost(r.hostDir, target);
-  int flags = O_RDWR | (options.privateFile ? O_NOFOLLOW : 0);
   struct stat st;
+  if (options.lockedScratch) {
+    int err = 0;
+    int fd = CreateLockedScratch(host, err);
+    Invalidate(r.hostDir);
+    if (fd < 0) return err == EWOULDBLOCK ? doserr::kAccessDenied : FailErrno(err, HostAccess::Write);
+    std::string dosName = existing ? existing->dosName : form.value_or("");
+    if (fstat(fd, &st) == 0) Relisted(r.hostDir, dosName, target, st);
+    int rc = AddHandle(fd, openmode::kReadWrite, host, handle);
+    if (rc == doserr::kOk) {
+      Handle& added = handles_[handle];
+      added.removeOnClose = true;
+      added.hostDir = r.hostDir;
+      added.dosName = dosName;
+    }
+    return rc;
+  }
+  int flags = O_RDWR | (options.privateFile ? O_NOFOLLOW : 0);
   bool present = lstat(host.c_str(), &st) == 0;
   if (present && S_ISLNK(st.st_mode) && stat(host.c_str(), &st) != 0) present = false;  // dangling
   int fd;
@@ -263,6 +341,11 @@ int PosixDos::Close(FileHandle handle) {
     // Writes after the date was set moved the modification time again; DOS keeps the date set.
     timespec times[2] = {{0, UTIME_OMIT}, rec.fixedTime};
     futimens(rec.fd, times);
+  }
+  if (rec.removeOnClose) {
+    // Removed while the lock is still held, so that no other process takes the name meanwhile.
+    if (SameInode(rec.fd, rec.hostPath) && unlink(rec.hostPath.c_str()) == 0) Forget(rec.hostDir, rec.dosName);
+    Invalidate(rec.hostDir);
   }
   int rc = close(rec.fd);
   if (fault) return FailErrno(fault, HostAccess::Write);

@@ -9,6 +9,7 @@ struct LocalTime {
   int year = 1980, month = 1, day = 1;  // month 1..12
   int hour = 0, minute = 0, second = 0;
   int weekday = 2;  // 0 = Sunday .. 6 = Saturday
+  int millisecond = 0;
 };
 
 class Clock {

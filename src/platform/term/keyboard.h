@@ -1,6 +1,8 @@
 // The keyboard (and the mouse buttons), as the BIOS keyboard services and the mouse driver gave them.
 #pragma once
 
+#include <optional>
+
 #include "platform/term/keys.h"
 
 namespace pl {
@@ -17,6 +19,13 @@ class Keyboard {
   // Waits for the next key and returns its BIOS code; mouse buttons arrive as E9xxh..EFxxh.
   // The real keyboard presents the screen before it waits.
   virtual KeyCode ReadKey() = 0;
+  // Waits at most `ms` milliseconds for a key: the key, or nothing when the time passed first (the
+  // command loop wakes so to show the clock's new minute). A keyboard that cannot time out waits
+  // for the key.
+  virtual std::optional<KeyCode> ReadKeyWithin(int ms) {
+    (void)ms;
+    return ReadKey();
+  }
   // True when a key is waiting (it stays waiting). Never blocks.
   virtual bool KeyPressed() = 0;
   // Whether mouse reporting is on (the program's "mouse driver present").

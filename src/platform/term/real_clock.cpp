@@ -7,7 +7,9 @@
 namespace pl {
 
 LocalTime RealClock::Now() {
-  std::time_t t = std::time(nullptr);
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  std::time_t t = ts.tv_sec;
   std::tm tm{};
   localtime_r(&t, &tm);
   LocalTime lt;
@@ -18,6 +20,7 @@ LocalTime RealClock::Now() {
   lt.minute = tm.tm_min;
   lt.second = tm.tm_sec;
   lt.weekday = tm.tm_wday;
+  lt.millisecond = static_cast<int>(ts.tv_nsec / 1000000);
   return lt;
 }
 

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <vector>
 
 #include "platform/term/cell_painter.h"
 #include "platform/term/cp437.h"
@@ -62,6 +63,34 @@ bool SpeaksXtermModes(const std::string& term) {
 bool SpeaksModifyOtherKeys(const std::string& term) {
   return StartsWithAny(term, {"xterm", "tmux", "screen", "vte", "gnome", "konsole", "alacritty", "kitty",
                               "foot", "wezterm", "contour", "ghostty"});
+}
+
+constexpr KeyCode kCtrlC = 0x2E03;  // as a PC keyboard gives it: the C key's scan code, character 03h
+
+// `text` in lines of at most `width` columns, broken at blanks (a word longer than a line goes on
+// over the next ones).
+std::vector<std::string> WrapWords(std::string_view text, size_t width) {
+  std::vector<std::string> lines;
+  std::string line;
+  while (!text.empty()) {
+    size_t blank = text.find(' ');
+    std::string_view word = text.substr(0, blank);
+    text = blank == std::string_view::npos ? std::string_view() : text.substr(blank + 1);
+    while (word.size() > width) {
+      if (!line.empty()) lines.push_back(std::move(line));
+      line.clear();
+      lines.emplace_back(word.substr(0, width));
+      word.remove_prefix(width);
+    }
+    if (!line.empty() && line.size() + 1 + word.size() > width) {
+      lines.push_back(std::move(line));
+      line.clear();
+    }
+    if (!line.empty()) line += ' ';
+    line += word;
+  }
+  if (!line.empty()) lines.push_back(std::move(line));
+  return lines;
 }
 
 bool NoColorRequested() {
@@ -133,6 +162,13 @@ struct Terminal::Impl {
   void ApplySize();
   void Poll(int timeoutMs);
   KeyCode TakeKey();
+  // Drops what was typed while the request for a larger terminal was shown; when one of those keys
+  // was Alt-X, Esc or Ctrl-C, throws TerminalLeft, at once where `mayLeave`, else at the next key
+  // wait.
+  void DropBlindKeys(bool mayLeave);
+  bool leaveAsked = false;
+  // The next key, waiting until `until` (a NowMs time) at most; forever without one.
+  std::optional<KeyCode> WaitForKey(std::optional<int64_t> until);
 
   // On the plain DOS screen the terminal is in normal mode; a key wait there reads raw for its
   // duration, so that the key is neither echoed nor held back until a line end.
@@ -170,10 +206,9 @@ void Terminal::Impl::Open() {
   // The guard goes in before curses starts, so that curses keeps its own signal handlers out.
   if (opt.guardProcess) InstallTerminalGuard({opt.inFd, opt.outFd, haveTermios, original, {}, wake[1]});
 
-  if (!TerminalTypeKnown(termName, opt.outFd)) {
-    std::string name = termName;
+  if (std::string problem = TerminalTypeProblem(termName, opt.outFd); !problem.empty()) {
     Close();
-    throw std::runtime_error("the terminal type \"" + name + "\" is not known here");
+    throw std::runtime_error(problem);
   }
   int outDup = dup(opt.outFd), inDup = dup(opt.inFd);
   outFile = outDup >= 0 ? fdopen(outDup, "w") : nullptr;
@@ -287,6 +322,9 @@ void Terminal::Impl::HandleWake() {
     WriteAll(opt.outFd, TerminfoString("smcup") + modesOn);
     clearok(curscr, TRUE);
     painter.Invalidate();
+    // The stop showed the cursor behind curses' back: tell curses so, or it would think a hidden
+    // cursor still hidden and never hide it again.
+    curs_set(1);
     shownCursor = -1;
     resizePending = true;
   }
@@ -294,11 +332,16 @@ void Terminal::Impl::HandleWake() {
 }
 
 void Terminal::Impl::ShowNotice() {
-  char text[160];
-  std::snprintf(text, sizeof text, "Please make the terminal at least 80 x %d (it is %d x %d now).",
+  char text[200];
+  std::snprintf(text, sizeof text,
+                "Please make the terminal at least 80 x %d (it is %d x %d now). Alt-X, Esc or Ctrl-C "
+                "ends the program.",
                 screen.Rows(), COLS, LINES);
   werase(stdscr);
-  mvwaddnstr(stdscr, 0, 0, text, COLS);
+  // The whole request, in lines of the terminal's width broken between words.
+  int row = 0;
+  for (const std::string& line : WrapWords(text, static_cast<size_t>(std::max(COLS, 1))))
+    if (row < LINES) mvwaddnstr(stdscr, row++, 0, line.c_str(), COLS);
   if (shownCursor != 0) curs_set(0);
   shownCursor = 0;
   leaveok(stdscr, TRUE);
@@ -391,20 +434,42 @@ Terminal::~Terminal() {
   impl_->Close();
 }
 
-KeyCode Terminal::ReadKey() {
-  Impl& t = *impl_;
-  Impl::RawWhileWaiting rawWait(t);
-  t.Present();
-  for (;;) {
-    // Keys typed while the terminal is too small went in blind: they are not acted on.
-    if (!t.dosActive && t.noticeShown) t.keys.clear();
-    if (!t.keys.empty()) return t.TakeKey();
-    if (t.inputClosed) throw TerminalClosed();
-    int timeout = -1;
-    if (auto d = t.decoder.Deadline())
-      timeout = static_cast<int>(std::clamp<int64_t>(*d - NowMs(), 0, INT_MAX));
-    t.Poll(timeout);
+void Terminal::Impl::DropBlindKeys(bool mayLeave) {
+  if (!dosActive && noticeShown) {
+    // Keys typed while the terminal is too small went in blind: they are not acted on, except the
+    // ones that leave.
+    for (const DecodedKey& k : keys)
+      if (k.code == key::kAltX || k.code == key::kEsc || k.code == kCtrlC) leaveAsked = true;
+    keys.clear();
   }
+  // The program ends at a key wait, never in the middle of work that only looks for a key.
+  if (leaveAsked && mayLeave) throw TerminalLeft();
+}
+
+std::optional<KeyCode> Terminal::Impl::WaitForKey(std::optional<int64_t> until) {
+  RawWhileWaiting rawWait(*this);
+  Present();
+  for (;;) {
+    DropBlindKeys(true);
+    if (!keys.empty()) return TakeKey();
+    if (inputClosed) throw TerminalClosed();
+    int64_t now = NowMs();
+    if (until && now >= *until) return std::nullopt;
+    // Poll until the time is up, or until the decoder must decide about a lone Esc.
+    int timeout = -1;
+    std::optional<int64_t> wake = until;
+    if (auto d = decoder.Deadline()) wake = wake ? std::min(*wake, *d) : *d;
+    if (wake) timeout = static_cast<int>(std::clamp<int64_t>(*wake - now, 0, INT_MAX));
+    Poll(timeout);
+  }
+}
+
+KeyCode Terminal::ReadKey() {
+  return *impl_->WaitForKey(std::nullopt);
+}
+
+std::optional<KeyCode> Terminal::ReadKeyWithin(int ms) {
+  return impl_->WaitForKey(NowMs() + std::max(ms, 0));
 }
 
 bool Terminal::KeyPressed() {
@@ -413,10 +478,7 @@ bool Terminal::KeyPressed() {
   // Work that polls for a key also gets its screen shown, a few times a second at most.
   if (!t.dosActive && NowMs() - t.lastPresentMs >= 50) t.Present();
   t.Poll(0);
-  if (!t.dosActive && t.noticeShown) {
-    t.keys.clear();
-    return false;
-  }
+  t.DropBlindKeys(false);
   return !t.keys.empty();
 }
 

@@ -4,6 +4,9 @@
 // DOS screen and its speaker, and it presents a Screen (the cell grid) whenever the grid is flushed
 // or a key is awaited.
 //
+// A terminal smaller than the grid shows, instead of it, the whole request for a larger one; there
+// Alt-X, Esc and Ctrl-C end the program (TerminalLeft), other keys are dropped.
+//
 // While it exists the terminal is in raw mode (no ISIG, no IXON: Ctrl-C, Ctrl-S, Ctrl-Q and Ctrl-Z
 // are keys), with keypad application mode, bracketed paste, mouse reporting and modifyOtherKeys on
 // where the terminal has them. It is given back on destruction and on every other way out (signals,
@@ -43,10 +46,16 @@ struct TerminalClosed : InputClosed {
   TerminalClosed() : InputClosed("the terminal input was closed") {}
 };
 
+// The user ended the program where the terminal was too small to show it (Alt-X, Esc or Ctrl-C on
+// the request for a larger terminal).
+struct TerminalLeft : InputClosed {
+  TerminalLeft() : InputClosed("the program was left on the request for a larger terminal") {}
+};
+
 class Terminal final : public Keyboard, public DosScreen, public Sound {
  public:
-  // Takes over the terminal and presents `screen` from now on. Throws std::runtime_error when the
-  // terminal type is unknown.
+  // Takes over the terminal and presents `screen` from now on. Throws std::runtime_error, before
+  // anything is written, when the terminal type is unknown or cannot place the cursor (TERM=dumb).
   explicit Terminal(Screen& screen, TerminalOptions options = {});
   ~Terminal() override;
   Terminal(const Terminal&) = delete;
@@ -54,6 +63,7 @@ class Terminal final : public Keyboard, public DosScreen, public Sound {
 
   // --- Keyboard ---
   KeyCode ReadKey() override;
+  std::optional<KeyCode> ReadKeyWithin(int ms) override;
   bool KeyPressed() override;
   bool MousePresent() const override;
   MousePosition LastMousePosition() const override;

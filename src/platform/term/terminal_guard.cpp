@@ -13,7 +13,12 @@
 namespace pl {
 namespace {
 
-constexpr int kAllSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH};
+// Every signal that would end the process or stop it, and the two that only wake the key wait.
+// A fault (SIGSEGV, SIGBUS, SIGFPE, SIGILL), an abort, a broken pipe or a timer ends it as before,
+// but with the terminal given back first.
+constexpr int kAllSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,   SIGTSTP, SIGCONT, SIGWINCH,
+                               SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,    SIGABRT, SIGSYS,  SIGPIPE,
+                               SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ};
 constexpr size_t kMaxLeave = 512;
 
 // Everything here is read by signal handlers: plain data, set before the handlers go in.
@@ -89,7 +94,9 @@ void OnSignal(int sig) {
       Restore();
       g.installed = 0;
       signal(sig, SIG_DFL);
-      raise(sig);  // delivered, with the default action, as this handler returns
+      // Delivered, with the default action, as this handler returns (a fault that was not sent
+      // happens again there, and ends the process the same way).
+      raise(sig);
   }
   errno = saved;
 }

@@ -1,6 +1,7 @@
 // Gives the terminal back on every way out of the process, not only the orderly one: SIGINT, SIGTERM,
-// SIGHUP and SIGQUIT (restore, then die of the signal as before), SIGTSTP (restore, stop, and come
-// back full screen on SIGCONT), an uncaught exception (std::terminate) and std::exit.
+// SIGHUP, SIGQUIT, the faults (SIGSEGV, SIGBUS, SIGFPE, SIGILL), SIGABRT, SIGPIPE, SIGUSR1/2 and the
+// timers (restore, then die of the signal as before), SIGTSTP (restore, stop, and come back full
+// screen on SIGCONT), an uncaught exception (std::terminate) and std::exit.
 //
 // Signal handlers cannot call curses, so what must be written and set is prepared beforehand:
 // the bytes that leave the full-screen mode and the terminal settings found at start.

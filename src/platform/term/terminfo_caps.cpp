@@ -5,16 +5,18 @@
 
 namespace pl {
 
-bool TerminalTypeKnown(const std::string& name, int fd) {
+std::string TerminalTypeProblem(const std::string& name, int fd) {
   TERMINAL* before = cur_term;
   int err = 0;
-  bool known = setupterm(name.c_str(), fd, &err) == OK;
-  if (known) {
-    TERMINAL* probe = cur_term;
-    set_curterm(before);
-    del_curterm(probe);
-  }
-  return known;
+  if (setupterm(name.c_str(), fd, &err) != OK)
+    return "the terminal type \"" + name + "\" is not known here";
+  bool addressing = !TerminfoString("cup").empty();
+  TERMINAL* probe = cur_term;
+  set_curterm(before);
+  del_curterm(probe);
+  if (!addressing)
+    return "the terminal type \"" + name + "\" cannot place the cursor: Pelicrate needs a full-screen terminal";
+  return {};
 }
 
 std::string TerminfoString(const char* name) {

@@ -6,9 +6,10 @@
 
 namespace pl {
 
-// Whether the terminfo database describes the terminal type `name` (asked before curses starts,
-// so that an unknown type is refused cleanly).
-bool TerminalTypeKnown(const std::string& name, int fd);
+// Why the terminal type `name` cannot show the full screen: not described by the terminfo database,
+// or without cursor addressing (TERM=dumb, a printing terminal). Empty when it can. Asked before
+// curses starts, so that such a terminal is refused before anything is written to it.
+std::string TerminalTypeProblem(const std::string& name, int fd);
 
 // The string capability `name` ("smkx", "rmcup", "kmous", ...); empty when the terminal has none.
 std::string TerminfoString(const char* name);

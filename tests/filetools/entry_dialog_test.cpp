@@ -1,0 +1,443 @@
+// The one-line entry dialog of every kind over the main screen, and the rename of a file (F6).
+// Kinds 1, 2 and 3 open at screen row 8, all others at row 5: window row r is screen row top + r,
+// window column c screen column 8 + c. The prompt "Entry? " stands at window row 4, column 2, the
+// field right behind it (screen column 17).
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "core/archive_system.h"
+#include "filetools/entry_dialog.h"
+#include "platform/text.h"
+#include "support/file_fixtures.h"
+#include "support/golden.h"
+#include "support/run_program.h"
+
+namespace pl {
+namespace {
+
+using test::GoldenMasks;
+using test::LeftRow;
+using test::MakeThreeFiles;
+using test::MatchesGolden;
+using test::RunProgram;
+using test::TestHost;
+using test::TestHostOptions;
+namespace fs = std::filesystem;
+
+// The free space of the test machine's disk, after "Bytes free = " in the RIGHT status block.
+const GoldenMasks kBytesFree = {{21, 56, 12}};
+
+constexpr int kFieldCol = 17;
+
+int TopOf(EntryKind kind) {
+  return kind == kEntryEditorName || kind == kEntryDriveList || kind == kEntryTempDirectory ? 8 : 5;
+}
+
+// The three files in C:\ (the LEFT window) and C:\OUT (the RIGHT window), the main screen drawn.
+void StartOnThreeFiles(TestHost& host, const std::vector<std::string>& args = {"C:\\", "C:\\OUT"}) {
+  MakeThreeFiles(host);
+  host.MakeDir("OUT");
+  ASSERT_FALSE(RunProgram(host, args).ended);
+}
+
+EntryResult Enter(TestHost& host, EntryKind kind) {
+  return EntryDialog(host.session, kind);
+}
+
+// The dialog waiting for a key that was not queued: the screen as it stands then.
+void OpenAndStop(TestHost& host, EntryKind kind) {
+  EXPECT_THROW(EntryDialog(host.session, kind), KeysExhausted);
+}
+
+std::string FieldText(const TestHost& host, EntryKind kind, int len) {
+  return host.TextAt(TopOf(kind) + 4, kFieldCol, len);
+}
+
+TEST(EntryDialogScreens, EveryKindAsItOpens) {
+  for (int k = kEntryArchiveName; k <= kEntryTagDate; ++k) {
+    auto kind = static_cast<EntryKind>(k);
+    TestHost host;
+    StartOnThreeFiles(host);
+    Session& s = host.session;
+    s.config.Set(cfg::kTempDirectory, "C:\\TEMP");
+    s.config.Set(cfg::kZipDate, "123190");
+    s.config.Set(cfg::kTagDate, "12-31-90");
+    s.entryDialog.lastArchiveName = "BACKUP";
+    OpenAndStop(host, kind);
+    char name[32];
+    std::snprintf(name, sizeof name, "filetools/entry_kind_%02d", k);
+    EXPECT_TRUE(MatchesGolden(host.screen, name, kBytesFree)) << k;
+  }
+}
+
+TEST(EntryDialog, EscOrAnEmptyFieldGivesBackTheSettingSoStoringItChangesNothing) {
+  struct Case {
+    EntryKind kind;
+    StringField setting;
+    std::string value;
+  } cases[] = {
+      {kEntryEditorName, cfg::kEditorName, "QEDIT.EXE"},
+      {kEntryDriveList, cfg::kDriveList, "CDEF"},
+      {kEntryProgramName, cfg::kProgramName, "PL44"},
+      {kEntryListerName, cfg::kListerName, "LIST.COM"},
+      {kEntryScannerName, cfg::kScannerName, "SCAN.EXE /A"},
+      {kEntryZipDate, cfg::kZipDate, "010191"},
+      {kEntryTagDate, cfg::kTagDate, "01-01-91"},
+  };
+  TestHost host;
+  StartOnThreeFiles(host);
+  Session& s = host.session;
+  for (const Case& c : cases) {
+    s.config.Set(c.setting, c.value);
+    host.Keys("Ctrl-Y", "other", "Esc");
+    EntryResult r = Enter(host, c.kind);
+    EXPECT_FALSE(r.confirmed) << c.value;
+    EXPECT_EQ(r.text, c.value);
+    host.Keys("Ctrl-Y", "Enter");
+    r = Enter(host, c.kind);
+    EXPECT_FALSE(r.confirmed) << c.value;
+    EXPECT_EQ(r.text, c.value);
+    // Typed letters come back as capitals.
+    host.Keys("Ctrl-Y", "new.exe", "Enter");
+    r = Enter(host, c.kind);
+    EXPECT_TRUE(r.confirmed) << c.value;
+    EXPECT_EQ(r.text, std::string("NEW.EXE").substr(0, c.kind == kEntryZipDate ? 6 : 7));
+  }
+  EXPECT_EQ(host.keyboard.queue.size(), 0u);
+}
+
+TEST(EntryDialog, TheTemporaryDirectoryIsClearedByAnEmptyFieldAndKeptByEsc) {
+  TestHost host;
+  StartOnThreeFiles(host);
+  Session& s = host.session;
+  int bells = 0;
+  host.screen.SetBellHook([&] { ++bells; });
+  s.config.Set(cfg::kTempDirectory, "C:\\TEMP");
+  host.Keys("Ctrl-Y", "Esc");
+  EntryResult r = Enter(host, kEntryTempDirectory);
+  EXPECT_FALSE(r.confirmed);
+  EXPECT_EQ(r.text, "C:\\TEMP");
+  host.Keys("Ctrl-Y", "Enter");
+  r = Enter(host, kEntryTempDirectory);
+  EXPECT_FALSE(r.confirmed);
+  EXPECT_EQ(r.text, "");
+  host.Keys("Enter");
+  r = Enter(host, kEntryTempDirectory);
+  EXPECT_TRUE(r.confirmed);
+  EXPECT_EQ(r.text, "C:\\TEMP");
+  // The caution comes with a bell each time, unless beeps and bells are off.
+  EXPECT_EQ(bells, 3);
+  s.config.Set(cfg::kBeeps, false);
+  host.Keys("Esc");
+  Enter(host, kEntryTempDirectory);
+  EXPECT_EQ(bells, 3);
+}
+
+TEST(ArchiveNameDialog, PakShowsTheExeButLooksOnlyForAPak) {
+  TestHost host;
+  StartOnThreeFiles(host);
+  Session& s = host.session;
+  s.config.Set(cfg::kHotSystem, kPak);
+  host.WriteFile("OUT/NEW.EXE", "x");
+  host.Keys("new", "Enter");
+  EntryResult r = Enter(host, kEntryArchiveName);
+  EXPECT_TRUE(r.confirmed);
+  EXPECT_EQ(r.text, "C:\\OUT\\NEW");
+
+  host.WriteFile("OUT/NEW.PAK", "x");
+  host.Keys("Ctrl-Y", "new", "Enter");
+  OpenAndStop(host, kEntryArchiveName);
+  EXPECT_EQ(host.TextAt(7, 10, 22), "Using PAK to compress.");
+  EXPECT_EQ(host.TextAt(9, 26, 14), ".PAK (or .EXE)");
+  EXPECT_EQ(host.TextAt(11, 10, 25), "NEW.PAK exists in C:\\OUT ");
+  EXPECT_TRUE(MatchesGolden(host.screen, "filetools/archive_name_exists", kBytesFree));
+}
+
+TEST(ArchiveNameDialog, ReEnterKeepsTheNameEscGivesNothingAndOkTakesIt) {
+  TestHost host;
+  StartOnThreeFiles(host);
+  Session& s = host.session;
+  host.WriteFile("OUT/OLD.ZIP", "x");
+  // Lower-case r answers too; the question's rows are cleared, the field holds the name with the
+  // cursor behind it.
+  host.Keys("old", "Enter", "x", "r");
+  OpenAndStop(host, kEntryArchiveName);
+  EXPECT_EQ(FieldText(host, kEntryArchiveName, 9), "OLD      ");
+  EXPECT_EQ(host.screen.CursorRow(), 9);
+  EXPECT_EQ(host.screen.CursorCol(), kFieldCol + 3);
+  EXPECT_EQ(host.TextAt(11, 10, 30), std::string(30, ' '));
+  EXPECT_EQ(host.TextAt(12, 10, 30), std::string(30, ' '));
+  EXPECT_EQ(host.TextAt(7, 10, 22), "Using ZIP to compress.");
+
+  // Esc to the question: nothing, but the name is offered again next time.
+  host.Keys("Ctrl-Y", "old", "Enter", "Esc");
+  EntryResult r = Enter(host, kEntryArchiveName);
+  EXPECT_FALSE(r.confirmed);
+  EXPECT_EQ(r.text, "");
+  EXPECT_EQ(s.entryDialog.lastArchiveName, "OLD");
+  host.Keys("Enter", "o");
+  r = Enter(host, kEntryArchiveName);
+  EXPECT_TRUE(r.confirmed);
+  EXPECT_EQ(r.text, "C:\\OUT\\OLD");
+
+  // Esc in the field: nothing, and the last name stays.
+  host.Keys("Ctrl-Y", "other", "Esc");
+  r = Enter(host, kEntryArchiveName);
+  EXPECT_FALSE(r.confirmed);
+  EXPECT_EQ(r.text, "");
+  EXPECT_EQ(s.entryDialog.lastArchiveName, "OLD");
+}
+
+TEST(ArchiveNameDialog, OnlyOneDosNameWithoutExtensionIsTaken) {
+  TestHost host;
+  StartOnThreeFiles(host, {"C:\\", "C:\\"});
+  Session& s = host.session;
+  // A blank, a dot or a wildcard beeps and the field stays open.
+  host.Keys("a b", "Enter", "Ctrl-Y", "a.b", "Enter", "Ctrl-Y", "a*", "Enter");
+  OpenAndStop(host, kEntryArchiveName);
+  EXPECT_EQ(host.sound.sounds, 3);
+  EXPECT_EQ(FieldText(host, kEntryArchiveName, 3), "A* ");
+  EXPECT_EQ(s.entryDialog.lastArchiveName, "");
+  // In a root the result has one backslash.
+  host.Keys("Ctrl-Y", "new", "Enter");
+  EntryResult r = Enter(host, kEntryArchiveName);
+  EXPECT_EQ(r.text, "C:\\NEW");
+}
+
+TEST(ArchiveNameDialog, TheArchiveTheNewerFilesNamedIsTakenWithoutAQuestion) {
+  TestHost host;
+  StartOnThreeFiles(host);
+  Session& s = host.session;
+  host.WriteFile("OUT/OLD.ZIP", "x");
+  s.archiveWindow.newerArchiveFlag = true;
+  s.archiveWindow.newerArchiveName = "OLD";
+  host.Keys("old", "Enter");
+  EntryResult r = Enter(host, kEntryArchiveName);
+  EXPECT_TRUE(r.confirmed);
+  EXPECT_EQ(r.text, "C:\\OUT\\OLD");
+  EXPECT_EQ(s.entryDialog.lastArchiveName, "");
+  EXPECT_FALSE(s.archiveWindow.newerArchiveFlag);
+
+  // Another name is checked as always, and the offer is gone.
+  s.archiveWindow.newerArchiveFlag = true;
+  host.Keys("old2", "Enter");
+  r = Enter(host, kEntryArchiveName);
+  EXPECT_EQ(r.text, "C:\\OUT\\OLD2");
+  EXPECT_EQ(s.entryDialog.lastArchiveName, "OLD2");
+  EXPECT_FALSE(s.archiveWindow.newerArchiveFlag);
+  // Any dialog ends the offer.
+  s.archiveWindow.newerArchiveFlag = true;
+  host.Keys("Esc");
+  Enter(host, kEntryTagDate);
+  EXPECT_FALSE(s.archiveWindow.newerArchiveFlag);
+}
+
+class WindowDirectoryDialog : public ::testing::Test {
+ protected:
+  WindowDirectoryDialog() : host(Options()) {}
+  static TestHostOptions Options() {
+    TestHostOptions o;
+    o.moreDrives = "D";
+    return o;
+  }
+  void SetUp() override {
+    fs::create_directories(host.DriveRoot('D') / "WORK");
+    std::ofstream(host.DriveRoot('D') / "A.TXT") << "a";
+    host.MakeDir("SUB");
+    // The LEFT window on D:, the current drive C:.
+    ASSERT_FALSE(RunProgram(host, {"D:\\", "C:\\"}).ended);
+    ASSERT_EQ(host.dos->CurrentDrive(), 2);
+  }
+  EntryResult Typed(std::string_view text) {
+    host.Keys(text, "Enter");
+    return EntryDialog(host.session, kEntryWindowDirectory);
+  }
+  TestHost host;
+};
+
+TEST_F(WindowDirectoryDialog, PathsAreTakenInFullOnTheWindowsDrive) {
+  struct Case {
+    std::string_view typed;
+    std::string_view result;
+  } cases[] = {
+      {"\\work", "D:\\WORK"},
+      {"\\work\\", "D:\\WORK"},
+      {"d:\\work\\..\\work", "D:\\WORK"},
+      {"sub", "C:\\SUB"},
+      {"c:\\sub", "C:\\SUB"},
+      {"\\", "D:\\"},
+      // A root is taken without a test, even of a drive that is not there.
+      {"e:\\", "E:\\"},
+  };
+  for (const Case& c : cases) {
+    EntryResult r = Typed(c.typed);
+    EXPECT_TRUE(r.confirmed) << c.typed;
+    EXPECT_EQ(r.text, c.result) << c.typed;
+  }
+}
+
+TEST_F(WindowDirectoryDialog, APathToNothingEmptiesTheFieldABadNameBeeps) {
+  // No such directory, or a file: the field is emptied and the edit goes on.
+  for (std::string_view typed : {"\\nowhere", "\\a.txt", "work", "f:\\x"}) {
+    host.Keys(typed, "Enter");
+    OpenAndStop(host, kEntryWindowDirectory);
+    EXPECT_EQ(FieldText(host, kEntryWindowDirectory, 10), std::string(10, ' ')) << typed;
+    EXPECT_EQ(host.sound.sounds, 0);
+  }
+  // Not DOS names: a beep, the text stays.
+  host.Keys("\\wo rk", "Enter");
+  OpenAndStop(host, kEntryWindowDirectory);
+  EXPECT_EQ(FieldText(host, kEntryWindowDirectory, 7), "\\WO RK ");
+  EXPECT_EQ(host.sound.sounds, 1);
+  host.Keys("Esc");
+  EntryResult r = EntryDialog(host.session, kEntryWindowDirectory);
+  EXPECT_FALSE(r.confirmed);
+  EXPECT_EQ(r.text, "");
+}
+
+TEST_F(WindowDirectoryDialog, CtrlF5ChangesTheCurrentWindowCtrlF3GoesBack) {
+  Session& s = host.session;
+  host.Keys("Ctrl-F5", "\\work", "Enter");
+  RunProgram(host, {"D:\\", "C:\\"});
+  EXPECT_EQ(s.left.Path(), "D:\\WORK\\*.*");
+  EXPECT_EQ(s.left.Drive(), "D:");
+  EXPECT_EQ(s.loop.previousPath[0], "D:\\*.*");
+  host.Keys("Ctrl-F3");
+  RunProgram(host, {"D:\\", "C:\\"});
+  EXPECT_EQ(s.left.Path(), "D:\\*.*");
+
+  // A root of a drive that is not there: taken, and the window is empty.
+  host.Keys("Ctrl-F5", "e:\\", "Enter");
+  RunProgram(host, {"D:\\", "C:\\"});
+  EXPECT_EQ(s.left.Path(), "E:\\*.*");
+  EXPECT_EQ(s.left.Drive(), "E:");
+  EXPECT_EQ(s.left.Count(), 0);
+
+  // Esc changes nothing, not even the path to go back to.
+  host.Keys("Ctrl-F5", "Esc");
+  RunProgram(host, {"D:\\", "C:\\"});
+  EXPECT_EQ(s.left.Path(), "D:\\*.*");
+  EXPECT_EQ(s.loop.previousPath[0], "D:\\*.*");
+  EXPECT_EQ(s.left.Count(), 1);
+}
+
+TEST(DirectoryNameDialogs, OneDosNameAndForANewDirectoryABackslashBeforeIt) {
+  TestHost host;
+  StartOnThreeFiles(host);
+  struct Case {
+    EntryKind kind;
+    std::string_view typed;
+    bool taken;
+  } cases[] = {
+      {kEntryNewDirectory, "\\newdir", true},      {kEntryNewDirectory, "newdir.1", true},
+      {kEntryNewDirectory, "\\a\\b", false},       {kEntryNewDirectory, "a b", false},
+      {kEntryRenameDirectory, "newname", true},    {kEntryRenameDirectory, "\\newname", false},
+      {kEntryRenameDirectory, "c:newname", false}, {kEntryRenameDirectory, "toolongname", false},
+  };
+  for (const Case& c : cases) {
+    int sounds = host.sound.sounds;
+    // A refused name stays in the field; Esc then leaves.
+    host.Keys(c.typed, "Enter", "Esc");
+    EntryResult r = Enter(host, c.kind);
+    EXPECT_EQ(r.confirmed, c.taken) << c.typed;
+    EXPECT_EQ(r.text, c.taken ? UpperCase(c.typed) : "") << c.typed;
+    EXPECT_EQ(host.sound.sounds, sounds + (c.taken ? 0 : 1)) << c.typed;
+    host.keyboard.queue.clear();
+  }
+}
+
+TEST(RenameFile, F6RenamesTheCursorFileAndTheEntryTakesTheNewName) {
+  TestHost host;
+  MakeThreeFiles(host);
+  // README is the cursor entry.
+  host.Keys("F6", "notes.txt", "Enter");
+  RunProgram(host);
+  EXPECT_TRUE(fs::exists(host.Host("notes.txt")));
+  EXPECT_FALSE(fs::exists(host.Host("README")));
+  const FileEntry& e = host.session.left.list[0];
+  EXPECT_EQ(std::string(e.name.data(), 5), "NOTES");
+  EXPECT_EQ(e.name[5], '\0');
+  EXPECT_EQ(std::string(e.ext.data(), 3), "TXT");
+  EXPECT_EQ(LeftRow(host, 1).substr(0, 16), "  NOTES    TXT 0");
+}
+
+TEST(RenameFile, ANameWithoutADotFillsOnlyTheNameField) {
+  TestHost host;
+  host.WriteFile("B.PAS", "b");
+  host.Keys("F6", "bpas", "Enter");
+  RunProgram(host);
+  const FileEntry& b = host.session.left.list[0];
+  EXPECT_EQ(std::string(b.name.data(), 4), "BPAS");
+  EXPECT_EQ(b.ext, (std::array<char, 3>{}));
+  EXPECT_EQ(EntryName(b), "BPAS.");
+  EXPECT_EQ(host.ReadFile("bpas"), "b");
+}
+
+TEST(RenameFile, ANameInUseIsRefusedWithABeepAndNothingChanges) {
+  TestHost host;
+  MakeThreeFiles(host);
+  host.Keys("F6", "a.txt", "Enter");
+  RunProgram(host);
+  EXPECT_EQ(host.sound.sounds, 1);
+  EXPECT_EQ(EntryName(host.session.left.list[0]), "README.");
+  EXPECT_EQ(fs::file_size(host.Host("README")), 1000u);
+  EXPECT_EQ(fs::file_size(host.Host("A.TXT")), 1234567u);
+
+  // A name that is no DOS name keeps the dialog open; Esc leaves it without a rename.
+  host.Keys("F6", "a b", "Enter", "Esc");
+  RunProgram(host);
+  EXPECT_EQ(host.sound.sounds, 2);
+  EXPECT_EQ(EntryName(host.session.left.list[0]), "README.");
+
+  // With beeps and bells off the refusal is silent.
+  host.session.config.Set(cfg::kBeeps, false);
+  host.Keys("F6", "b.pas", "Enter");
+  RunProgram(host);
+  EXPECT_EQ(host.sound.sounds, 2);
+  EXPECT_EQ(EntryName(host.session.left.list[0]), "README.");
+}
+
+TEST(RenameFile, ALongHostNameStaysUntilANewDosNameIsGiven) {
+  TestHost host;
+  host.WriteFile("My Notes.txt", "m");
+  host.Keys("F6", "mynote~1.txt", "Enter");
+  RunProgram(host);
+  EXPECT_EQ(host.ReadFile("My Notes.txt"), "m");
+  EXPECT_EQ(EntryName(host.session.left.list[0]), "MYNOTE~1.TXT");
+  host.Keys("F6", "notes.txt", "Enter");
+  RunProgram(host);
+  EXPECT_EQ(host.ReadFile("notes.txt"), "m");
+  EXPECT_FALSE(fs::exists(host.Host("My Notes.txt")));
+}
+
+TEST(RenameFile, TheRightWindowsCursorFileToo) {
+  TestHost host;
+  MakeThreeFiles(host);
+  host.WriteFile("OUT/X.ZIP", "z");
+  host.Keys("Tab", "F6", "y.zip", "Enter");
+  RunProgram(host, {"C:\\", "C:\\OUT"});
+  EXPECT_EQ(host.ReadFile("OUT/y.zip"), "z");
+  EXPECT_EQ(EntryName(host.session.right.list[0]), "Y.ZIP");
+}
+
+TEST(TagDateEntry, AltF5StoresTheDateAndTagsByIt) {
+  TestHost host;
+  MakeThreeFiles(host);  // all dated 01-05-91
+  host.Keys("Alt-F5", "01-05-91", "Enter");
+  RunProgram(host);
+  EXPECT_EQ(host.session.config.Get(cfg::kTagDate), "01-05-91");
+  EXPECT_EQ(host.session.win.taggedCount, 3);
+  // Esc keeps the stored date and tags nothing.
+  host.Keys("Alt-F5", "Ctrl-Y", "12-31-99", "Esc");
+  RunProgram(host);
+  EXPECT_EQ(host.session.config.Get(cfg::kTagDate), "01-05-91");
+  EXPECT_EQ(host.session.win.taggedCount, 0);
+}
+
+}  // namespace
+}  // namespace pl
