@@ -11,7 +11,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 
 #include "common/child_process.h"
@@ -282,8 +281,7 @@ int SendMembers(Call& call, const OpenedArchive& archive, const ExtractRequest& 
       return Fail(call, "the printer is not ready (PL44_PRINTER names none that can be reached)");
   }
   std::string error;
-  const char* tmp = std::getenv("TMPDIR");
-  auto scratch = ScratchDir::Create(tmp && tmp[0] == '/' ? tmp : "/tmp", error);
+  auto scratch = ScratchDir::Create(TempRoot(), error);
   if (!scratch) return Fail(call, "cannot make a scratch directory (" + error + ")");
   auto unpacked = UnpackMembers(call, archive, *chosen, *scratch, request.password, true);
   if (!unpacked) return 1;

@@ -23,6 +23,9 @@ struct OpenedArchive {
 // file's, or when it exists and holds no ARC archive; `mustExist` also fails on a missing archive.
 std::optional<OpenedArchive> OpenArchive(Call& call, const ArchiveName& name, bool mustExist);
 
+// The directory for scratch files that need not lie beside anything: $TMPDIR, else /tmp.
+std::string TempRoot();
+
 // A private directory (mode 0700) in `parent`, removed with everything in it at the end of its
 // scope, links removed and never followed.
 class ScratchDir {
