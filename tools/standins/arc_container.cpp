@@ -131,6 +131,12 @@ const std::array<uint16_t, 256>& CrcTable() {
 
 }  // namespace
 
+std::string ShownName(std::string_view stored) {
+  std::string out;
+  for (unsigned char c : stored) out += c < 0x20 || c == 0x7f ? '?' : static_cast<char>(c);
+  return out;
+}
+
 bool ArcFile::HasUnknownMethods() const {
   for (const auto& m : members)
     if (m.method > kLastArcMethod) return true;
@@ -144,7 +150,8 @@ uint16_t ArcCrc(std::span<const uint8_t> bytes, uint16_t crc) {
 }
 
 std::optional<ArcFile> ReadArcFile(const std::string& hostPath, std::string& error) {
-  Fd fd(open(hostPath.c_str(), O_RDONLY | O_CLOEXEC));
+  // Opened without waiting: a FIFO in an archive's place must not hang us; it is refused below.
+  Fd fd(open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   struct stat st;
   if (fd.get() < 0 || fstat(fd.get(), &st) != 0) {
     error = "cannot read it (" + Errno() + ")";
@@ -174,7 +181,8 @@ std::optional<ArcFile> ReadArcFile(const std::string& hostPath, std::string& err
       return std::nullopt;
     }
     file.end = pos;
-    if (got == 0) break;  // no end marker, but nothing else either
+    // No end marker, or only its first byte: nothing else either.
+    if (got == 0 || (got == 1 && h[0] == kMarker)) break;
     if (got < 2 || h[0] != kMarker) {
       file.damage = "a member header is damaged";
       break;
@@ -196,7 +204,7 @@ std::optional<ArcFile> ReadArcFile(const std::string& hostPath, std::string& err
     m.unpacked = m.method == 1 ? m.packed : Le32(h + 25);
     m.offset = pos;
     if (m.End() > file.size) {
-      file.damage = "it ends inside the data of " + m.name;
+      file.damage = "it ends inside the data of " + ShownName(m.name);
       break;
     }
     file.members.push_back(m);

@@ -13,6 +13,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pl::standin {
@@ -51,6 +52,9 @@ struct ArcFile {
   int64_t TrailerStart() const { return end + 2 <= size ? end + 2 : size; }
   bool HasUnknownMethods() const;
 };
+
+// A stored name as it may be shown on the screen: control characters as '?'.
+std::string ShownName(std::string_view stored);
 
 // The archive at `hostPath`; nothing, with `error` set, when the file cannot be read or holds no
 // ARC archive (at its start, or at 8601 after a PAK self-extracting program).

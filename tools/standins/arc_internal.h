@@ -89,9 +89,6 @@ bool Killed(const BackendResult& result);
 // Why a backend run did not succeed, for the failure line: its error, its end, or its status.
 std::string WhyNot(const BackendResult& result, std::string_view tool);
 
-// A stored name as it may be shown on the screen: control characters as '?'.
-std::string ShownName(std::string_view stored);
-
 // The DOS date-time of a host modification time, date in the high half.
 uint32_t DosDateTimeOf(time_t t);
 

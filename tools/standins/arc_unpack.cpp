@@ -280,12 +280,6 @@ std::string WhyNot(const BackendResult& result, std::string_view tool) {
   return std::string(tool) + " ended with status " + std::to_string(result.status);
 }
 
-std::string ShownName(std::string_view stored) {
-  std::string out;
-  for (unsigned char c : stored) out += c < 0x20 || c == 0x7f ? '?' : static_cast<char>(c);
-  return out;
-}
-
 int TestArchive(Call& call, const ArchiveName& name, const std::vector<std::string>& names,
                 const std::optional<std::string>& password) {
   auto a = OpenArchive(call, name, true);
