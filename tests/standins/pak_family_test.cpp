@@ -26,6 +26,14 @@ class PakLines : public ArcStandinTest {
     PutText(b, kTrailer);
     WriteBytes(Left("M.PAK"), b);
   }
+  // The one line for a DOS self-extracting program, and nothing made.
+  void ExpectCannotMakeAProgram(const ChildResult& r) {
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(
+        r.err,
+        "PAK: making a DOS self-extracting program (/EXE) cannot be done on Linux; nothing was changed.\n");
+    EXPECT_TRUE(Entries(Out()).empty());
+  }
   // P.PAK in C:\LEFT: members stored with directories, the DOS way and the Unix way.
   void PathArchive() {
     WriteBytes(Left("P.PAK"), WithCrcs(BuildArc({{.name = "SUB\\F.TXT", .data = Text("in sub\n")},
@@ -132,13 +140,7 @@ TEST_F(PakLines, CompressLines) {
        }},
       {"a self-extracting program cannot be made here", [&] { ThreeFiles(); },
        [&] { return "PAK a /exe D:\\OUT\\NEW.PAK " + Respond({"A.TXT"}); },
-       [&](const ChildResult& r) {
-         EXPECT_EQ(r.status, 1);
-         EXPECT_EQ(r.err,
-                   "PAK: making a DOS self-extracting program (/EXE) cannot be done on Linux; nothing was "
-                   "changed.\n");
-         EXPECT_TRUE(Entries(Out()).empty());
-       }},
+       [&](const ChildResult& r) { ExpectCannotMakeAProgram(r); }},
       {"a switch PAK does not know", [&] { ThreeFiles(); }, [] { return "PAK a /Z D:\\OUT\\NEW.PAK A.TXT"; },
        [&](const ChildResult& r) {
          EXPECT_EQ(r.status, 1);
@@ -232,8 +234,7 @@ TEST_F(PakLines, ExtractLines) {
          EXPECT_NE(r.out.find("No errors detected"), std::string::npos);
        }},
       {"test of an archive with a crushed member: arc tests the others, lsar the crushed one",
-       [&] { CrushedArchive(); },
-       [] { return "PAK T C:\\LEFT\\M.PAK D:\\OUT"; },
+       [&] { CrushedArchive(); }, [] { return "PAK T C:\\LEFT\\M.PAK D:\\OUT"; },
        [&](const ChildResult& r) {
          EXPECT_EQ(r.status, 1);  // its data is no real crushed stream
          EXPECT_NE(r.out.find("Testing file: D.TXT"), std::string::npos);
@@ -259,13 +260,7 @@ TEST_F(PakLines, ExtractLines) {
        }},
       {"convert to a self-extracting program cannot be done here", [&] { LeftArchive({}, "X.PAK"); },
        [] { return "PAK C /EXE C:\\LEFT\\X.PAK D:\\OUT"; },
-       [&](const ChildResult& r) {
-         EXPECT_EQ(r.status, 1);
-         EXPECT_EQ(r.err,
-                   "PAK: making a DOS self-extracting program (/EXE) cannot be done on Linux; nothing was "
-                   "changed.\n");
-         EXPECT_TRUE(Entries(Out()).empty());
-       }},
+       [&](const ChildResult& r) { ExpectCannotMakeAProgram(r); }},
       {"crushed members go to unar, the others to arc; what does not check out is not written",
        [&] { CrushedArchive(); }, [] { return "PAK E /WP C:\\LEFT\\M.PAK D:\\OUT"; },
        [&](const ChildResult& r) {
