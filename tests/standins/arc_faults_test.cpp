@@ -25,7 +25,9 @@ class ArcFaults : public ArcStandinTest {
     EXPECT_EQ(ReadFile(Out("X.ARC")), before);
     EXPECT_EQ(ReadFile(Left("BIG.DAT")), NoiseBytes(400000));
     EXPECT_EQ(ReadFile(Left("C.TXT")), PackableText());
-    if (!scratchMayStay) EXPECT_EQ(Entries(Out()), std::vector<std::string>{"X.ARC"}) << r.err;
+    if (scratchMayStay) return;
+    EXPECT_EQ(Entries(Out()), std::vector<std::string>{"X.ARC"}) << r.err;
+    EXPECT_TRUE(Entries(tree.Path("tmp")).empty()) << ::testing::PrintToString(Entries(tree.Path("tmp")));
   }
   // Everything below the tree's root, relative paths.
   std::vector<std::string> AllFiles() const {

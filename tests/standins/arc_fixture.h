@@ -127,10 +127,11 @@ class ArcStandinTest : public ::testing::Test {
     Reset();
   }
 
-  // Empty drives: C:\LEFT (the current directory), C:\PL, D:\OUT, and FAKE for programs.
+  // Empty drives: C:\LEFT (the current directory), C:\PL, D:\OUT; FAKE for programs, tmp for
+  // the stand-ins' scratch files.
   void Reset() {
-    for (const char* dir : {"c", "d", "FAKE"}) std::filesystem::remove_all(tree.Path(dir));
-    for (const char* dir : {"c/LEFT", "c/PL", "d/OUT", "FAKE"}) tree.MakeDir(dir);
+    for (const char* dir : {"c", "d", "FAKE", "tmp"}) std::filesystem::remove_all(tree.Path(dir));
+    for (const char* dir : {"c/LEFT", "c/PL", "d/OUT", "FAKE", "tmp"}) tree.MakeDir(dir);
     env.clear();
   }
 
@@ -160,7 +161,9 @@ class ArcStandinTest : public ::testing::Test {
     std::vector<std::string> e = {"PATH=" + tree.Path("FAKE") + ":" + PL_BIN_DIR + ":/usr/bin:/bin",
                                   "HOME=" + tree.root,
                                   "PL44_DRIVES=C=" + tree.Path("c") + ";D=" + tree.Path("d")};
-    for (const char* keep : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS", "TZ", "TMPDIR"})
+    // Scratch files go into the tree too: a stand-in killed in a test leaves nothing on the machine.
+    e.push_back("TMPDIR=" + tree.Path("tmp"));
+    for (const char* keep : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS", "TZ"})
       if (const char* v = std::getenv(keep)) e.push_back(std::string(keep) + "=" + v);
     for (const auto& more : env) {
       std::string name = more.substr(0, more.find('=') + 1);
@@ -304,6 +307,7 @@ class ArcStandinTest : public ::testing::Test {
       c.after(r);
       for (const auto& dir : {Left(), Out()})
         for (const auto& name : Entries(dir)) EXPECT_FALSE(name.starts_with(".pl44")) << dir << "/" << name;
+      EXPECT_TRUE(Entries(tree.Path("tmp")).empty());
     }
   }
 

@@ -112,6 +112,8 @@ class Adding {
     BackendRun run;
     run.program = arc;
     run.workDir = scratch->Path();
+    // arc keeps scratch files of its own in TMPDIR and leaves them when a write fails.
+    run.env = {"TMPDIR=" + scratch->Path()};
     run.args = {ArcCommandWord("a", request_.password), freshName};
     run.args.insert(run.args.end(), links.begin(), links.end());
     run.userTerminal = request_.userTerminal;

@@ -72,6 +72,7 @@ int DeleteMembers(Call& call, const OpenedArchive& archive, const std::vector<si
     BackendRun run;
     run.program = *arc;
     run.workDir = DirOf(rewrite->Temp());
+    run.env = {"TMPDIR=" + run.workDir};  // arc's own scratch files go with ours
     run.args = {"d", rewrite->Temp()};
     std::set<std::string> names;
     for (size_t i : chosen)

@@ -23,7 +23,6 @@ std::string Errno() {
   return std::strerror(errno);
 }
 
-
 bool ForArc(const ArcMember& m) {
   return m.method <= kLastArcMethod;
 }
@@ -237,6 +236,7 @@ std::optional<std::vector<std::optional<std::string>>> UnpackMembers(
     BackendRun run;
     run.program = *tool;
     run.workDir = *out;
+    run.env = {"TMPDIR=" + *dir};  // the backends' own scratch files go with ours
     std::string hidden;
     if (quiet) run.output = &hidden;
     if (batch.arcMethods) {
@@ -303,6 +303,7 @@ int TestArchive(Call& call, const ArchiveName& name, const std::vector<std::stri
     BackendRun run;
     run.program = *tool;
     run.workDir = *dir;
+    run.env = {"TMPDIR=" + *dir};
     if (arcMethods) {
       run.args = {ArcCommandWord("t", password), *subset};
     } else {
