@@ -179,6 +179,9 @@ struct BackendRun {
   // When set, standard output is collected here (at most 64 MiB) instead of shown.
   std::string* output = nullptr;
   int timeLimitSeconds = DefaultTimeLimit();  // 0: none (a pager, an editor)
+  // "NAME=value" entries the backend gets on top of our environment, for example TMPDIR pointing
+  // into a scratch directory of ours, so that what a failed backend leaves there goes with it.
+  std::vector<std::string> env;
 };
 
 struct BackendResult {
