@@ -81,24 +81,6 @@ void ShowNothingToDo(Session& s) {
   ShowProcessedCount(s, 0);
 }
 
-// The DOS screen of one runner: opened at once, closed by Close or, when an error passes, on the
-// way out, so that the bracket never stays open.
-class DosScreenBracket {
- public:
-  explicit DosScreenBracket(Session& s) : s_(s) { EnterDosScreen(s_); }
-  ~DosScreenBracket() { Close(); }
-  DosScreenBracket(const DosScreenBracket&) = delete;
-  DosScreenBracket& operator=(const DosScreenBracket&) = delete;
-  void Close() {
-    if (open_) LeaveDosScreen(s_);
-    open_ = false;
-  }
-
- private:
-  Session& s_;
-  bool open_ = true;
-};
-
 // The response file of one run: created locked, closed and removed when the run is over, whichever
 // way it ends.
 class ResponseFile {
@@ -133,33 +115,6 @@ class ResponseFile {
   std::string path_;
   FileHandle handle_ = -1;
   bool open_ = false;
-};
-
-// The current directories of the current drive and of another one, put back when the run ends.
-class DirectoryKeeper {
- public:
-  explicit DirectoryKeeper(Dos& dos) : dos_(dos), drive_(dos.CurrentDrive()) { dos_.GetCurrentDir(-1, dir_); }
-  ~DirectoryKeeper() {
-    if (!otherDir_.empty()) dos_.ChangeDir(otherDir_);
-    dos_.SetCurrentDrive(drive_);
-    dos_.ChangeDir(dir_);
-  }
-  DirectoryKeeper(const DirectoryKeeper&) = delete;
-  DirectoryKeeper& operator=(const DirectoryKeeper&) = delete;
-
-  // Makes `dir` (with its drive) current.
-  void GoTo(const std::string& dir) {
-    int drive = DriveNumberOf(dir);
-    if (drive >= 0 && drive != drive_ && otherDir_.empty()) dos_.GetCurrentDir(drive, otherDir_);
-    if (drive >= 0) dos_.SetCurrentDrive(drive);
-    dos_.ChangeDir(dir);
-  }
-
- private:
-  Dos& dos_;
-  int drive_;
-  std::string dir_;
-  std::string otherDir_;
 };
 
 // What a file's directory search gives; nothing when it does not exist.
@@ -223,6 +178,14 @@ void LeaveDosScreen(Session& s) {
   screen.SetCursor(CursorShape::Hidden);
   screen.SetTextAttr(r.savedAttr);
   s.platform.dosScreen.Leave();
+}
+
+void DosWrite(Session& s, std::string_view text) {
+  Put(s, text);
+}
+
+void DosNewLine(Session& s) {
+  NewLine(s);
 }
 
 bool EscapePressed(Session& s) {

@@ -15,6 +15,7 @@
 
 #include "core/op_result.h"
 #include "core/session.h"
+#include "platform/dos/dos_path.h"
 
 namespace pl {
 
@@ -35,6 +36,10 @@ int RunProgram(Session& s, std::string_view commandLine, bool throughInterpreter
 void EnterDosScreen(Session& s);
 void LeaveDosScreen(Session& s);
 
+// Text on the plain DOS screen, and the end of a line there (CR LF).
+void DosWrite(Session& s, std::string_view text);
+void DosNewLine(Session& s);
+
 // Reads a waiting key, if any; true only when it was Esc. Any other key is consumed and lost.
 bool EscapePressed(Session& s);
 
@@ -44,6 +49,52 @@ void ShowProcessedCount(Session& s, int n);
 // "This function is aborted...press any key to continue..." and one key (an alarm first when
 // Beeps/Bells is on).
 void ShowAborted(Session& s);
+
+// The DOS screen of one command: opened at once, closed by Close or, when an error passes, on the
+// way out, so that the bracket never stays open. The runners and the builders that run programs
+// themselves use it.
+class DosScreenBracket {
+ public:
+  explicit DosScreenBracket(Session& s) : s_(s) { EnterDosScreen(s_); }
+  ~DosScreenBracket() { Close(); }
+  DosScreenBracket(const DosScreenBracket&) = delete;
+  DosScreenBracket& operator=(const DosScreenBracket&) = delete;
+  void Close() {
+    if (open_) LeaveDosScreen(s_);
+    open_ = false;
+  }
+
+ private:
+  Session& s_;
+  bool open_ = true;
+};
+
+// The current directories of the current drive and of another one, put back when the run ends.
+class DirectoryKeeper {
+ public:
+  explicit DirectoryKeeper(Dos& dos) : dos_(dos), drive_(dos.CurrentDrive()) { dos_.GetCurrentDir(-1, dir_); }
+  ~DirectoryKeeper() {
+    if (!otherDir_.empty()) dos_.ChangeDir(otherDir_);
+    dos_.SetCurrentDrive(drive_);
+    dos_.ChangeDir(dir_);
+  }
+  DirectoryKeeper(const DirectoryKeeper&) = delete;
+  DirectoryKeeper& operator=(const DirectoryKeeper&) = delete;
+
+  // Makes `dir` (with its drive) current.
+  void GoTo(const std::string& dir) {
+    int drive = DriveNumberOf(dir);
+    if (drive >= 0 && drive != drive_ && otherDir_.empty()) dos_.GetCurrentDir(drive, otherDir_);
+    if (drive >= 0) dos_.SetCurrentDrive(drive);
+    dos_.ChangeDir(dir);
+  }
+
+ private:
+  Dos& dos_;
+  int drive_;
+  std::string dir_;
+  std::string otherDir_;
+};
 
 // How RunWithResponseFile treats its command; the builder sets these from the menu item chosen,
 // never from the command's text (which holds names and the password).
