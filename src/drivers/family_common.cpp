@@ -19,6 +19,10 @@ std::string ChangeDirForm(std::string dir) {
   return dir;
 }
 
+std::string DeleteAllText(std::string_view archiveName) {
+  return std::string(kDeleteAllPrefix) + std::string(archiveName) + std::string(kDeleteAllSuffix);
+}
+
 // Asked on the DOS screen, where the runs follow: Y or N (Esc counts as N), the answer shown
 // behind the question; other keys are ignored.
 bool AskDeleteAll(Session& s, std::string_view name) {
@@ -59,10 +63,6 @@ std::string WithGPassword(Session& s, std::string_view letters) {
 
 InLeftDirectory::InLeftDirectory(Session& s) : keeper_(s.platform.dos) {
   keeper_.GoTo(ChangeDirForm(s.left.Directory()));
-}
-
-std::string DeleteAllText(std::string_view archiveName) {
-  return std::string(kDeleteAllPrefix) + std::string(archiveName) + std::string(kDeleteAllSuffix);
 }
 
 DeleteAllQuestion::DeleteAllQuestion(Session& s, int count)

@@ -73,7 +73,4 @@ class DeleteAllQuestion {
   int confirmed_ = 0;
 };
 
-// The question's text for one archive.
-std::string DeleteAllText(std::string_view archiveName);
-
 }  // namespace pl

@@ -70,33 +70,31 @@ TEST(ArcMenus, EachMenuAsItOpens) {
 
 TEST(ArcArchive, EachItemGivesItsSwitchBeforeTheArchiveAndTheResponseFile) {
   struct Case {
-    const char* key;
+    std::vector<std::string> keys;  // after the name dialog
     const char* line;
     bool move;
   };
   const Case cases[] = {
-      {"a", "ARC -a D:\\OUT\\NEW", false},
-      {"f", "ARC -f D:\\OUT\\NEW", false},
-      {"u", "ARC -u D:\\OUT\\NEW", false},
-      {"m", "ARC -m D:\\OUT\\NEW", true},
-      {"Enter", "ARC -a D:\\OUT\\NEW", false},
-      {"End", "ARC -m D:\\OUT\\NEW", true},
+      {{"a"}, "ARC -a D:\\OUT\\NEW", false},
+      {{"f"}, "ARC -f D:\\OUT\\NEW", false},
+      {{"u"}, "ARC -u D:\\OUT\\NEW", false},
+      {{"m"}, "ARC -m D:\\OUT\\NEW", true},
+      {{"Enter"}, "ARC -a D:\\OUT\\NEW", false},
+      {{"End", "Enter"}, "ARC -m D:\\OUT\\NEW", true},
   };
   for (const Case& c : cases) {
     ArcHost b({"A.TXT", "B.TXT", "C.TXT"});
     b.Tag({"A.TXT", "C.TXT"});
-    if (std::string_view(c.key) == "End")
-      b.host.Keys("NEW", "Enter", "End", "Enter");
-    else
-      b.host.Keys("NEW", "Enter", c.key);
+    b.host.Keys("NEW", "Enter");
+    for (const std::string& k : c.keys) b.host.QueueKeys(k);
     OpResult r = ArcArchive(b.s, b.s.left.Count());
-    ASSERT_EQ(b.host.exec.runs.size(), 1u) << c.key;
+    ASSERT_EQ(b.host.exec.runs.size(), 1u) << c.line;
     const test::ExecRecord& run = b.host.exec.runs[0];
-    EXPECT_EQ(run.Line(), WithResponse(c.line)) << c.key;
+    EXPECT_EQ(run.Line(), WithResponse(c.line));
     EXPECT_EQ(run.currentDir, "C:\\WORK");
     EXPECT_EQ(run.responseFile, "A.TXT\r\nC.TXT\r\n");
     EXPECT_TRUE(r.rereadRight);
-    EXPECT_EQ(r.rereadLeft, c.move) << c.key;
+    EXPECT_EQ(r.rereadLeft, c.move) << c.line;
     EXPECT_TRUE(b.host.keyboard.queue.empty());
   }
 }

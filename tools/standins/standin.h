@@ -13,6 +13,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <ctime>
 #include <functional>
 #include <initializer_list>
@@ -102,6 +103,10 @@ struct FoundFile {
   std::string dosName;  // "A.TXT" (an alias for a host name that is no DOS name)
   std::string dosPath;  // "C:\LEFT\A.TXT"
   std::string hostPath;
+  uint8_t attr = 0;  // as the directory search gives them: DOS attribute, packed time and date, size
+  uint16_t time = 0;
+  uint16_t date = 0;
+  uint32_t size = 0;
 };
 // The regular files a DOS path or pattern names ("C:\LEFT\*.TXT", "A.TXT"), in directory order;
 // hidden and system files only when asked.
@@ -147,11 +152,16 @@ class StagingDir {
   // Links `hostFile` (made absolute) under `dosName` upper-cased; the link's name, or nothing
   // with `error` set when the name is no 8.3 DOS name or is already staged.
   std::optional<std::string> Add(const std::string& hostFile, std::string_view dosName, std::string& error);
+  // The same under a relative DOS path ("SUB\A.TXT", '/' also taken), for backends that store
+  // paths: the directories are made in the staging directory (each part must be a DOS name) and
+  // the path is kept in Names() with '/' between its upper-cased parts ("SUB/A.TXT").
+  std::optional<std::string> AddPath(const std::string& hostFile, std::string_view dosPath, std::string& error);
   const std::string& Path() const { return path_; }
   const std::vector<std::string>& Names() const { return names_; }
 
  private:
   explicit StagingDir(std::string path) : path_(std::move(path)) {}
+  std::optional<std::string> Link(const std::string& hostFile, const std::string& name, std::string& error);
   std::string path_;
   std::vector<std::string> names_;
 };
@@ -174,6 +184,9 @@ struct BackendRun {
   // When set, standard output is collected here (at most 64 MiB) instead of shown.
   std::string* output = nullptr;
   int timeLimitSeconds = DefaultTimeLimit();  // 0: none (a pager, an editor)
+  // "NAME=value" entries the backend gets on top of our environment, for example TMPDIR pointing
+  // into a scratch directory of ours, so that what a failed backend leaves there goes with it.
+  std::vector<std::string> env;
 };
 
 struct BackendResult {
@@ -200,7 +213,9 @@ std::optional<std::string> RequireTool(const Call& call, std::string_view tool);
 // The archive is rewritten into a temporary copy beside it (in a private directory created
 // exclusively in the archive's own directory, so the rename cannot cross file systems) and takes
 // the archive's place only when the backend succeeded and the result reads back. Otherwise, and when
-// the run is cut short, the temporary is removed and the archive stays byte for byte as it was.
+// the run is cut short, the temporary is removed and the archive stays byte for byte as it was:
+// while a rewrite is open, SIGINT, SIGTERM and SIGHUP remove its temporary before they end the
+// process. An archive without its owner's write permission (DOS read-only) is not rewritten.
 class ArchiveRewrite {
  public:
   // `archive` is a host path (a link is followed: the file it leads to is rewritten); it need not
@@ -224,7 +239,11 @@ class ArchiveRewrite {
       : target_(std::move(target)), dir_(std::move(dir)), temp_(std::move(temp)) {}
   std::string target_, dir_, temp_;
   bool committed_ = false;
+  bool guarded_ = false;  // a stopping signal removes the temporary
 };
+
+// The mode a file we create gets: 0666 less the umask.
+mode_t NewFileMode();
 
 // A file given to be put into an archive, as it was when it was given.
 struct SourceFile {
@@ -253,8 +272,6 @@ void Say(const Call& call, std::string_view text);
 int Fail(const Call& call, std::string_view what);
 // "NAME: OPERATION cannot be done on Linux; nothing was changed." Returns 1.
 int CannotBeDoneHere(const Call& call, std::string_view operation);
-// "NAME: this stand-in is not built yet; nothing was changed." Returns 1.
-int NotBuiltYet(const Call& call);
 
 // ---------------------------------------------------------------------------------------------
 // The families (one file each) and the lister, editor and scanner.
