@@ -368,7 +368,7 @@ TEST(LharcUnarchive, InTheArchiveWindowTheTaggedMembersFollowTheArchiveOnTheComm
   }
 }
 
-TEST(LharcUnarchive, TheBareNameUnArchiveLeavesIsTheLeftDirectorysArchive) {
+TEST(LharcUnarchive, ABareArchiveNameIsTheLeftDirectorysArchive) {
   LharcHost b({"X.LZH"});
   b.host.WriteFile("WORK/X.LZH", Text(LzhArchive(FourMembers())));
   ShowLzhMembers(b.s, "C:\\WORK\\X.LZH", {"NOTES.DOC"});
