@@ -54,10 +54,6 @@ void Line(Session& s, int row, int col, std::string_view text) {
   screen.FastWriteWindow(text, row, col, attr);
 }
 
-std::string DriveText(char letter) {
-  return std::string(1, letter) + ":";
-}
-
 // The target without its prefix, and the drives it is searched on, in order.
 struct Target {
   std::string name;
@@ -96,7 +92,7 @@ Walk WalkDrive(Session& s, char letter, Visit visit) {
   LoadDriveTree(s, letter);
   if (!s.tree.tableComplete) return Walk::Cut;
   const DirectoryTree& tree = s.tree.table;
-  const std::string drive = DriveText(letter);
+  const std::string drive = std::string(1, letter) + ":";
   for (int i = 0; i <= tree.Count(); ++i) {
     if (EscapePressed(s)) return Walk::Cut;
     if (!visit(drive + tree.TreePath(i) + "\\")) return Walk::Ended;
@@ -105,8 +101,7 @@ Walk WalkDrive(Session& s, char letter, Visit visit) {
 }
 
 void WriteSearching(Session& s, char letter, const std::string& target) {
-  s.platform.screen.FastWriteWindow("Searching drive " + std::string(1, letter) + " for " + target, kStatusRow, 2,
-                                    s.Colour(colour::kDialogText));
+  Line(s, kStatusRow, 2, "Searching drive " + std::string(1, letter) + " for " + target);
 }
 
 // Whether the drive is searched at all: silently not when it is not mapped.

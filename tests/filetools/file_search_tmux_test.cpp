@@ -74,15 +74,18 @@ TEST(FileSearchInTmux, CtrlSFindsAMemberInsideAZipAndOpensTheArchiveWindowOnIt) 
   tmux.SendKey("Enter");
 
   // The archive window on the found archive, in stored order, the cursor on the member found.
-  ASSERT_TRUE(tmux.WaitFor(
-      [](const std::string& s) { return CapturedLine(s, 3).find(" C:\\PROJ\\DOCS\\ARCH.ZIP ") != std::string::npos; },
+  EXPECT_TRUE(tmux.WaitFor(
+      [](const std::string& s) {
+        return CapturedLine(s, 3).find(" C:\\PROJ\\DOCS\\ARCH.ZIP ") != std::string::npos &&
+               CapturedColumns(CapturedLine(s, 4), 11, 9) == "other.txt" &&
+               CapturedColumns(CapturedLine(s, 5), 11, 10) == "findme.txt" &&
+               CapturedLine(s, 21).find("Total Files  = 2") != std::string::npos;
+      },
       std::chrono::seconds(15), &screen))
       << screen;
-  EXPECT_EQ(CapturedColumns(CapturedLine(screen, 4), 11, 9), "other.txt") << screen;
-  EXPECT_EQ(CapturedColumns(CapturedLine(screen, 5), 11, 10), "findme.txt") << screen;
-  EXPECT_NE(CapturedLine(screen, 21).find("Total Files  = 2"), std::string::npos) << screen;
 
-  // Tagged: the totals box counts its bytes; Esc leaves the window and ends the search.
+  // Space tags the member under the cursor: its 22 bytes (other.txt has 15) say it is the one found.
+  // Esc leaves the window and ends the search.
   tmux.SendKey("Space");
   ASSERT_TRUE(tmux.WaitFor(
       [](const std::string& s) { return CapturedLine(s, 24).find("Tagged Bytes = 22") != std::string::npos; },
