@@ -118,26 +118,28 @@ OpResult UnarchiveCommand(Session& s) {
   CommandSystem system(s);
   RunDirectory here(s, s.left);
   ArchiveWindowState& window = s.archiveWindow;
-  std::string examined;  // the file a self-extracting kind is looked for in
-  int count = 0;
-  if (window.memberExtractionCount != 0) {
+  const bool fromWindow = window.memberExtractionCount != 0;
+  if (fromWindow) {
     // The members go to the family that reads the archive shown, whatever is in use.
     system.Set(ArchiveWindowSystem(s));
-    examined = window.archivePath;
-    count = window.memberCount;
   } else {
     if (s.config.Get(cfg::kAutoUnarchive)) system.Set(SystemForTaggedFile(s, false));
     if (s.win.taggedCount != 0) UntagForeignArchives(s);
-    if (s.win.taggedCount == 0) {
-      UntagAll(s);
-      ShowMessage(s, msg::kIncompatibleUnarchive);
-      return {};
-    }
-    examined = FirstTaggedPath(s);
-    count = s.left.Count();
   }
-  if (system.Get() == kSfxCom || system.Get() == kSfxExe) system.Set(SystemOfProgram(s, system.Get(), examined));
-  OpResult r = RunUnarchiveBuilder(s, system.Get(), count);
+  if (system.Get() == kSfxCom || system.Get() == kSfxExe)
+    system.Set(SystemOfProgram(s, system.Get(), fromWindow ? window.archivePath : FirstTaggedPath(s)));
+  // Nothing left to unpack, or no family that unpacks it: said, rather than doing nothing at all.
+  // The archive shown was read by us; only its family's program is missing.
+  if (fromWindow && system.Get() == kNoSystem) {
+    ShowMessage(s, msg::kArchiverNotInPath);
+    return {};
+  }
+  if (!fromWindow && (s.win.taggedCount == 0 || system.Get() == kNoSystem)) {
+    UntagAll(s);
+    ShowMessage(s, msg::kIncompatibleUnarchive);
+    return {};
+  }
+  OpResult r = RunUnarchiveBuilder(s, system.Get(), fromWindow ? window.memberCount : s.left.Count());
   ActivateCurrentFrame(s);
   return r;
 }
