@@ -31,7 +31,7 @@ test:
 FUZZ_BUILD   := build-fuzz
 FUZZ_SECONDS ?= 10
 FUZZ_TARGETS := zip_reader_fuzz zip_central_fuzz lzh_reader_fuzz arc_reader_fuzz zip_sfx_fuzz lzh_sfx_fuzz pak_sfx_fuzz \
-                lzh_writer_fuzz plcmd_line_fuzz
+                lzh_writer_fuzz plcmd_line_fuzz tree_log_fuzz
 
 fuzz:
 	@CXX=clang++ cmake -S fuzz -B $(FUZZ_BUILD) >/dev/null

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the seed corpus of each fuzz target in DIR/<target>/: the real archives of the test
 # fixtures (Info-ZIP, arc, LZH levels 0 to 3), and the same archives inside program stubs at the offsets
-# the self-extracting tests look at; for plcmd's line parser, command lines Pelicrate builds.
+# the self-extracting tests look at; for plcmd's line parser, command lines Pelicrate builds; for the
+# tree log, small logs of one and of three levels.
 set -euo pipefail
 out="${1:?usage: make_seeds.sh DIR}"
 fixtures="$(cd "$(dirname "$0")/../tests/fixtures/archives" && pwd)"
@@ -49,3 +50,15 @@ SORT<IN.TXT>>LOG.TXT|MORE
 ECHO a;b $(id) `id` && x "q"
 C:\LEFT\\X.EXE -sPW
 LINES
+
+mkdir -p "$out/tree_log_fuzz"
+rec() {  # rec NAME PARENT CHILD PREV NEXT: one 21-byte node record
+  local name="$1"
+  printf "\\x$(printf %02x ${#name})%s" "$name"
+  head -c $((12 - ${#name})) /dev/zero
+  for v in "$2" "$3" "$4" "$5"; do printf "\\x$(printf %02x $((v & 255)))\\x$(printf %02x $((v >> 8)))"; done
+}
+printf '\x00\x00' > "$out/tree_log_fuzz/empty.log"
+{ printf '\x01\x00'; rec WORK 0 0 0 0; } > "$out/tree_log_fuzz/one.log"
+{ printf '\x04\x00'; rec DOS 0 0 0 2; rec WORK 0 3 1 0; rec SRC 2 4 0 0; rec OLD.1 3 0 0 0; } \
+  > "$out/tree_log_fuzz/three-levels.log"

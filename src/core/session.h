@@ -16,6 +16,7 @@
 #include "core/runner_state.h"
 #include "core/settings_state.h"
 #include "core/shell_hooks.h"
+#include "core/tree_state.h"
 #include "core/trigger_event.h"
 #include "platform/platform.h"
 #include "platform/ui/ui_context.h"
@@ -77,6 +78,7 @@ struct Session {
   ArchiveWindowState archiveWindow;
   RunnerState runner;
   SettingsState settings;
+  TreeState tree;
   EntryDialogState entryDialog;
   NoticeState notices;
 

@@ -3,8 +3,10 @@
 // the help line of the highlighted item on screen row 1. An item is picked by its hot character or
 // with the cursor and Enter; F1 hands the menu's header and the highlighted key to the help hook.
 //
-//   const OptionMenuSpec menu{" PKZIP Options ", 26, 7, kItems, ToggleText, Toggle};
-//   int key = RunOptionMenu(s, menu);   // kNoChoice after Esc or PgDn
+//   OptionMenuSpec spec{" PKZIP Options ", 26, 7, kItems};
+//   spec.text = [&](int key) -> std::optional<std::string> { ... the toggle's text now ... };
+//   spec.stay = [&](int key) { ... flip the toggle; true for the items that keep the menu open ... };
+//   int key = RunOptionMenu(s, spec);   // kNoChoice after Esc or PgDn
 //
 // Items that leave the menu open (toggles, a date entry, a sub-menu) are acted on by the menu's
 // `stay` function while the menu stays on the screen; the menu then waits again, drawn anew so that

@@ -1,6 +1,5 @@
 #include "drivers/pkzip.h"
 
-#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,8 +18,6 @@
 
 namespace pl {
 namespace {
-
-// --- the DOS screen ---
 
 bool PauseOn(Session& s) {
   return s.config.Get(cfg::kPauseAfterOps);
@@ -502,7 +499,13 @@ OpResult EraseEveryMember(Session& s, int entryCount, const std::string& command
   }
   OpResult r;
   if (agreed.empty()) return r;
-  ArchiveTables kept = std::move(s.archive);
+  // The session's tables lend their place to each archive's members, and get it back however the
+  // runs end.
+  struct Lender {
+    ArchiveTables& place;
+    ArchiveTables kept;
+    ~Lender() { place = std::move(kept); }
+  } lender{s.archive, std::move(s.archive)};
   for (const std::string& name : agreed) {
     ResponseFileRun run;
     run.fromArchiveWindow = true;
@@ -513,7 +516,6 @@ OpResult EraseEveryMember(Session& s, int entryCount, const std::string& command
     s.archive = std::move(members);
     r |= RunWithResponseFile(s, command, s.archive.Count(), run);
   }
-  s.archive = std::move(kept);
   // The archive window was never open.
   r.leaveArchiveWindow = false;
   r.rereadLeft = true;

@@ -35,6 +35,25 @@ TEST(ConfigRecord, DefaultsAtTheirOffsets) {
   EXPECT_EQ(c.Raw(), DefaultConfigBytes());
 }
 
+// The settings the ARC, ARCA/ARCE and PKPAK/PKUNPAK commands read, where the block keeps them.
+TEST(ConfigRecord, TheSettingsOfTheArcFamiliesAtTheirOffsetsWithTheirDefaults) {
+  ConfigRecord c;
+  EXPECT_EQ(cfg::kUsePassword.offset, 90);
+  EXPECT_EQ(cfg::kTimeDateReset.offset, 91);
+  EXPECT_EQ(cfg::kPassword.offset, 102);
+  EXPECT_EQ(cfg::kPassword.capacity, 64);
+  EXPECT_EQ(cfg::kHotArchivePath.offset, 378);
+  EXPECT_EQ(cfg::kHotArchivePath.capacity, 79);
+  EXPECT_EQ(cfg::kHotArchiveOn.offset, 481);
+  EXPECT_EQ(cfg::kPauseAfterOps.offset, 483);
+  EXPECT_FALSE(c.Get(cfg::kUsePassword));
+  EXPECT_FALSE(c.Get(cfg::kTimeDateReset));
+  EXPECT_EQ(c.Get(cfg::kPassword), "");
+  EXPECT_FALSE(c.Get(cfg::kHotArchiveOn));
+  EXPECT_EQ(c.Get(cfg::kHotArchivePath), "");
+  EXPECT_TRUE(c.Get(cfg::kPauseAfterOps));
+}
+
 TEST(ConfigRecord, StringsAreCutToTheirCapacity) {
   ConfigRecord c;
   c.Set(cfg::kProgramName, "LONGERTHANEIGHT");

@@ -133,6 +133,8 @@ TEST(PkzipArchive, TheOperationSwitchFollowsTheChoiceAndTheExclusiveMoveAndDateT
     for (const auto& k : c.keys) b.host.QueueKeys(k);
     OpResult r = PkzipArchive(b.s, b.s.left.Count());
     ASSERT_EQ(b.Lines(), std::vector<std::string>{WithResponse(c.line)}) << c.line;
+    EXPECT_EQ(b.host.exec.runs[0].currentDir, "C:\\WORK");
+    EXPECT_EQ(b.host.exec.runs[0].responseFile, "A.TXT\r\n");
     EXPECT_EQ(r.rereadLeft, c.move) << c.line;
     EXPECT_FALSE(b.s.config.Get(cfg::kFreshenMove) && b.s.config.Get(cfg::kUpdateMove));
     EXPECT_FALSE(b.s.config.Get(cfg::kRetainDate) && b.s.config.Get(cfg::kUpdateDate));
@@ -281,6 +283,8 @@ TEST(PkzipArchive, TheZipDateTakesOnlySixDigits) {
   PkzipArchive(b.s, b.s.left.Count());
   EXPECT_EQ(b.s.config.Get(cfg::kZipDate), "123190");
   EXPECT_EQ(b.Lines(), std::vector<std::string>{WithResponse("PKZIP -a -t123190  -o D:\\OUT\\NEW")});
+  EXPECT_EQ(b.host.exec.runs[0].currentDir, "C:\\WORK");
+  EXPECT_EQ(b.host.exec.runs[0].responseFile, "A.TXT\r\n");
 }
 
 // The keys that open the OTHER menu and choose its item `item`.
@@ -380,6 +384,8 @@ TEST(PkunzipUnarchive, NoExtractionOrderGivesTheSwitchAndTwoBlanks) {
   b.host.Keys("x");
   PkunzipUnarchive(b.s, b.s.left.Count());
   EXPECT_EQ(b.Lines(), std::vector<std::string>{"PKUNZIP -e  A.ZIP D:\\OUT"});
+  EXPECT_EQ(b.host.exec.runs[0].currentDir, "C:\\WORK");
+  EXPECT_EQ(b.host.exec.runs[0].responseFile, "");
 
   // Alt-X in the order menu only closes it.
   b.host.Keys("1", "Alt-X", "1", "d", "x");
@@ -397,6 +403,7 @@ TEST(PkunzipUnarchive, TheTechViewWritesTheListingOfTheCursorArchiveBesideIt) {
   ASSERT_EQ(b.host.exec.runs.size(), 1u);
   EXPECT_EQ(b.host.exec.runs[0].Line(), "PKZIP -vts DATA > DATA.vts");
   EXPECT_EQ(b.host.exec.runs[0].currentDir, "C:\\WORK");
+  EXPECT_EQ(b.host.exec.runs[0].responseFile, "");
   EXPECT_EQ(b.Transcript(),
             "<clear>\r\nCreating DATA.vts from data in DATA.ZIP\r\n\r\nOperation complete...any key continues\r\n");
   EXPECT_TRUE(r.rereadLeft);
@@ -462,8 +469,10 @@ TEST(PkunzipUnarchive, EraseOutsideTheArchiveWindowEmptiesOnlyTheArchivesTheUser
   StorePassword(b.s, "Pw");
   b.s.config.Set(cfg::kVolumeLabel, true);
   b.KeysDuringRuns({"Enter"});
+  const int limit = b.s.archive.Limit();
   b.host.Keys("e", "y", "n");
   OpResult r = PkunzipUnarchive(b.s, b.s.left.Count());
+  EXPECT_EQ(b.s.archive.Limit(), limit);  // the session's own tables are back
 
   ASSERT_EQ(b.host.exec.runs.size(), 1u);
   EXPECT_EQ(b.host.exec.runs[0].Line(), WithResponse("PKZIP -d -sPw C:\\WORK\\A.ZIP"));

@@ -54,5 +54,35 @@ TEST_F(StagingTest, LinksUnderDosNames) {
   EXPECT_EQ(tree.Read("WORK/b.txt"), "bee");
 }
 
+TEST_F(StagingTest, LinksUnderDosPaths) {
+  tree.Write("WORK/a long name.text", "long");
+  tree.Write("WORK/b.txt", "bee");
+  std::string error;
+  auto staging = StagingDir::Create(error);
+  ASSERT_TRUE(staging) << error;
+  std::string path = staging->Path();
+  auto link = staging->AddPath(tree.Path("WORK/a long name.text"), "sub\\deeper\\alongn~1.tex", error);
+  ASSERT_TRUE(link) << error;
+  EXPECT_EQ(*link, path + "/SUB/DEEPER/ALONGN~1.TEX");
+  ASSERT_TRUE(staging->AddPath(tree.Path("WORK/b.txt"), "SUB/B.TXT", error)) << error;
+  ASSERT_TRUE(staging->AddPath(tree.Path("WORK/b.txt"), "B.TXT", error)) << error;
+  std::string staged;
+  std::getline(std::ifstream(path + "/SUB/B.TXT"), staged);
+  EXPECT_EQ(staged, "bee");
+  EXPECT_EQ(staging->Names(), (std::vector<std::string>{"SUB/DEEPER/ALONGN~1.TEX", "SUB/B.TXT", "B.TXT"}));
+  struct stat st;
+  ASSERT_EQ(lstat((path + "/SUB").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+
+  EXPECT_FALSE(staging->AddPath(tree.Path("WORK/b.txt"), "sub\\b.txt", error));
+  EXPECT_EQ(error, "two files are called SUB/B.TXT");
+  // A staged file is no directory to stage into; no part may climb or be no DOS name.
+  EXPECT_FALSE(staging->AddPath(tree.Path("WORK/b.txt"), "B.TXT\\C.TXT", error));
+  EXPECT_EQ(error, "cannot stage B.TXT (Not a directory)");
+  for (const char* bad : {"..\\B.TXT", "SUB\\LONGFILENAME.TXT", "\\", ""}) {
+    EXPECT_FALSE(staging->AddPath(tree.Path("WORK/b.txt"), bad, error)) << bad;
+  }
+}
+
 }  // namespace
 }  // namespace pl::standin

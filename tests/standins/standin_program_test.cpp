@@ -11,8 +11,7 @@
 namespace pl::standin {
 namespace {
 
-constexpr std::string_view kArchivers[] = {"PKZIP", "PKUNZIP", "ZIP2EXE", "PKZIPFIX", "ARC",  "ARCA",
-                                           "ARCE",  "PKPAK",   "PKUNPAK", "PAK",      "LHARC"};
+constexpr std::string_view kArchivers[] = {"LHARC"};
 
 // Writes its arguments and its standard input down, as a pager or an editor would see them.
 const char* kRecorder =

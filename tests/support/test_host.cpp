@@ -27,6 +27,7 @@ static std::filesystem::path MoreDriveRoot(const std::filesystem::path& root, ch
 }
 
 static std::unique_ptr<Dos> MakeTestDos(const std::filesystem::path& root, const TestHostOptions& options,
+                                        const std::filesystem::path& cacheDir,
                                         std::function<int(std::string_view, std::string_view)>* fault) {
   bool binOnPath = options.binOnPath;
   const std::string& moreDrives = options.moreDrives;
@@ -46,6 +47,7 @@ static std::unique_ptr<Dos> MakeTestDos(const std::filesystem::path& root, const
     std::filesystem::create_directories(MoreDriveRoot(root, letter));
     o.drives.push_back({letter, MoreDriveRoot(root, letter).string()});
   }
+  o.cacheDir = cacheDir.string();
   o.hostPath = binOnPath ? (root / "BIN").string() : std::string("/nonexistent-pl44-path");
   o.programPath = options.programPath.empty() ? (root / "BIN" / "PL44.EXE").string() : options.programPath;
   o.faultHook = [fault](std::string_view call, std::string_view path) {
@@ -56,9 +58,10 @@ static std::unique_ptr<Dos> MakeTestDos(const std::filesystem::path& root, const
 
 TestHost::TestHost(const TestHostOptions& options)
     : root(MakeTempRoot()),
+      cacheDir(root.string() + "-cache"),
       screen(options.rows),
       originalCwd_(std::filesystem::current_path()),
-      dosOwner_(MakeTestDos(root, options, &fault)),
+      dosOwner_(MakeTestDos(root, options, cacheDir, &fault)),
       dos(dosOwner_.get()),
       platform{screen, keyboard, *dosOwner_, exec, dosScreen, printer, sound, clock, options.display},
       session(platform),
@@ -75,6 +78,7 @@ TestHost::~TestHost() {
   std::error_code ec;
   std::filesystem::current_path(originalCwd_, ec);
   std::filesystem::remove_all(root, ec);
+  std::filesystem::remove_all(cacheDir, ec);
   for (char letter : moreDrives_) std::filesystem::remove_all(MoreDriveRoot(root, letter), ec);
 }
 

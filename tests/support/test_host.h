@@ -42,6 +42,8 @@ class TestHost {
   std::filesystem::path Host(std::string_view relative) const { return root / relative; }
   // The host directory of a drive: `root` for C:, its own directory for one of moreDrives.
   std::filesystem::path DriveRoot(char letter) const;
+  // The user's cache directory of this run (a temporary directory, never the real one).
+  std::filesystem::path cacheDir;
   void WriteFile(std::string_view relative, std::string_view content = {});
   void MakeDir(std::string_view relative);
   // Sets a file's modification time (local time).

@@ -118,7 +118,7 @@ BackendResult RunBackend(const BackendRun& run) {
   start.program = run.program;
   start.argv.push_back(run.program);
   start.argv.insert(start.argv.end(), run.args.begin(), run.args.end());
-  start.env = tools::EnvironmentWith({"PL44_CMDTAIL"}, {});
+  start.env = tools::EnvironmentWith({"PL44_CMDTAIL"}, run.env);
   start.stdinFd = childIn;
   start.stdoutFd = childOut;
   start.workDir = run.workDir;

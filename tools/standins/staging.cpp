@@ -38,6 +38,42 @@ std::optional<std::string> StagingDir::Add(const std::string& hostFile, std::str
     error = std::string(dosName) + " is no DOS name";
     return std::nullopt;
   }
+  return Link(hostFile, name, error);
+}
+
+std::optional<std::string> StagingDir::AddPath(const std::string& hostFile, std::string_view dosPath,
+                                               std::string& error) {
+  std::vector<std::string> parts = SplitAt(UpperCase(dosPath), "\\/");
+  std::string name;
+  for (const auto& part : parts) {
+    if (!IsValidDosName(part)) {
+      error = std::string(dosPath) + " is no DOS path";
+      return std::nullopt;
+    }
+    if (!name.empty()) {
+      // A directory made here before, or made now; never one that leads out of the staging directory.
+      std::string dir = path_ + "/" + name;
+      if (mkdir(dir.c_str(), 0700) != 0) {
+        int err = errno;
+        struct stat st;
+        if (err != EEXIST || lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+          error = "cannot stage " + name + " (" + std::strerror(err == EEXIST ? ENOTDIR : err) + ")";
+          return std::nullopt;
+        }
+      }
+      name += '/';
+    }
+    name += part;
+  }
+  if (parts.empty()) {
+    error = "a file has no name";
+    return std::nullopt;
+  }
+  return Link(hostFile, name, error);
+}
+
+std::optional<std::string> StagingDir::Link(const std::string& hostFile, const std::string& name,
+                                            std::string& error) {
   for (const auto& staged : names_) {
     if (staged == name) {
       error = "two files are called " + name;

@@ -147,11 +147,16 @@ class StagingDir {
   // Links `hostFile` (made absolute) under `dosName` upper-cased; the link's name, or nothing
   // with `error` set when the name is no 8.3 DOS name or is already staged.
   std::optional<std::string> Add(const std::string& hostFile, std::string_view dosName, std::string& error);
+  // The same under a relative DOS path ("SUB\A.TXT", '/' also taken), for backends that store
+  // paths: the directories are made in the staging directory (each part must be a DOS name) and
+  // the path is kept in Names() with '/' between its upper-cased parts ("SUB/A.TXT").
+  std::optional<std::string> AddPath(const std::string& hostFile, std::string_view dosPath, std::string& error);
   const std::string& Path() const { return path_; }
   const std::vector<std::string>& Names() const { return names_; }
 
  private:
   explicit StagingDir(std::string path) : path_(std::move(path)) {}
+  std::optional<std::string> Link(const std::string& hostFile, const std::string& name, std::string& error);
   std::string path_;
   std::vector<std::string> names_;
 };
@@ -174,6 +179,9 @@ struct BackendRun {
   // When set, standard output is collected here (at most 64 MiB) instead of shown.
   std::string* output = nullptr;
   int timeLimitSeconds = DefaultTimeLimit();  // 0: none (a pager, an editor)
+  // "NAME=value" entries the backend gets on top of our environment, for example TMPDIR pointing
+  // into a scratch directory of ours, so that what a failed backend leaves there goes with it.
+  std::vector<std::string> env;
 };
 
 struct BackendResult {

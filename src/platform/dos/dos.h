@@ -83,6 +83,19 @@ struct SearchRec {
   std::shared_ptr<void> state;
 };
 
+// The subdirectories of one directory, as the bounded walk of a whole drive lists them.
+struct SubdirEntry {
+  std::string name;  // the DOS 8.3 name
+  uint8_t attr = attr::kDirectory;
+  uint64_t device = 0;  // the host's device and inode
+  uint64_t inode = 0;
+};
+struct SubdirListing {
+  uint64_t device = 0;  // of the directory listed
+  uint64_t inode = 0;
+  std::vector<SubdirEntry> entries;
+};
+
 // File open modes: access in the low bits, sharing bits as DOS has them (40h deny-none) ignored.
 namespace openmode {
 inline constexpr int kRead = 0;
@@ -167,6 +180,30 @@ class Dos {
   // last component, "C:\WORK\", gives 18 when the directory exists); 18 from FindNext at the end.
   virtual int FindFirst(std::string_view pattern, uint8_t attrMask, SearchRec& rec) = 0;
   virtual int FindNext(SearchRec& rec) = 0;
+
+  // --- the bounded walk of a whole drive (the directory tree) ---
+  // The subdirectories of a directory in host directory order, each with its attribute byte and the
+  // host's device and inode. Symbolic links are not followed; directories on another file system
+  // than the drive's root are left out, and so are the host's /proc, /sys and /dev. A directory that
+  // may not be read has none (result 0). 3 when the directory does not exist.
+  virtual int ListSubdirectories(std::string_view dosDir, SubdirListing& out) {
+    (void)dosDir, (void)out;
+    return doserr::kInvalidFunction;
+  }
+
+  // --- files the program keeps about a drive, in the user's cache directory ---
+  // ($XDG_CACHE_HOME/pelicrate/, ~/.cache/pelicrate/ by default): one file of each name per drive
+  // root, so that nothing of ours lands among the user's files. Reading gives 2 when there is no
+  // such file, 5 when it is no regular file or larger than `limit`. Writing goes to a temporary name
+  // that is then renamed into place.
+  virtual int ReadDriveCacheFile(int drive, std::string_view name, size_t limit, std::string& bytes) {
+    (void)drive, (void)name, (void)limit, (void)bytes;
+    return doserr::kInvalidFunction;
+  }
+  virtual int WriteDriveCacheFile(int drive, std::string_view name, std::string_view bytes) {
+    (void)drive, (void)name, (void)bytes;
+    return doserr::kInvalidFunction;
+  }
 
   // --- files and names ---
   // As DOS: a file or directory (in its place only); fails with 5 when the new name exists, 17 on
@@ -269,12 +306,16 @@ struct PosixDosOptions {
   std::optional<std::string> hostPath;
   // The host path of the running program; unset: /proc/self/exe.
   std::optional<std::string> programPath;
+  // The user's cache directory, in which the folder pelicrate/ holds the files kept about drives;
+  // unset: $XDG_CACHE_HOME when it is an absolute path, else $HOME/.cache.
+  std::optional<std::string> cacheDir;
   // For tests: asked before each host call with the call's name ("open", "create", "read",
   // "write", "seek", "filesize", "gettime", "settime", "close", "findfirst", "findnext", "rename"
   // (also for ReplaceFile), "erase", "mkdir", "rmdir", "chdir", "getattr", "setattr", "diskfree",
-  // "openprogram", "opendir"; a copy or move asks "open" and "create" with the DOS paths of its
-  // source and target, then "read", "write", "settime", "sync" and "close", then "rename" with the
-  // target's path, and a move "rename" and "erase" with the source's)
+  // "openprogram", "opendir", "listdirs", "readcache", "writecache" (the cache calls with the drive
+  // as "C:"); a copy or move asks "open" and "create" with the DOS paths of its source and target,
+  // then "read", "write", "settime", "sync" and "close", then "rename" with the target's path, and a
+  // move "rename" and "erase" with the source's)
   // and the DOS path (empty for calls on a handle, "C:" for diskfree); a non-zero errno makes the
   // call fail as if the host had returned it, with the same error codes and critical-error record.
   // ENOSPC, EDQUOT or EFBIG on "write" is a full disk: nothing written, result 0 (a copy or move

@@ -80,6 +80,13 @@ PosixDos::PosixDos(const PosixDosOptions& options) : faultHook_(options.faultHoo
   }
   const char* path = std::getenv("PATH");
   hostPathVar_ = options.hostPath ? *options.hostPath : (path ? path : "");
+  if (options.cacheDir) {
+    cacheDir_ = *options.cacheDir;
+  } else if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && xdg[0] == '/') {
+    cacheDir_ = xdg;
+  } else if (const char* home = std::getenv("HOME"); home && home[0] == '/') {
+    cacheDir_ = JoinHost(home, ".cache");
+  }
   if (options.programPath) {
     programPath_ = *options.programPath;
   } else {

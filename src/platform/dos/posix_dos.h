@@ -39,6 +39,9 @@ class PosixDos final : public Dos {
 
   int FindFirst(std::string_view pattern, uint8_t attrMask, SearchRec& rec) override;
   int FindNext(SearchRec& rec) override;
+  int ListSubdirectories(std::string_view dosDir, SubdirListing& out) override;
+  int ReadDriveCacheFile(int drive, std::string_view name, size_t limit, std::string& bytes) override;
+  int WriteDriveCacheFile(int drive, std::string_view name, std::string_view bytes) override;
 
   int Rename(std::string_view from, std::string_view to) override;
   int ReplaceFile(std::string_view newFile, std::string_view target, bool followLink) override;
@@ -176,6 +179,8 @@ class PosixDos final : public Dos {
   bool OpenElsewhere(const struct stat& st) const;
   int AddHandle(int fd, int access, const std::string& hostPath, FileHandle& handle);
   std::optional<std::string> FindIn(const std::string& dir, std::string_view name);
+  // The host path of the cache file `name` of a drive; empty when there is no cache directory.
+  std::string DriveCachePath(int drive, std::string_view name) const;
 
   std::array<Drive, 26> drives_;
   std::vector<DriveMapping> table_;
@@ -183,6 +188,7 @@ class PosixDos final : public Dos {
   int critical_ = -1;
   std::string hostPathVar_;
   std::string programPath_;
+  std::string cacheDir_;  // the user's cache directory ("" when there is none)
   bool startShortened_ = false;
   std::function<int(std::string_view, std::string_view)> faultHook_;
   std::unordered_map<std::string, std::shared_ptr<DirListing>> cache_;
