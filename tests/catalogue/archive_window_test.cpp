@@ -745,12 +745,14 @@ TEST_F(ArchiveWindowTest, APrinterThatIsNotReadyGetsNothingAndNoMessage) {
 
 TEST_F(ArchiveWindowTest, GoldenZipWindow) {
   Put("PLAIN.ZIP", Fixture("plain.zip"));
+  host.SetTime("PLAIN.ZIP", 1991, 1, 5, 11, 5);  // the File Time row shows through the totals box
   RunOn("PLAIN", "Enter", "Down", "Space");
   EXPECT_TRUE(MatchesGolden(host.screen, "catalogue/zip_window", kBytesFree));
 }
 
 TEST_F(ArchiveWindowTest, GoldenLzhWindow) {
   Put("PLAIN.LZH", Fixture("plain.lzh"));
+  host.SetTime("PLAIN.LZH", 1991, 1, 5, 11, 5);
   RunOn("PLAIN", "Enter");
   EXPECT_TRUE(MatchesGolden(host.screen, "catalogue/lzh_window", kBytesFree));
 }
