@@ -41,13 +41,6 @@ std::string JoinDos(std::string_view dir, std::string_view name) {
   return WithBackslash(dir) + std::string(name);
 }
 
-// A window's directory as a target: drive and directory, a backslash only at a root.
-std::string TargetDirectory(const DirWindow& w) {
-  std::string dir = w.Directory();
-  if (dir.size() > 3 && dir.back() == '\\') dir.pop_back();
-  return dir;
-}
-
 bool LeftTagged(Session& s, int i) {
   const auto& tags = s.win.tagArray;
   return i >= 1 && static_cast<size_t>(i) <= tags.size() && tags[i - 1] != 0 && i <= s.left.Count();
@@ -71,14 +64,6 @@ std::string BaseName(std::string_view name) {
 void AppendWord(std::string& line, std::string_view word) {
   if (!line.empty() && line.back() != ' ') line += ' ';
   line += word;
-}
-
-// The run that would get no names is not made; the user is told why nothing happened.
-void ShowNothingToDo(Session& s) {
-  NewLine(s);
-  Put(s, kNothingToDo);
-  NewLine(s);
-  ShowProcessedCount(s, 0);
 }
 
 // The response file of one run: created locked, closed and removed when the run is over, whichever
@@ -138,6 +123,19 @@ void CopyFileTime(Dos& dos, const std::string& source, const std::string& target
 }
 
 }  // namespace
+
+std::string TargetDirectory(const DirWindow& w) {
+  std::string dir = w.Directory();
+  if (dir.size() > 3 && dir.back() == '\\') dir.pop_back();
+  return dir;
+}
+
+void ShowNothingToDo(Session& s) {
+  NewLine(s);
+  Put(s, kNothingToDo);
+  NewLine(s);
+  ShowProcessedCount(s, 0);
+}
 
 std::string ResponseFilePath(std::string_view startDir) {
   return WithBackslash(startDir) + "PL44RESP.$!$";

@@ -29,6 +29,10 @@ std::string ResponseFilePath(std::string_view startDir);
 // DOS error (2 not found, 5 access denied, 8 not started). The program's own exit code is never read.
 int RunProgram(Session& s, std::string_view commandLine, bool throughInterpreter = true);
 
+// A window's directory as a target and as the directory to change to: drive and directory, a
+// backslash only at a root.
+std::string TargetDirectory(const DirWindow& w);
+
 // The DOS-screen bracket: Enter remembers the text attribute and the whole screen, makes DosScreenAttr
 // current over the whole screen with the normal cursor, and shows the cleared plain screen; Leave
 // puts back the screen (every cell drawn again), hides the cursor and restores the attribute. A
@@ -49,6 +53,10 @@ void ShowProcessedCount(Session& s, int n);
 // "This function is aborted...press any key to continue..." and one key (an alarm first when
 // Beeps/Bells is on).
 void ShowAborted(Session& s);
+
+// A run whose name list would be empty is not made: "Nothing to do: nothing is tagged." on the DOS
+// screen, then the closing text with no count.
+void ShowNothingToDo(Session& s);
 
 // The DOS screen of one command: opened at once, closed by Close or, when an error passes, on the
 // way out, so that the bracket never stays open. The runners and the builders that run programs

@@ -160,6 +160,7 @@ TEST_F(ArchiveWindowTest, FoundModeLeavesWithF10OrStopsTheSearchWithEsc) {
 
 TEST_F(ArchiveWindowTest, TaggingAddsToTheTaggedBytesAndMovesDown) {
   Put("PLAIN.ZIP", Fixture("plain.zip"));
+  host.SetTime("PLAIN.ZIP", 1991, 1, 5, 9, 5);  // the status lines show its time, not the clock's
   RunOn("PLAIN", "Enter", "Space", "=", "Up", "Grey-");
   // DATA.DAT (300) tagged, MAIN.C (63) tagged with "=", then untagged with grey minus.
   EXPECT_TRUE(TagMarkOn(1));
@@ -398,6 +399,7 @@ TEST_F(ArchiveWindowTest, AFileNamedZipThatIsNoArchiveOpensNothing) {
 
 TEST_F(ArchiveWindowTest, AltXInTheWindowEndsTheProgram) {
   Put("PLAIN.ZIP", Fixture("plain.zip"));
+  host.SetTime("PLAIN.ZIP", 1991, 1, 5, 9, 5);  // the status lines show its time, not the clock's
   RunOn("PLAIN", "Enter", "Alt-X");
   EXPECT_THAT(host.dosScreen.transcript, HasSubstr("Thank you for using Pelicrate."));
 }
@@ -745,14 +747,14 @@ TEST_F(ArchiveWindowTest, APrinterThatIsNotReadyGetsNothingAndNoMessage) {
 
 TEST_F(ArchiveWindowTest, GoldenZipWindow) {
   Put("PLAIN.ZIP", Fixture("plain.zip"));
-  host.SetTime("PLAIN.ZIP", 1991, 1, 5, 11, 5);  // the File Time row shows through the totals box
+  host.SetTime("PLAIN.ZIP", 1991, 1, 5, 9, 5);  // the status lines show its time, not the clock's
   RunOn("PLAIN", "Enter", "Down", "Space");
   EXPECT_TRUE(MatchesGolden(host.screen, "catalogue/zip_window", kBytesFree));
 }
 
 TEST_F(ArchiveWindowTest, GoldenLzhWindow) {
   Put("PLAIN.LZH", Fixture("plain.lzh"));
-  host.SetTime("PLAIN.LZH", 1991, 1, 5, 11, 5);
+  host.SetTime("PLAIN.LZH", 1991, 1, 5, 9, 5);  // the status lines show its time, not the clock's
   RunOn("PLAIN", "Enter");
   EXPECT_TRUE(MatchesGolden(host.screen, "catalogue/lzh_window", kBytesFree));
 }

@@ -311,6 +311,47 @@ TEST_F(LzhRewrite, LeavingOutEveryMemberLeavesTheEndByte) {
   EXPECT_EQ(ReadBytes(out_), Bytes{0});
 }
 
+TEST_F(LzhRewrite, AProgramBeforeTheArchiveIsKeptAsItIs) {
+  // SETUP.EXE: a stub of our own bytes, then OLD.LZH at 1870, where an .EXE keeps its archive.
+  Bytes stub(1870, 0x90);
+  stub[0] = 'M';
+  stub[1] = 'Z';
+  stub[100] = '-';  // bytes of the stub that look like a header start are not read as one
+  stub[101] = 'l';
+  Bytes sfx = stub;
+  sfx.insert(sfx.end(), oldBytes_.begin(), oldBytes_.end());
+  const fs::path exe = dir_ / "SETUP.EXE";
+  WriteBytes(exe, sfx);
+
+  const lzh::Listing listing = lzh::ListArchive(exe, 1870);
+  ASSERT_TRUE(listing.ok()) << listing.error;
+  ASSERT_EQ(listing.members.size(), 3u);
+  EXPECT_EQ(listing.members[0].headerOffset, 1870) << "offsets are the file's";
+  EXPECT_TRUE(lzh::ExtractMember(exe, listing.members[1]).data == ReadBytes(oldMembers_[1].source));
+
+  Change change;
+  change.remove = {"B.TXT"};
+  change.add = {Fresh("D.TXT", DosDate(1996, 1, 1), "new D")};
+  const lzh::WriteResult r = lzh::RewriteArchive(exe, out_, change, 1870);
+  ASSERT_TRUE(r.ok()) << r.error;
+  const Bytes out = ReadBytes(out_);
+  ASSERT_GT(out.size(), stub.size());
+  EXPECT_TRUE(Bytes(out.begin(), out.begin() + 1870) == stub);
+  const lzh::Listing rewritten = lzh::ListArchive(out_, 1870);
+  ASSERT_TRUE(rewritten.ok()) << rewritten.error;
+  std::vector<std::string> names;
+  for (const auto& m : rewritten.members) names.push_back(m.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"A.TXT", "C.TXT", "D.TXT"}));
+  EXPECT_TRUE(lzh::ExtractMember(out_, rewritten.members[2]).data == TextBytes("new D"));
+  // Our directory reader finds the archive after the stub where it found it before.
+  MemorySource source(out);
+  ArchiveTables tables;
+  tables.Allocate(10);
+  EXPECT_EQ(ReadLzhDirectory(source, false, tables), 3);
+  // Read from the start, the stub is no archive: the bytes before `start` are never taken for one.
+  EXPECT_FALSE(lzh::ListArchive(exe).ok());
+}
+
 struct ModeCase {
   AddMode mode;
   std::vector<Outcome> outcomes;      // for A newer, B older, D new

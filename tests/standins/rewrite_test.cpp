@@ -1,6 +1,8 @@
 // Rewriting an archive through a temporary beside it: the old archive stays byte for byte unless the
 // backend succeeded and the result reads back; moved files go only after that.
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <filesystem>
 
@@ -131,6 +133,32 @@ TEST_F(RewriteTest, ALinkedArchiveIsRewrittenWhereItLies) {
   tree.MakeDir("OUT/DIR.ZIP");
   EXPECT_FALSE(ArchiveRewrite::Begin(tree.Path("OUT/DIR.ZIP"), true, error));
   EXPECT_EQ(error, tree.Path("OUT/DIR.ZIP") + " is no file");
+}
+
+TEST_F(RewriteTest, AReadOnlyArchiveIsNotRewrittenAndAStopTakesTheTemporary) {
+  chmod(tree.Path("OUT/X.ZIP").c_str(), 0440);
+  EXPECT_FALSE(ArchiveRewrite::Begin(tree.Path("OUT/X.ZIP"), true, error));
+  EXPECT_EQ(error, tree.Path("OUT/X.ZIP") + " is read-only");
+  EXPECT_EQ(OutFiles(), std::vector<std::string>{"X.ZIP"});
+  chmod(tree.Path("OUT/X.ZIP").c_str(), 0640);
+
+  // A process stopped while its temporary is written (no backend running) removes it as it ends.
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      std::string e;
+      auto rewrite = ArchiveRewrite::Begin(tree.Path("OUT/X.ZIP"), true, e);
+      if (rewrite) tree.Write(rewrite->Temp().substr(tree.root.size() + 1), "half");
+      raise(sig);
+      _exit(3);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << sig;
+    EXPECT_EQ(OutFiles(), std::vector<std::string>{"X.ZIP"}) << sig;
+    EXPECT_EQ(tree.Read("OUT/X.ZIP"), kOld);
+  }
 }
 
 TEST_F(RewriteTest, MovedFilesGoOnlyWhenTheArchiveHoldsThemUnchanged) {

@@ -1,5 +1,5 @@
-// The stand-in program in bin/, called by its names: the dispatch, the archivers not built yet, the
-// lister, the editor and the scanner with fake tools in their place.
+// The stand-in program in bin/, called by its names: the dispatch, the lister, the editor and the
+// scanner with fake tools in their place.
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -10,8 +10,6 @@
 
 namespace pl::standin {
 namespace {
-
-constexpr std::string_view kArchivers[] = {"LHARC"};
 
 // Writes its arguments and its standard input down, as a pager or an editor would see them.
 const char* kRecorder =
@@ -57,23 +55,6 @@ TEST_F(StandinProgram, EveryNameOfTheTableIsInstalled) {
   test::ChildResult r = test::RunChild(standin, {}, Env(), tree.Path("WORK"));
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.err.find("call it by one of their names: PKZIP PKUNZIP"), std::string::npos) << r.err;
-}
-
-TEST_F(StandinProgram, ArchiversNotBuiltYetChangeNothing) {
-  tree.Write("WORK/A.TXT", "a");
-  tree.Write("WORK/X.ZIP", "PK old");
-  for (auto name : kArchivers) {
-    test::ChildResult r = Run(name, {"-a", "X.ZIP", "A.TXT"});
-    EXPECT_NE(r.status, 0) << name;
-    EXPECT_EQ(r.err, std::string(name) + ": this stand-in is not built yet; nothing was changed.\n");
-  }
-  std::vector<std::string> left;
-  for (const auto& e : std::filesystem::directory_iterator(tree.Path("WORK")))
-    left.push_back(e.path().filename());
-  std::sort(left.begin(), left.end());
-  EXPECT_EQ(left, (std::vector<std::string>{"A.TXT", "Notes.txt", "X.ZIP"}));
-  EXPECT_EQ(tree.Read("WORK/A.TXT"), "a");
-  EXPECT_EQ(tree.Read("WORK/X.ZIP"), "PK old");
 }
 
 TEST_F(StandinProgram, ListShowsItsFileInThePager) {

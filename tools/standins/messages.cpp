@@ -8,7 +8,6 @@ namespace {
 
 constexpr std::string_view kNothingChanged = "; nothing was changed.";
 constexpr std::string_view kCannotBeDone = " cannot be done on Linux";
-constexpr std::string_view kNotBuilt = "this stand-in is not built yet";
 constexpr std::string_view kToolMissing = "the Linux tool ";
 constexpr std::string_view kNotInstalled = " is not installed";
 
@@ -25,10 +24,6 @@ int Fail(const Call& call, std::string_view what) {
 
 int CannotBeDoneHere(const Call& call, std::string_view operation) {
   return Fail(call, std::string(operation) + std::string(kCannotBeDone));
-}
-
-int NotBuiltYet(const Call& call) {
-  return Fail(call, kNotBuilt);
 }
 
 std::optional<std::string> RequireTool(const Call& call, std::string_view tool) {

@@ -44,7 +44,7 @@ std::vector<FoundFile> FindFiles(Call& call, std::string_view dosPattern, bool h
   SearchRec rec;
   for (int rc = call.dos().FindFirst(pattern, mask, rec); rc == 0; rc = call.dos().FindNext(rec)) {
     if (rec.attr & (attr::kDirectory | attr::kVolumeId)) continue;
-    FoundFile f{rec.name, dir + rec.name, {}};
+    FoundFile f{rec.name, dir + rec.name, {}, rec.attr, rec.time, rec.date, rec.size};
     auto host = call.dos().HostPath(f.dosPath);
     if (!host) continue;
     f.hostPath = *host;

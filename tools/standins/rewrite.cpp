@@ -1,5 +1,6 @@
 // Rewriting an archive through a temporary beside it, and removing the files a move put into it.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <set>
 
 #include "common/child_process.h"
@@ -63,13 +65,47 @@ bool CopyFile(const std::string& from, const std::string& to, std::string& error
   return ok;
 }
 
-mode_t CreationMode() {
+// The temporary of the open rewrite, removed by a signal that ends the process (one rewrite at a
+// time is guarded: a stand-in has one).
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+char gGuardedTemp[PATH_MAX];
+char gGuardedDir[PATH_MAX];
+volatile sig_atomic_t gGuarded = 0;
+struct sigaction gBeforeGuard[std::size(kStopSignals)];
+
+void RemoveTemporaryAndStop(int sig) {
+  if (gGuarded) {
+    unlink(gGuardedTemp);
+    rmdir(gGuardedDir);
+  }
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+bool Guard(const std::string& temp, const std::string& dir) {
+  if (gGuarded || temp.size() >= PATH_MAX || dir.size() >= PATH_MAX) return false;
+  std::memcpy(gGuardedTemp, temp.c_str(), temp.size() + 1);
+  std::memcpy(gGuardedDir, dir.c_str(), dir.size() + 1);
+  gGuarded = 1;
+  struct sigaction act {};
+  act.sa_handler = RemoveTemporaryAndStop;
+  sigemptyset(&act.sa_mask);
+  for (size_t i = 0; i < std::size(kStopSignals); ++i) sigaction(kStopSignals[i], &act, &gBeforeGuard[i]);
+  return true;
+}
+
+void Unguard() {
+  for (size_t i = 0; i < std::size(kStopSignals); ++i) sigaction(kStopSignals[i], &gBeforeGuard[i], nullptr);
+  gGuarded = 0;
+}
+
+}  // namespace
+
+mode_t NewFileMode() {
   mode_t mask = umask(0);
   umask(mask);
   return 0666 & ~mask;
 }
-
-}  // namespace
 
 std::unique_ptr<ArchiveRewrite> ArchiveRewrite::Begin(const std::string& archive, bool copyOld,
                                                       std::string& error) {
@@ -90,6 +126,10 @@ std::unique_ptr<ArchiveRewrite> ArchiveRewrite::Begin(const std::string& archive
     error = archive + " is no file";
     return nullptr;
   }
+  if (exists && !(st.st_mode & S_IWUSR)) {
+    error = archive + " is read-only";
+    return nullptr;
+  }
   std::string dir = DirOf(target) + "/.pl44-XXXXXX";
   if (!mkdtemp(dir.data())) {
     error = "cannot write in " + DirOf(target) + " (" + Errno() + ")";
@@ -97,6 +137,7 @@ std::unique_ptr<ArchiveRewrite> ArchiveRewrite::Begin(const std::string& archive
   }
   std::string temp = dir + "/" + target.substr(target.rfind('/') + 1);
   std::unique_ptr<ArchiveRewrite> rewrite(new ArchiveRewrite(target, dir, temp));
+  rewrite->guarded_ = Guard(temp, dir);
   if (copyOld && exists && !CopyFile(target, temp, error)) return nullptr;
   return rewrite;
 }
@@ -104,6 +145,7 @@ std::unique_ptr<ArchiveRewrite> ArchiveRewrite::Begin(const std::string& archive
 ArchiveRewrite::~ArchiveRewrite() {
   std::error_code ec;
   std::filesystem::remove_all(dir_, ec);
+  if (guarded_) Unguard();
 }
 
 bool ArchiveRewrite::Commit(const std::function<bool(const std::string& temp)>& readsBack,
@@ -125,7 +167,7 @@ bool ArchiveRewrite::Commit(const std::function<bool(const std::string& temp)>& 
     return false;
   }
   struct stat old;
-  mode_t mode = stat(target_.c_str(), &old) == 0 ? (old.st_mode & 07777) : CreationMode();
+  mode_t mode = stat(target_.c_str(), &old) == 0 ? (old.st_mode & 07777) : NewFileMode();
   if (chmod(temp_.c_str(), mode) != 0 || rename(temp_.c_str(), target_.c_str()) != 0) {
     error = "cannot put the new archive in place (" + Errno() + ")";
     return false;

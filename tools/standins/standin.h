@@ -13,6 +13,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <ctime>
 #include <functional>
 #include <initializer_list>
@@ -102,6 +103,10 @@ struct FoundFile {
   std::string dosName;  // "A.TXT" (an alias for a host name that is no DOS name)
   std::string dosPath;  // "C:\LEFT\A.TXT"
   std::string hostPath;
+  uint8_t attr = 0;  // as the directory search gives them: DOS attribute, packed time and date, size
+  uint16_t time = 0;
+  uint16_t date = 0;
+  uint32_t size = 0;
 };
 // The regular files a DOS path or pattern names ("C:\LEFT\*.TXT", "A.TXT"), in directory order;
 // hidden and system files only when asked.
@@ -208,7 +213,9 @@ std::optional<std::string> RequireTool(const Call& call, std::string_view tool);
 // The archive is rewritten into a temporary copy beside it (in a private directory created
 // exclusively in the archive's own directory, so the rename cannot cross file systems) and takes
 // the archive's place only when the backend succeeded and the result reads back. Otherwise, and when
-// the run is cut short, the temporary is removed and the archive stays byte for byte as it was.
+// the run is cut short, the temporary is removed and the archive stays byte for byte as it was:
+// while a rewrite is open, SIGINT, SIGTERM and SIGHUP remove its temporary before they end the
+// process. An archive without its owner's write permission (DOS read-only) is not rewritten.
 class ArchiveRewrite {
  public:
   // `archive` is a host path (a link is followed: the file it leads to is rewritten); it need not
@@ -232,7 +239,11 @@ class ArchiveRewrite {
       : target_(std::move(target)), dir_(std::move(dir)), temp_(std::move(temp)) {}
   std::string target_, dir_, temp_;
   bool committed_ = false;
+  bool guarded_ = false;  // a stopping signal removes the temporary
 };
+
+// The mode a file we create gets: 0666 less the umask.
+mode_t NewFileMode();
 
 // A file given to be put into an archive, as it was when it was given.
 struct SourceFile {
@@ -261,8 +272,6 @@ void Say(const Call& call, std::string_view text);
 int Fail(const Call& call, std::string_view what);
 // "NAME: OPERATION cannot be done on Linux; nothing was changed." Returns 1.
 int CannotBeDoneHere(const Call& call, std::string_view operation);
-// "NAME: this stand-in is not built yet; nothing was changed." Returns 1.
-int NotBuiltYet(const Call& call);
 
 // ---------------------------------------------------------------------------------------------
 // The families (one file each) and the lister, editor and scanner.

@@ -231,9 +231,9 @@ bool FileInput::Read(int64_t offset, uint8_t* buffer, size_t count) {
   return true;
 }
 
-Listing ListInput(ArchiveInput& in) {
+Listing ListInput(ArchiveInput& in, int64_t start) {
   Listing listing;
-  int64_t pos = 0;
+  int64_t pos = start;
   const int64_t size = in.Size();
   // The end byte ends the archive; an archive may also just end after its last member.
   while (pos < size) {
@@ -257,11 +257,11 @@ Listing ListArchive(std::span<const uint8_t> archive) {
   return ListInput(in);
 }
 
-Listing ListArchive(const std::filesystem::path& archive) {
+Listing ListArchive(const std::filesystem::path& archive, int64_t start) {
   Listing listing;
   auto in = FileInput::Open(archive, listing.error);
   if (!in) return listing;
-  listing = ListInput(*in);
+  listing = ListInput(*in, start);
   if (!listing.ok()) listing.error = archive.string() + ": " + listing.error;
   return listing;
 }

@@ -46,8 +46,8 @@ class FileInput : public ArchiveInput {
   int64_t size_;
 };
 
-// Every header of the archive, checked as ListArchive says.
-Listing ListInput(ArchiveInput& input);
+// Every header of the archive that begins at `start`, checked as ListArchive says.
+Listing ListInput(ArchiveInput& input, int64_t start = 0);
 Extracted ExtractFrom(ArchiveInput& input, const MemberInfo& member);
 
 // "the file: the reason" for a failed system call on `path` (errno).

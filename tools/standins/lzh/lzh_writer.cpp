@@ -155,12 +155,12 @@ std::vector<Slot> Plan(const Listing* listing, const Change& change, WriteResult
   return slots;
 }
 
-std::string CopyMember(ArchiveInput& in, const MemberInfo& m, Output& out) {
+// The input's bytes from `from` to `to` as they are; `what` names them when they cannot be read.
+std::string CopyBytes(ArchiveInput& in, int64_t from, int64_t to, Output& out, const std::string& what) {
   std::vector<uint8_t> block(64 * 1024);
-  for (int64_t pos = m.headerOffset; pos < m.endOffset;) {
-    const size_t n =
-        static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(block.size()), m.endOffset - pos));
-    if (!in.Read(pos, block.data(), n)) return m.name + ": cannot read the archive";
+  for (int64_t pos = from; pos < to;) {
+    const size_t n = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(block.size()), to - pos));
+    if (!in.Read(pos, block.data(), n)) return what + ": cannot read the archive";
     if (std::string e = out.Write({block.data(), n}); !e.empty()) return e;
     pos += static_cast<int64_t>(n);
   }
@@ -168,7 +168,7 @@ std::string CopyMember(ArchiveInput& in, const MemberInfo& m, Output& out) {
 }
 
 WriteResult Write(ArchiveInput* in, const Listing* listing, const std::filesystem::path& output,
-                  const Change& change) {
+                  const Change& change, int64_t start = 0) {
   WriteResult result;
   for (const NewMember& n : change.add) {
     if (std::string problem = StoredNameProblem(n.storedName); !problem.empty()) {
@@ -180,9 +180,13 @@ WriteResult Write(ArchiveInput* in, const Listing* listing, const std::filesyste
   Output out(output);
   result.error = out.Create();
   if (!result.ok()) return result;
+  // A self-extracting program before the archive goes out as it came.
+  if (in && start > 0) result.error = CopyBytes(*in, 0, start, out, "the program before the archive");
+  if (!result.ok()) return result;
   for (const Slot& slot : slots) {
     if (slot.member >= 0) {
-      result.error = CopyMember(*in, listing->members[static_cast<size_t>(slot.member)], out);
+      const MemberInfo& m = listing->members[static_cast<size_t>(slot.member)];
+      result.error = CopyBytes(*in, m.headerOffset, m.endOffset, out, m.name);
     } else {
       const NewMember& n = change.add[static_cast<size_t>(slot.added)];
       std::vector<uint8_t> data;
@@ -217,16 +221,16 @@ WriteResult CreateArchive(const std::filesystem::path& output, const std::vector
 }
 
 WriteResult RewriteArchive(const std::filesystem::path& input, const std::filesystem::path& output,
-                           const Change& change) {
+                           const Change& change, int64_t start) {
   WriteResult result;
   auto in = FileInput::Open(input, result.error);
   if (!in) return result;
-  const Listing listing = ListInput(*in);
+  const Listing listing = ListInput(*in, start);
   if (!listing.ok()) {
     result.error = input.string() + ": " + listing.error;
     return result;
   }
-  return Write(in.get(), &listing, output, change);
+  return Write(in.get(), &listing, output, change, start);
 }
 
 }  // namespace pl::lzh

@@ -9,6 +9,7 @@
 //   r = lzh::RewriteArchive("OLD.LZH", "OLD.$$$", {.remove = {"B.TXT"}});      // LHARC d
 //   r = lzh::RewriteArchive("OLD.LZH", "OLD.$$$", {.add = {m}, .mode = lzh::AddMode::Update});
 //   lzh::Listing l = lzh::ListArchive("OLD.LZH");  // headers of level 0, 1 and 2
+//   l = lzh::ListArchive("SETUP.EXE", 1870);      // the archive inside a self-extracting program
 //   lzh::Extracted x = lzh::ExtractMember("OLD.LZH", l.members[0]);  // -lh0-/-lh5-, CRC checked
 #pragma once
 
@@ -73,9 +74,10 @@ WriteResult CreateArchive(const std::filesystem::path& output, const std::vector
 // input (a header that does not read, a wrong header checksum, data running past the end) is
 // reported and no output is made; so is a new member's file that cannot be read, or a stored name
 // that is no DOS name (empty, a control character or "/", a leading "\", a drive, an empty, "." or
-// ".." part) or too long for the header.
+// ".." part) or too long for the header. The archive begins at `start` in `input`: the bytes before
+// it (a self-extracting program) are copied as they are.
 WriteResult RewriteArchive(const std::filesystem::path& input, const std::filesystem::path& output,
-                           const Change& change);
+                           const Change& change, int64_t start = 0);
 
 // One member's header as read.
 struct MemberInfo {
@@ -100,9 +102,9 @@ struct Listing {
   bool ok() const { return error.empty(); }
 };
 
-// The headers of an archive file, or of archive bytes in memory; on damage, the members before it
-// and the error.
-Listing ListArchive(const std::filesystem::path& archive);
+// The headers of an archive file (beginning at `start`, after a self-extracting program), or of
+// archive bytes in memory; on damage, the members before it and the error. Offsets are the file's.
+Listing ListArchive(const std::filesystem::path& archive, int64_t start = 0);
 Listing ListArchive(std::span<const uint8_t> archive);
 
 struct Extracted {
