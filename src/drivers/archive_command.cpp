@@ -1,6 +1,5 @@
 #include "drivers/archive_command.h"
 
-#include <optional>
 #include <string>
 
 #include "core/archive_system.h"
@@ -10,33 +9,28 @@
 #include "drivers/pkpak.h"
 #include "drivers/pkzip.h"
 #include "drivers/program_runner.h"
-#include "drivers/run_directory.h"
+#include "drivers/family_common.h"
 
 namespace pl {
 namespace {
 
-// The setting Ctrl-F9 switches on for the family in use, and what it was before: put back when the
-// command ends, however it ends.
-class WholeDirectorySetting {
+// Ctrl-F9 with PKZIP: Recursive ZIP for this one command, put back when it ends, however it ends.
+// (PAK's builder switches its Include SubDirs itself.)
+class RecursiveZipForOneCommand {
  public:
-  WholeDirectorySetting(Session& s, uint8_t system) : s_(s) {
-    if (!s.loop.wholeDirectory) return;
-    if (system == kPkzip) field_ = cfg::kRecursiveZip;
-    if (system == kPak) field_ = cfg::kPakIncludeSubdirs;
-    if (!field_) return;
-    before_ = s.config.Get(*field_);
-    s.config.Set(*field_, true);
+  RecursiveZipForOneCommand(Session& s, uint8_t system)
+      : s_(s), switched_(s.loop.wholeDirectory && system == kPkzip && !s.config.Get(cfg::kRecursiveZip)) {
+    if (switched_) s_.config.Set(cfg::kRecursiveZip, true);
   }
-  ~WholeDirectorySetting() {
-    if (field_) s_.config.Set(*field_, before_);
+  ~RecursiveZipForOneCommand() {
+    if (switched_) s_.config.Set(cfg::kRecursiveZip, false);
   }
-  WholeDirectorySetting(const WholeDirectorySetting&) = delete;
-  WholeDirectorySetting& operator=(const WholeDirectorySetting&) = delete;
+  RecursiveZipForOneCommand(const RecursiveZipForOneCommand&) = delete;
+  RecursiveZipForOneCommand& operator=(const RecursiveZipForOneCommand&) = delete;
 
  private:
   Session& s_;
-  std::optional<FlagField> field_;
-  bool before_ = false;
+  bool switched_;
 };
 
 OpResult RunArchiveBuilder(Session& s, uint8_t system, int count) {
@@ -90,8 +84,8 @@ OpResult ArchiveCommand(Session& s) {
   s.triggerEvent = kCompress;
   const uint8_t system = s.config.Get(cfg::kHotSystem);
   // Every archiver finds the tagged files by their bare names in the LEFT directory.
-  RunDirectory here(s, s.left);
-  WholeDirectorySetting setting(s, system);
+  InLeftDirectory inLeft(s);
+  RecursiveZipForOneCommand recursive(s, system);
   return RunArchiveBuilder(s, system, s.left.Count());
 }
 
@@ -101,7 +95,7 @@ OpResult UpdateArchives(Session& s, int leftCount, int rightCount) {
   const std::string_view extension = ArchiveExtension(system).substr(1);
   leftCount = std::min(leftCount, s.left.Count());
   rightCount = std::min(rightCount, s.right.Count());
-  RunDirectory here(s, s.left);
+  InLeftDirectory inLeft(s);
   DosScreenBracket bracket(s);
   int runs = 0;
   if (!prefix.empty()) {

@@ -14,7 +14,7 @@
 #include "drivers/pkpak.h"
 #include "drivers/pkzip.h"
 #include "drivers/program_runner.h"
-#include "drivers/run_directory.h"
+#include "drivers/family_common.h"
 #include "windows/tagging.h"
 #include "windows/window_helpers.h"
 
@@ -116,7 +116,7 @@ void UntagForeignArchives(Session& s) {
 OpResult UnarchiveCommand(Session& s) {
   s.triggerEvent = kDecompress;
   CommandSystem system(s);
-  RunDirectory here(s, s.left);
+  InLeftDirectory inLeft(s);
   ArchiveWindowState& window = s.archiveWindow;
   const bool fromWindow = window.memberExtractionCount != 0;
   if (fromWindow) {
@@ -153,8 +153,10 @@ OpResult RunSelfExtractors(Session& s, int cursor) {
 
   {
     DosScreenBracket bracket(s);
-    RunDirectory here(s, s.right);
-    DosWrite(s, std::string(kExtractingTo) + DirectoryNamed(s.right));
+    // The programs unpack into the current directory: the RIGHT one.
+    DirectoryKeeper here(s.platform.dos);
+    here.GoTo(TargetDirectory(s.right));
+    DosWrite(s, std::string(kExtractingTo) + TargetDirectory(s.right));
     DosNewLine(s);
     const std::string leftDir = WithBackslash(s.left.Directory());
     int count = 0;

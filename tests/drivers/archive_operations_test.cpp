@@ -267,6 +267,19 @@ TEST(UnarchiveCommand, EachSystemKeepsOnlyTheArchivesItUnpacks) {
   }
 }
 
+TEST(UnarchiveCommand, PakUntagsAZipAndExtractsTheArc) {
+  BuilderHost b({"A.ZIP", "B.ARC"});
+  b.s.config.Set(cfg::kHotSystem, kPak);
+  b.s.config.Set(cfg::kAutoUnarchive, false);
+  Tag(b, {"A.ZIP", "B.ARC"});
+  b.host.Keys("e");
+  OpResult r = UnarchiveCommand(b.s);
+  EXPECT_EQ(b.Lines(), std::vector<std::string>{"PAK E /WP B.ARC D:\\OUT"});
+  EXPECT_FALSE(Tagged(b, "A.ZIP"));
+  EXPECT_TRUE(Tagged(b, "B.ARC"));
+  EXPECT_TRUE(r.rereadRight);
+}
+
 TEST(UnarchiveCommand, NothingOfTheSystemsKindTaggedSaysSoAndUntagsAll) {
   // Without Auto UnArchive nothing is of PKZIP's kind; with it the first tagged file's family (an
   // LZH file's) is not on the PATH.

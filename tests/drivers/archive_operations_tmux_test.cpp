@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/text.h"
 #include "support/golden.h"
 #include "support/tmux_session.h"
 
@@ -158,6 +159,8 @@ class ArchiveOperationsInTmux : public ::testing::Test {
     // The free space also where a box covers its label.
     s = std::regex_replace(s, std::regex("\\b[0-9]{7,}\\b"), "#");
     s = std::regex_replace(s, std::regex("[0-9]{2}:[0-9]{2}[ap] [A-Za-z]+ [0-9-]+"), "# clock #");
+    // The cursor file's time: an archive made today was made at this time of day.
+    s = std::regex_replace(s, std::regex("(File Time    =     )[0-9]{2}:([0-9]{2}[ap])?"), "$1##:");
     return std::regex_replace(s, std::regex(today_), "##-##-##");
   }
   ::testing::AssertionResult Golden(const std::string& name) {
@@ -174,6 +177,8 @@ class ArchiveOperationsInTmux : public ::testing::Test {
     Date("work/" + name);
   }
 
+  void Flow(const struct Family& f);
+
   fs::path root_;
   std::string today_;
   std::unique_ptr<TmuxSession> tmux_;
@@ -181,60 +186,97 @@ class ArchiveOperationsInTmux : public ::testing::Test {
   std::string dosScreen_;
 };
 
-TEST_F(ArchiveOperationsInTmux, ZipArchiveLookInsideExtractUpdateAndSelfExtract) {
-  if (!HaveTool("zip") || !HaveTool("unzip") || !HaveTool("zipinfo")) GTEST_SKIP() << "Info-ZIP is not installed";
+// What differs between the families in the one way a user goes through them.
+struct Family {
+  std::string name;         // of the goldens
+  std::string system;       // the key of the " Default ARChive System " menu; empty: PKZIP, in use
+  std::string extension;
+  std::string compressMenu;  // the option menus' headers
+  std::string extractMenu;
+  std::string added;    // the DOS screen's line for the long-named file going in
+  std::string updated;  // and for ALPHA.TXT going in again
+  std::string list;     // the Debian tool's listing of an archive, then its path
+  std::string print;    // the Debian tool printing member ALPHA.TXT: the archive's path between
+  size_t stub;          // where the self-extracting programs of the kind hold their archive
+  std::vector<std::string> tools;
+};
+
+const Family kZip{"zip", "", "ZIP", " PKZIP Options ", " PKUNZIP Options ", "adding: ALONGL~1.TXT",
+                  "updating: ALPHA.TXT", "zipinfo -1", "unzip -p '%' ALPHA.TXT", 2934,
+                  {"zip", "unzip", "zipinfo"}};
+// Auto UnArchive gives an .ARC file to PKUNPAK, found first; the program is PAK's kind.
+const Family kArc{"arc", "A", "ARC", " ARC Options ", " PKUNPAK Options ", "Adding file:   ALONGL~1.TXT",
+                  "Adding file:   ALPHA.TXT", "arc l", "arc p '%' ALPHA.TXT", 8601, {"arc", "unar"}};
+const Family kLzh{"lzh", "L", "LZH", " LHARC Options ", " LHARC Options ", "LHARC: added ALONGL~1.TXT",
+                  "LHARC: replaced ALPHA.TXT", "lhasa l", "lhasa p '%' alpha.txt", 1870, {"lhasa"}};
+
+// The Debian tool lists the three files in the archive, under their DOS names.
+void ExpectTheThree(const Family& f, const fs::path& archive) {
+  const std::string listing = UpperCase(Output(f.list + " '" + archive.string() + "'"));
+  for (const char* name : {"ALONGL~1.TXT", "ALPHA.TXT", "BETA.TXT"})
+    EXPECT_NE(listing.find(name), std::string::npos) << name << "\n" << listing;
+}
+
+// Tag the three files (one with a long Linux name), F9, the name NEW, Add: the archive in the RIGHT
+// window and, by the Debian tool, the three in it. Open it from the LEFT window with an empty RIGHT
+// one, tag one member, leave: extract it. Ctrl-F1 with a changed ALPHA.TXT. F8 on a program holding
+// the archive as first made.
+void ArchiveOperationsInTmux::Flow(const Family& f) {
+  for (const std::string& tool : f.tools)
+    if (!HaveTool(tool.c_str())) GTEST_SKIP() << tool << " is not installed";
   Start();
   ASSERT_TRUE(Shows(4, 7, "ALONGL~1 TXT 01-05-91")) << screen_;
+  if (!f.system.empty()) {
+    Keys({"F2"});
+    ASSERT_TRUE(Wait(" Default ARChive System ")) << screen_;
+    Type(f.system);
+    ASSERT_TRUE(Gone(" Default ARChive System ")) << screen_;
+  }
 
-  // Tag the three files, F9, the name NEW, Add.
   Keys({"C-t"});
   ASSERT_TRUE(Wait("Files Tagged =          3")) << screen_;
   Keys({"F9"});
   ASSERT_TRUE(Wait(" Name Archive File ")) << screen_;
   Type("NEW");
   Keys({"Enter"});
-  ASSERT_TRUE(Wait(" PKZIP Options ")) << screen_;
+  ASSERT_TRUE(Wait(f.compressMenu)) << screen_;
   Type("a");
   ASSERT_TRUE(CloseDosScreen()) << screen_;
-  EXPECT_NE(dosScreen_.find("adding: ALONGL~1.TXT"), std::string::npos) << dosScreen_;
+  EXPECT_NE(dosScreen_.find(f.added), std::string::npos) << dosScreen_;
   EXPECT_NE(dosScreen_.find("Processed 3 archive(d) files."), std::string::npos) << dosScreen_;
-  ASSERT_TRUE(Shows(4, 46, "NEW      ZIP 01-05-91")) << screen_;
-  EXPECT_TRUE(Golden("tmux_zip_added"));
-  const fs::path archive = FindIgnoringCase(root_ / "out", "NEW.ZIP");
+  ASSERT_TRUE(Shows(4, 46, "NEW      " + f.extension)) << screen_;
+  EXPECT_TRUE(Golden("tmux_" + f.name + "_added"));
+  const fs::path archive = FindIgnoringCase(root_ / "out", "NEW." + f.extension);
   ASSERT_FALSE(archive.empty());
-  EXPECT_EQ(Output("zipinfo -1 '" + archive.string() + "'"), "ALONGL~1.TXT\nALPHA.TXT\nBETA.TXT\n");
+  ExpectTheThree(f, archive);
+  fs::copy_file(archive, root_ / "first-archive");
 
-  // The archive in the LEFT window, an empty directory in the RIGHT one; Enter, tag the first
-  // member, leave: the PKUNZIP menu, Extract.
   Windows("C:\\OUT", "C:\\DEST");
   Keys({"Enter"});
-  ASSERT_TRUE(Wait(" C:\\OUT\\NEW.ZIP ")) << screen_;
+  ASSERT_TRUE(Wait(" C:\\OUT\\NEW." + f.extension + " ")) << screen_;
   Keys({"Space"});
   ASSERT_TRUE(Wait("Tagged Bytes = 18")) << screen_;
-  EXPECT_TRUE(Golden("tmux_zip_member_tagged"));
+  EXPECT_TRUE(Golden("tmux_" + f.name + "_member_tagged"));
   Keys({"Escape"});
-  ASSERT_TRUE(Wait(" PKUNZIP Options ")) << screen_;
+  ASSERT_TRUE(Wait(f.extractMenu)) << screen_;
   Type("x");
   ASSERT_TRUE(CloseDosScreen()) << screen_;
   ASSERT_TRUE(Shows(4, 46, "ALONGL~1 TXT 01-05-91")) << screen_;
-  EXPECT_TRUE(Golden("tmux_zip_extracted"));
+  EXPECT_TRUE(Golden("tmux_" + f.name + "_extracted"));
   const fs::path member = FindIgnoringCase(root_ / "dest", "ALONGL~1.TXT");
   ASSERT_FALSE(member.empty());
   EXPECT_EQ(Slurp(member), "long name content\n");
   EXPECT_EQ(std::distance(fs::directory_iterator(root_ / "dest"), fs::directory_iterator()), 1);
 
-  // A changed ALPHA.TXT, and a self-extracting program beside it; Ctrl-F1 on ALPHA.TXT.
+  // A changed ALPHA.TXT, and the self-extracting program beside it.
   Write("work/ALPHA.TXT", "alpha changed, and longer\n");
   Date("work/ALPHA.TXT", kFileTime + 86400 * 400);
-  fs::create_directories(root_ / "sfx");
-  Write("sfx/ONE.TXT", "first unpacked\n");
-  Write("sfx/TWO.TXT", "second unpacked\n");
-  ASSERT_EQ(std::system(("cd '" + (root_ / "sfx").string() + "' && TZ=UTC0 zip -q -X ../sfx.zip ONE.TXT TWO.TXT")
-                            .c_str()),
-            0);
-  Program("SFX.EXE", 2934, root_ / "sfx.zip");
-  ASSERT_EQ(std::system(("zip -q -A '" + (root_ / "work/SFX.EXE").string() + "' >/dev/null 2>&1").c_str()), 0);
-  Date("work/SFX.EXE");
+  Program("SFX.EXE", f.stub, root_ / "first-archive");
+  if (f.extension == "ZIP") {
+    // The offsets of the program's archive count from the program's start.
+    ASSERT_EQ(std::system(("zip -q -A '" + (root_ / "work/SFX.EXE").string() + "' >/dev/null 2>&1").c_str()), 0);
+    Date("work/SFX.EXE");
+  }
   Windows("C:\\WORK", "C:\\OUT");
   // The list runs by extension: SFX.EXE, ALONGL~1.TXT, ALPHA.TXT, BETA.TXT.
   ASSERT_TRUE(Shows(6, 7, "ALPHA    TXT 02-09-92")) << screen_;
@@ -242,12 +284,14 @@ TEST_F(ArchiveOperationsInTmux, ZipArchiveLookInsideExtractUpdateAndSelfExtract)
   ASSERT_TRUE(Shows(20, 36, "  3")) << screen_;
   Keys({"C-F1"});
   ASSERT_TRUE(CloseDosScreen()) << screen_;
-  EXPECT_NE(dosScreen_.find("updating: ALPHA.TXT"), std::string::npos) << dosScreen_;
+  EXPECT_NE(dosScreen_.find(f.updated), std::string::npos) << dosScreen_;
   EXPECT_NE(dosScreen_.find("Processed 1 archive(d) files."), std::string::npos) << dosScreen_;
-  ASSERT_TRUE(Shows(4, 46, "NEW      ZIP")) << screen_;
-  EXPECT_TRUE(Golden("tmux_zip_updated"));
-  EXPECT_EQ(Output("unzip -p '" + archive.string() + "' ALPHA.TXT"), "alpha changed, and longer\n");
-  EXPECT_EQ(Output("zipinfo -1 '" + archive.string() + "'"), "ALONGL~1.TXT\nALPHA.TXT\nBETA.TXT\n");
+  ASSERT_TRUE(Shows(4, 46, "NEW      " + f.extension)) << screen_;
+  EXPECT_TRUE(Golden("tmux_" + f.name + "_updated"));
+  std::string print = f.print;
+  print.replace(print.find('%'), 1, archive.string());
+  EXPECT_NE(Output(print).find("alpha changed, and longer"), std::string::npos) << Output(print);
+  ExpectTheThree(f, archive);
 
   // F8 on the program: its archive unpacked into the RIGHT directory.
   Keys({"Home"});
@@ -256,14 +300,26 @@ TEST_F(ArchiveOperationsInTmux, ZipArchiveLookInsideExtractUpdateAndSelfExtract)
   ASSERT_TRUE(CloseDosScreen("Extracted 1 files.  Any key continues...")) << screen_;
   EXPECT_NE(dosScreen_.find("Extracting files to C:\\OUT"), std::string::npos) << dosScreen_;
   EXPECT_NE(dosScreen_.find("Extracting SFX.EXE"), std::string::npos) << dosScreen_;
-  ASSERT_TRUE(Wait("TWO      TXT")) << screen_;
-  EXPECT_TRUE(Golden("tmux_zip_self_extracted"));
-  EXPECT_EQ(Slurp(FindIgnoringCase(root_ / "out", "ONE.TXT")), "first unpacked\n");
-  EXPECT_EQ(Slurp(FindIgnoringCase(root_ / "out", "TWO.TXT")), "second unpacked\n");
+  ASSERT_TRUE(Wait("BETA     TXT")) << screen_;
+  EXPECT_TRUE(Golden("tmux_" + f.name + "_self_extracted"));
+  EXPECT_EQ(Slurp(FindIgnoringCase(root_ / "out", "ALPHA.TXT")), "alpha content\n");
+  EXPECT_EQ(Slurp(FindIgnoringCase(root_ / "out", "ALONGL~1.TXT")), "long name content\n");
 
   Keys({"M-x"});
   EXPECT_TRUE(Wait("Press any key")) << screen_;
   Keys({"Enter"});
+}
+
+TEST_F(ArchiveOperationsInTmux, ZipArchiveLookInsideExtractUpdateAndSelfExtract) {
+  Flow(kZip);
+}
+
+TEST_F(ArchiveOperationsInTmux, ArcArchiveLookInsideExtractUpdateAndSelfExtract) {
+  Flow(kArc);
+}
+
+TEST_F(ArchiveOperationsInTmux, LzhArchiveLookInsideExtractUpdateAndSelfExtract) {
+  Flow(kLzh);
 }
 
 TEST_F(ArchiveOperationsInTmux, APakSelfExtractingProgramIsUnpackedByThePakStandIn) {
