@@ -1,56 +1,21 @@
 #include "drivers/archive_command.h"
 
+#include <algorithm>
+#include <iterator>
+#include <optional>
 #include <string>
 
 #include "core/archive_system.h"
 #include "drivers/arc.h"
+#include "drivers/family_common.h"
 #include "drivers/lharc.h"
 #include "drivers/pak.h"
 #include "drivers/pkpak.h"
 #include "drivers/pkzip.h"
 #include "drivers/program_runner.h"
-#include "drivers/family_common.h"
 
 namespace pl {
 namespace {
-
-// Ctrl-F9 with PKZIP: Recursive ZIP for this one command, put back when it ends, however it ends.
-// (PAK's builder switches its Include SubDirs itself.)
-class RecursiveZipForOneCommand {
- public:
-  RecursiveZipForOneCommand(Session& s, uint8_t system)
-      : s_(s), switched_(s.loop.wholeDirectory && system == kPkzip && !s.config.Get(cfg::kRecursiveZip)) {
-    if (switched_) s_.config.Set(cfg::kRecursiveZip, true);
-  }
-  ~RecursiveZipForOneCommand() {
-    if (switched_) s_.config.Set(cfg::kRecursiveZip, false);
-  }
-  RecursiveZipForOneCommand(const RecursiveZipForOneCommand&) = delete;
-  RecursiveZipForOneCommand& operator=(const RecursiveZipForOneCommand&) = delete;
-
- private:
-  Session& s_;
-  bool switched_;
-};
-
-OpResult RunArchiveBuilder(Session& s, uint8_t system, int count) {
-  switch (system) {
-    case kPkpak:
-      return PkpakArchive(s, count);
-    case kPkzip:
-      return PkzipArchive(s, count);
-    case kPak:
-      return PakArchive(s, count);
-    case kArca:
-      return ArcaArchive(s, count);
-    case kArc:
-      return ArcArchive(s, count);
-    case kLharc:
-      return LharcArchive(s, count);
-    default:
-      return {};
-  }
-}
 
 // The update command of each family, by HotSystem, with the blank before the archive.
 std::string_view UpdatePrefix(uint8_t system) {
@@ -72,7 +37,16 @@ std::string_view UpdatePrefix(uint8_t system) {
   }
 }
 
+constexpr FamilyBuilders kBuilders[] = {
+    {PkpakArchive, PkunpakUnarchive}, {PkzipArchive, PkunzipUnarchive}, {PakArchive, PakUnarchive},
+    {ArcaArchive, ArceUnarchive},     {ArcArchive, ArcUnarchive},       {LharcArchive, LharcUnarchive},
+};
+
 }  // namespace
+
+const FamilyBuilders* BuildersOf(uint8_t system) {
+  return system < std::size(kBuilders) ? &kBuilders[system] : nullptr;
+}
 
 OpResult ArchiveCommand(Session& s) {
   // The per-file flag serves this one command, whatever becomes of it.
@@ -85,8 +59,11 @@ OpResult ArchiveCommand(Session& s) {
   const uint8_t system = s.config.Get(cfg::kHotSystem);
   // Every archiver finds the tagged files by their bare names in the LEFT directory.
   InLeftDirectory inLeft(s);
-  RecursiveZipForOneCommand recursive(s, system);
-  return RunArchiveBuilder(s, system, s.left.Count());
+  // Ctrl-F9 with PKZIP: Recursive ZIP for this command only (PAK's builder switches its own).
+  std::optional<WholeDirectorySetting> recursive;
+  if (system == kPkzip) recursive.emplace(s, cfg::kRecursiveZip);
+  const FamilyBuilders* family = BuildersOf(system);
+  return family ? family->archive(s, s.left.Count()) : OpResult{};
 }
 
 OpResult UpdateArchives(Session& s, int leftCount, int rightCount) {
@@ -104,8 +81,8 @@ OpResult UpdateArchives(Session& s, int leftCount, int rightCount) {
     for (int i = 1; i <= leftCount; ++i) {
       if (!s.win.tagArray[static_cast<size_t>(i - 1)]) continue;
       const std::string file = leftDir + EntryName(s.left.list[static_cast<size_t>(i - 1)]);
-      for (const FileEntry& archive : s.right.list) {
-        if (&archive - s.right.list.data() >= rightCount) break;
+      for (int a = 1; a <= rightCount; ++a) {
+        const FileEntry& archive = s.right.list[static_cast<size_t>(a - 1)];
         if (archive.Extension() != extension) continue;
         RunProgram(s, std::string(prefix) + rightDir + EntryName(archive) + " " + file);
         ++runs;

@@ -2,10 +2,20 @@
 // directory's archives (Ctrl-F1).
 #pragma once
 
+#include <cstdint>
+
 #include "core/op_result.h"
 #include "core/session.h"
 
 namespace pl {
+
+// The Archive and UnArchive sides of the family of a system 0..5 (the builders); nothing for the
+// codes that are no family.
+struct FamilyBuilders {
+  OpResult (*archive)(Session& s, int entryCount);
+  OpResult (*unarchive)(Session& s, int entryCount);
+};
+const FamilyBuilders* BuildersOf(uint8_t system);
 
 // Reads the LEFT tags, HotSystem and the loop's whole-directory and per-file flags; runs in the LEFT
 // directory and dispatches to the builder of the family in use. Ctrl-F9 switches on the family's

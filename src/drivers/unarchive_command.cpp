@@ -7,12 +7,8 @@
 #include "config/password_dialog.h"
 #include "core/archive_system.h"
 #include "core/messages.h"
-#include "drivers/arc.h"
+#include "drivers/archive_command.h"
 #include "drivers/archive_systems.h"
-#include "drivers/lharc.h"
-#include "drivers/pak.h"
-#include "drivers/pkpak.h"
-#include "drivers/pkzip.h"
 #include "drivers/program_runner.h"
 #include "drivers/family_common.h"
 #include "windows/tagging.h"
@@ -25,21 +21,6 @@ constexpr std::string_view kExtractingTo = "Extracting files to ";
 constexpr std::string_view kExtracting = "Extracting ";
 constexpr std::string_view kExtracted = "Extracted ";
 constexpr std::string_view kExtractedTail = " files.  Any key continues...";
-
-// The family UnArchive picks for one command: HotSystem is put back when the command ends.
-class CommandSystem {
- public:
-  explicit CommandSystem(Session& s) : s_(s), saved_(s.config.Get(cfg::kHotSystem)) {}
-  ~CommandSystem() { s_.config.Set(cfg::kHotSystem, saved_); }
-  CommandSystem(const CommandSystem&) = delete;
-  CommandSystem& operator=(const CommandSystem&) = delete;
-  uint8_t Get() const { return s_.config.Get(cfg::kHotSystem); }
-  void Set(uint8_t system) { s_.config.Set(cfg::kHotSystem, system); }
-
- private:
-  Session& s_;
-  uint8_t saved_;
-};
 
 bool LeftTagged(const Session& s, int i) {
   return i >= 1 && i <= s.left.Count() && s.win.tagArray[static_cast<size_t>(i - 1)] != 0;
@@ -86,25 +67,6 @@ uint8_t SystemOfProgram(Session& s, uint8_t system, const std::string& program) 
   return kNoSystem;
 }
 
-OpResult RunUnarchiveBuilder(Session& s, uint8_t system, int count) {
-  switch (system) {
-    case kPkpak:
-      return PkunpakUnarchive(s, count);
-    case kPkzip:
-      return PkunzipUnarchive(s, count);
-    case kPak:
-      return PakUnarchive(s, count);
-    case kArca:
-      return ArceUnarchive(s, count);
-    case kArc:
-      return ArcUnarchive(s, count);
-    case kLharc:
-      return LharcUnarchive(s, count);
-    default:
-      return {};
-  }
-}
-
 }  // namespace
 
 void UntagForeignArchives(Session& s) {
@@ -115,31 +77,35 @@ void UntagForeignArchives(Session& s) {
 
 OpResult UnarchiveCommand(Session& s) {
   s.triggerEvent = kDecompress;
-  CommandSystem system(s);
+  HotSystemKeeper keeper(s);
+  // The family chosen here lasts for this command only.
+  auto system = [&s] { return s.config.Get(cfg::kHotSystem); };
+  auto use = [&s](uint8_t family) { s.config.Set(cfg::kHotSystem, family); };
   InLeftDirectory inLeft(s);
   ArchiveWindowState& window = s.archiveWindow;
   const bool fromWindow = window.memberExtractionCount != 0;
   if (fromWindow) {
     // The members go to the family that reads the archive shown, whatever is in use.
-    system.Set(ArchiveWindowSystem(s));
+    use(ArchiveWindowSystem(s));
   } else {
-    if (s.config.Get(cfg::kAutoUnarchive)) system.Set(SystemForTaggedFile(s, false));
+    if (s.config.Get(cfg::kAutoUnarchive)) use(SystemForTaggedFile(s, false));
     if (s.win.taggedCount != 0) UntagForeignArchives(s);
   }
-  if (system.Get() == kSfxCom || system.Get() == kSfxExe)
-    system.Set(SystemOfProgram(s, system.Get(), fromWindow ? window.archivePath : FirstTaggedPath(s)));
+  if (system() == kSfxCom || system() == kSfxExe)
+    use(SystemOfProgram(s, system(), fromWindow ? window.archivePath : FirstTaggedPath(s)));
   // Nothing left to unpack, or no family that unpacks it: said, rather than doing nothing at all.
   // The archive shown was read by us; only its family's program is missing.
-  if (fromWindow && system.Get() == kNoSystem) {
+  const FamilyBuilders* family = BuildersOf(system());
+  if (fromWindow && !family) {
     ShowMessage(s, msg::kArchiverNotInPath);
     return {};
   }
-  if (!fromWindow && (s.win.taggedCount == 0 || system.Get() == kNoSystem)) {
+  if (!fromWindow && (s.win.taggedCount == 0 || !family)) {
     UntagAll(s);
     ShowMessage(s, msg::kIncompatibleUnarchive);
     return {};
   }
-  OpResult r = RunUnarchiveBuilder(s, system.Get(), fromWindow ? window.memberCount : s.left.Count());
+  OpResult r = family->unarchive(s, fromWindow ? window.memberCount : s.left.Count());
   ActivateCurrentFrame(s);
   return r;
 }

@@ -351,16 +351,20 @@ TEST_F(ArchiveOperationsInTmux, AnAddThatFailsLeavesTheFilesAndTheOldArchiveAndS
   };
 
   // Into the old archive, with no zip on the PATH the stand-in is given.
+  // Every file tagged, F9 into OLD, which is there; then the PKZIP item `item`.
+  auto intoOld = [&](const char* item) {
+    Keys({"C-t", "F9"});
+    ASSERT_TRUE(Wait(" Name Archive File ")) << screen_;
+    Type("OLD");
+    Keys({"Enter"});
+    ASSERT_TRUE(Wait("OLD.ZIP exists in C:\\OUT")) << screen_;
+    Type("o");
+    ASSERT_TRUE(Wait(" PKZIP Options ")) << screen_;
+    Type(item);
+    ASSERT_TRUE(CloseDosScreen()) << screen_;
+  };
   Start(PL_BIN_DIR);
-  Keys({"C-t", "F9"});
-  ASSERT_TRUE(Wait(" Name Archive File ")) << screen_;
-  Type("OLD");
-  Keys({"Enter"});
-  ASSERT_TRUE(Wait("OLD.ZIP exists in C:\\OUT")) << screen_;
-  Type("o");
-  ASSERT_TRUE(Wait(" PKZIP Options ")) << screen_;
-  Type("a");
-  ASSERT_TRUE(CloseDosScreen()) << screen_;
+  intoOld("a");
   EXPECT_NE(dosScreen_.find("PKZIP: the Linux tool zip is not installed; nothing was changed."), std::string::npos)
       << dosScreen_;
   filesAsThey();
@@ -375,15 +379,7 @@ TEST_F(ArchiveOperationsInTmux, AnAddThatFailsLeavesTheFilesAndTheOldArchiveAndS
   random.read(noise.data(), static_cast<std::streamsize>(noise.size()));
   Write("work/BIG.DAT", noise);
   Start(PL_BIN_DIR ":/usr/bin:/bin", "ulimit -f 200; ");
-  Keys({"C-t", "F9"});
-  ASSERT_TRUE(Wait(" Name Archive File ")) << screen_;
-  Type("OLD");
-  Keys({"Enter"});
-  ASSERT_TRUE(Wait("OLD.ZIP exists in C:\\OUT")) << screen_;
-  Type("o");
-  ASSERT_TRUE(Wait(" PKZIP Options ")) << screen_;
-  Type("m");
-  ASSERT_TRUE(CloseDosScreen()) << screen_;
+  intoOld("m");
   EXPECT_NE(dosScreen_.find("nothing was changed."), std::string::npos) << dosScreen_;
   filesAsThey();
   EXPECT_EQ(Slurp(root_ / "work/BIG.DAT"), noise);
