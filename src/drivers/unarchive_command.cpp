@@ -9,8 +9,8 @@
 #include "core/messages.h"
 #include "drivers/archive_command.h"
 #include "drivers/archive_systems.h"
-#include "drivers/program_runner.h"
 #include "drivers/family_common.h"
+#include "drivers/program_runner.h"
 #include "windows/tagging.h"
 #include "windows/window_helpers.h"
 
