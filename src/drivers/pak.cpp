@@ -103,32 +103,14 @@ const PakRow* ChooseUnpakCommand(Session& s) {
   return RunPakMenu(s, std::move(layout), kUnpakRows);
 }
 
-// Ctrl-F9 packs the whole LEFT tree: Include SubDirs is on for that one command and switched back
-// when it ends (also when the user leaves the menu).
-class WholeTreeForOneCommand {
- public:
-  explicit WholeTreeForOneCommand(Session& s)
-      : s_(s), switched_(s.loop.wholeDirectory && !s.config.Get(cfg::kPakIncludeSubdirs)) {
-    if (switched_) s_.config.Set(cfg::kPakIncludeSubdirs, true);
-  }
-  ~WholeTreeForOneCommand() {
-    if (switched_) s_.config.Set(cfg::kPakIncludeSubdirs, false);
-  }
-  WholeTreeForOneCommand(const WholeTreeForOneCommand&) = delete;
-  WholeTreeForOneCommand& operator=(const WholeTreeForOneCommand&) = delete;
-
- private:
-  Session& s_;
-  bool switched_;
-};
-
 }  // namespace
 
 OpResult PakArchive(Session& s, int entryCount) {
   InLeftDirectory inLeft(s);
   const ArchiveName archive = SettleArchiveName(s);
   if (archive.cancelled || (!archive.separate && archive.name.empty())) return {};
-  WholeTreeForOneCommand wholeTree(s);
+  // Ctrl-F9 packs the whole LEFT tree: Include SubDirs for this command only.
+  WholeDirectorySetting wholeTree(s, cfg::kPakIncludeSubdirs);
   const PakRow* row = ChoosePakCommand(s);
   if (!row) return {};
 
