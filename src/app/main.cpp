@@ -4,8 +4,11 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
+#include "catalogue/self_extraction.h"
 #include "core/program_exit.h"
 #include "core/session.h"
 #include "platform/dos/posix_exec.h"
@@ -36,7 +39,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "pl44: %s\n", e.what());
     return 1;
   }
-  auto exec = pl::MakePosixExec(*dos);
+  // A DOS program that holds an archive we know is unpacked by its family's stand-in.
+  pl::PosixExecOptions execOptions;
+  execOptions.findSelfExtraction = [&d = *dos](const std::string& host, std::string_view params) {
+    return pl::FindSelfExtraction(d, host, params);
+  };
+  auto exec = pl::MakePosixExec(*dos, std::move(execOptions));
   auto printer = pl::MakePosixPrinter();
   pl::RealClock clock;
   pl::Platform platform{screen, *terminal, *dos, *exec, *terminal, *printer, *terminal, clock, terminal->Display()};

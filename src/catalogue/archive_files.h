@@ -10,30 +10,12 @@
 
 #include "catalogue/archive_kind.h"
 #include "catalogue/byte_source.h"
+#include "catalogue/dos_file_source.h"
 #include "core/file_entry.h"
 #include "core/session.h"
 #include "platform/dos/dos.h"
 
 namespace pl {
-
-// An open file of a drive as a byte source; closes it when destroyed.
-class DosFileSource : public ByteSource {
- public:
-  // Nothing when the file cannot be opened or its size not learned.
-  static std::unique_ptr<DosFileSource> Open(Dos& dos, std::string_view path);
-  ~DosFileSource() override;
-  DosFileSource(const DosFileSource&) = delete;
-  DosFileSource& operator=(const DosFileSource&) = delete;
-
-  int64_t Size() const override { return size_; }
-  int64_t ReadAt(int64_t offset, uint8_t* buffer, size_t count) override;
-
- private:
-  DosFileSource(Dos& dos, FileHandle handle, int64_t size) : dos_(dos), handle_(handle), size_(size) {}
-  Dos& dos_;
-  FileHandle handle_;
-  int64_t size_;
-};
 
 // True when a path names a .COM program (its self-extracting LZH offsets differ).
 bool IsComPath(std::string_view path);

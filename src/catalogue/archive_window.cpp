@@ -162,20 +162,6 @@ void ClearProgramMarks(ArchiveWindowState& st) {
   st.lzhInProgram = st.zipInProgram = st.pakInProgram = false;
 }
 
-// Puts HotSystem back as it was, on every way out of an archive opening: the families chosen for
-// one archive never outlast it.
-class HotSystemKeeper {
- public:
-  explicit HotSystemKeeper(Session& s) : s_(s), saved_(s.config.Get(cfg::kHotSystem)) {}
-  ~HotSystemKeeper() { s_.config.Set(cfg::kHotSystem, saved_); }
-  HotSystemKeeper(const HotSystemKeeper&) = delete;
-  HotSystemKeeper& operator=(const HotSystemKeeper&) = delete;
-
- private:
-  Session& s_;
-  uint8_t saved_;
-};
-
 // One run of the window, from its opening to the key that leaves it.
 class MemberWindow {
  public:

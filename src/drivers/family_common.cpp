@@ -43,14 +43,14 @@ bool AskDeleteAll(Session& s, std::string_view name) {
 
 const CommandItem* ChooseCommand(Session& s, std::string_view header, std::span<const CommandItem> items,
                                  const CommandMenuPlace& place) {
-  OptionMenuSpec spec;
-  spec.header = std::string(header);
-  spec.col = place.col;
-  spec.row = place.row;
-  spec.endings = place.endings;
+  OptionMenuLayout layout;
+  layout.header = std::string(header);
+  layout.col = place.col;
+  layout.row = place.row;
+  layout.endings = place.endings;
   for (const CommandItem& item : items)
-    spec.items.push_back({item.key, std::string(item.text), item.hot, std::string(item.help)});
-  const int key = RunOptionMenu(s, spec);
+    layout.items.push_back({item.key, std::string(item.text), item.hot, std::string(item.help)});
+  const int key = RunOptionMenu(s, layout);
   auto chosen = std::find_if(items.begin(), items.end(), [key](const CommandItem& i) { return i.key == key; });
   return key == kNoChoice || chosen == items.end() ? nullptr : &*chosen;
 }

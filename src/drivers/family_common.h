@@ -48,6 +48,27 @@ class InLeftDirectory {
   DirectoryKeeper keeper_;
 };
 
+// Ctrl-F9 (the whole directory) switches a family's setting on for its one command: on while this
+// lives when it was off and the command is a whole-directory one, and off again when it goes,
+// however the command ends.
+class WholeDirectorySetting {
+ public:
+  WholeDirectorySetting(Session& s, FlagField setting)
+      : s_(s), setting_(setting), switched_(s.loop.wholeDirectory && !s.config.Get(setting)) {
+    if (switched_) s_.config.Set(setting_, true);
+  }
+  ~WholeDirectorySetting() {
+    if (switched_) s_.config.Set(setting_, false);
+  }
+  WholeDirectorySetting(const WholeDirectorySetting&) = delete;
+  WholeDirectorySetting& operator=(const WholeDirectorySetting&) = delete;
+
+ private:
+  Session& s_;
+  FlagField setting_;
+  bool switched_;
+};
+
 // A delete chosen outside the archive window acts on every member of each tagged LEFT archive, so
 // each one is asked about first: "Delete ALL members of NAME (Y/N)?", on the DOS screen, which
 // stays open for the runs that follow while this lives. An archive answered N (or Esc) is left out

@@ -54,28 +54,28 @@ const LharcRow* RowOf(const std::vector<LharcRow>& rows, int key) {
   return nullptr;
 }
 
-OptionMenuSpec LharcMenu(const std::vector<LharcRow>& rows) {
-  OptionMenuSpec spec;
-  spec.header = " LHARC Options ";
-  spec.col = 28;
-  spec.row = 7;
-  for (const LharcRow& r : rows) spec.items.push_back(r.item);
-  return spec;
+OptionMenuLayout LharcMenu(const std::vector<LharcRow>& rows) {
+  OptionMenuLayout layout;
+  layout.header = " LHARC Options ";
+  layout.col = 28;
+  layout.row = 7;
+  for (const LharcRow& r : rows) layout.items.push_back(r.item);
+  return layout;
 }
 
 // The row chosen, or nullptr after Esc or PgDn; 1.13 Update flips and keeps the menu open.
 const LharcRow* ChooseCompressCommand(Session& s) {
-  OptionMenuSpec spec = LharcMenu(kCompressRows);
-  spec.text = [&s](int key) -> std::optional<std::string> {
+  OptionMenuLayout layout = LharcMenu(kCompressRows);
+  layout.text = [&s](int key) -> std::optional<std::string> {
     if (key != kTimeDate) return std::nullopt;
     return ToggleText(s.config.Get(cfg::kLharcUpdate113), " t  1.13 Update is  ON ", " t  1.13 Update is OFF ");
   };
-  spec.stay = [&s](int key) {
+  layout.stay = [&s](int key) {
     if (key != kTimeDate) return false;
     s.config.Toggle(cfg::kLharcUpdate113);
     return true;
   };
-  return RowOf(kCompressRows, RunOptionMenu(s, spec));
+  return RowOf(kCompressRows, RunOptionMenu(s, layout));
 }
 
 const LharcRow* ChooseExtractCommand(Session& s) {

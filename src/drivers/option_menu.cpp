@@ -15,20 +15,20 @@ namespace {
 
 }  // namespace
 
-int RunOptionMenu(Session& s, const OptionMenuSpec& spec) {
+int RunOptionMenu(Session& s, const OptionMenuLayout& layout) {
   std::vector<int> endingKeys{ending::kAltX};
-  if (spec.endings.pgDn) endingKeys.push_back(ending::kPgDn);
-  if (spec.endings.backspace) endingKeys.push_back(ending::kBackspace);
-  MenuItemTextFn text = [&spec](int key, const std::string& own) {
-    if (spec.text)
-      if (std::optional<std::string> live = spec.text(key)) return *live;
+  if (layout.endings.pgDn) endingKeys.push_back(ending::kPgDn);
+  if (layout.endings.backspace) endingKeys.push_back(ending::kBackspace);
+  MenuItemTextFn text = [&layout](int key, const std::string& own) {
+    if (layout.text)
+      if (std::optional<std::string> live = layout.text(key)) return *live;
     return own;
   };
   Menu menu(s.platform.screen, s.platform.keyboard, s.ui, endingKeys, text);
-  menu.Submenu(spec.col, spec.row, kOptionHelpRow, MenuOrientation::Vertical, kSingleFrame, MenuColoursInForce(s),
-               spec.header);
+  menu.Submenu(layout.col, layout.row, kOptionHelpRow, MenuOrientation::Vertical, kSingleFrame, MenuColoursInForce(s),
+               layout.header);
   int row = 1;
-  for (const OptionItem& item : spec.items) menu.Item(item.text, row++, item.hot, item.key, item.help);
+  for (const OptionItem& item : layout.items) menu.Item(item.text, row++, item.hot, item.key, item.help);
   menu.EndSubmenu();
   menu.Reset();
 
@@ -39,17 +39,17 @@ int RunOptionMenu(Session& s, const OptionMenuSpec& spec) {
       case ending::kBackspace:
         return kNoChoice;
       case ending::kPgDn:
-        if (!spec.endings.pgDnChooses) return kNoChoice;
+        if (!layout.endings.pgDnChooses) return kNoChoice;
         break;
       case ending::kAltX:
-        if (spec.subMenu) return kNoChoice;
+        if (layout.subMenu) return kNoChoice;
         menu.Erase();
         EndProgram(s);
       default:
         break;
     }
     if (choice.code == kNoChoice) return kNoChoice;
-    if (!spec.stay || !spec.stay(choice.code)) return choice.code;
+    if (!layout.stay || !layout.stay(choice.code)) return choice.code;
   }
 }
 

@@ -3,10 +3,10 @@
 // the help line of the highlighted item on screen row 1. An item is picked by its hot character or
 // with the cursor and Enter; F1 hands the menu's header and the highlighted key to the help hook.
 //
-//   OptionMenuSpec spec{" PKZIP Options ", 26, 7, kItems};
-//   spec.text = [&](int key) -> std::optional<std::string> { ... the toggle's text now ... };
-//   spec.stay = [&](int key) { ... flip the toggle; true for the items that keep the menu open ... };
-//   int key = RunOptionMenu(s, spec);   // kNoChoice after Esc or PgDn
+//   OptionMenuLayout layout{" PKZIP Options ", 26, 7, kItems};
+//   layout.text = [&](int key) -> std::optional<std::string> { ... the toggle's text now ... };
+//   layout.stay = [&](int key) { ... flip the toggle; true for the items that keep the menu open ... };
+//   int key = RunOptionMenu(s, layout);   // kNoChoice after Esc or PgDn
 //
 // Items that leave the menu open (toggles, a date entry, a sub-menu) are acted on by the menu's
 // `stay` function while the menu stays on the screen; the menu then waits again, drawn anew so that
@@ -47,7 +47,7 @@ struct OptionEndings {
   bool backspace = false;    // Backspace ends the menu with no choice
 };
 
-struct OptionMenuSpec {
+struct OptionMenuLayout {
   std::string header;
   int col = 1, row = 1;  // the frame's upper left corner
   std::vector<OptionItem> items;
@@ -64,7 +64,7 @@ inline constexpr int kOptionHelpRow = 1;
 // Shows the menu and waits until an item that ends it is chosen: its key, or kNoChoice after Esc
 // (and PgDn, Backspace, or Alt-X in a sub-menu, as the menu takes them). Does not return after
 // Alt-X in a main menu.
-int RunOptionMenu(Session& s, const OptionMenuSpec& spec);
+int RunOptionMenu(Session& s, const OptionMenuLayout& layout);
 
 // A toggle's text: `on` or `off` as the setting stands.
 inline std::string ToggleText(bool setting, const char* on, const char* off) {

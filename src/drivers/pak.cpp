@@ -49,27 +49,27 @@ const std::vector<PakRow> kUnpakRows = {
     {{kPathRestore, "p   Path Restore = OFF", 1, "Unpack and restore files to original PATHs"}, ""},
 };
 
-OptionMenuSpec PakMenu(std::string header, const std::vector<PakRow>& rows) {
-  OptionMenuSpec spec;
-  spec.header = std::move(header);
-  spec.col = 28;
-  spec.row = 7;
-  for (const PakRow& r : rows) spec.items.push_back(r.item);
-  return spec;
+OptionMenuLayout PakMenu(std::string header, const std::vector<PakRow>& rows) {
+  OptionMenuLayout layout;
+  layout.header = std::move(header);
+  layout.col = 28;
+  layout.row = 7;
+  for (const PakRow& r : rows) layout.items.push_back(r.item);
+  return layout;
 }
 
 // The row chosen, or nullptr when the menu ended without a choice.
-const PakRow* RunPakMenu(Session& s, OptionMenuSpec spec, const std::vector<PakRow>& rows) {
-  const int key = RunOptionMenu(s, spec);
+const PakRow* RunPakMenu(Session& s, OptionMenuLayout layout, const std::vector<PakRow>& rows) {
+  const int key = RunOptionMenu(s, layout);
   for (const PakRow& r : rows)
     if (key != kNoChoice && r.item.key == key) return &r;
   return nullptr;
 }
 
 const PakRow* ChoosePakCommand(Session& s) {
-  OptionMenuSpec spec = PakMenu(" PAK Options ", kPakRows);
-  spec.endings.backspace = true;
-  spec.text = [&s](int key) -> std::optional<std::string> {
+  OptionMenuLayout layout = PakMenu(" PAK Options ", kPakRows);
+  layout.endings.backspace = true;
+  layout.text = [&s](int key) -> std::optional<std::string> {
     if (key == kRemarks)
       return ToggleText(s.config.Get(cfg::kPakAddRemarks), " r   Add Remarks =      ON ",
                         " r   Add Remarks =     OFF ");
@@ -78,49 +78,30 @@ const PakRow* ChoosePakCommand(Session& s) {
                         " i   Include Subdirs = OFF ");
     return std::nullopt;
   };
-  spec.stay = [&s](int key) {
+  layout.stay = [&s](int key) {
     if (key == kRemarks) s.config.Toggle(cfg::kPakAddRemarks);
     if (key == kSubdirs) s.config.Toggle(cfg::kPakIncludeSubdirs);
     return key == kRemarks || key == kSubdirs;
   };
-  return RunPakMenu(s, std::move(spec), kPakRows);
+  return RunPakMenu(s, std::move(layout), kPakRows);
 }
 
 const PakRow* ChooseUnpakCommand(Session& s) {
-  OptionMenuSpec spec = PakMenu(" UNPAK Options ", kUnpakRows);
+  OptionMenuLayout layout = PakMenu(" UNPAK Options ", kUnpakRows);
   // PgDn carries out the highlighted item here, where every other option menu takes it as Esc.
-  spec.endings.pgDnChooses = true;
-  spec.text = [&s](int key) -> std::optional<std::string> {
+  layout.endings.pgDnChooses = true;
+  layout.text = [&s](int key) -> std::optional<std::string> {
     if (key == kPathRestore)
       return ToggleText(s.config.Get(cfg::kPakPathRestore), " p   Path Restore =  ON", " p   Path Restore = OFF");
     return std::nullopt;
   };
-  spec.stay = [&s](int key) {
+  layout.stay = [&s](int key) {
     if (key != kPathRestore) return false;
     s.config.Toggle(cfg::kPakPathRestore);
     return true;
   };
-  return RunPakMenu(s, std::move(spec), kUnpakRows);
+  return RunPakMenu(s, std::move(layout), kUnpakRows);
 }
-
-// Ctrl-F9 packs the whole LEFT tree: Include SubDirs is on for that one command and switched back
-// when it ends (also when the user leaves the menu).
-class WholeTreeForOneCommand {
- public:
-  explicit WholeTreeForOneCommand(Session& s)
-      : s_(s), switched_(s.loop.wholeDirectory && !s.config.Get(cfg::kPakIncludeSubdirs)) {
-    if (switched_) s_.config.Set(cfg::kPakIncludeSubdirs, true);
-  }
-  ~WholeTreeForOneCommand() {
-    if (switched_) s_.config.Set(cfg::kPakIncludeSubdirs, false);
-  }
-  WholeTreeForOneCommand(const WholeTreeForOneCommand&) = delete;
-  WholeTreeForOneCommand& operator=(const WholeTreeForOneCommand&) = delete;
-
- private:
-  Session& s_;
-  bool switched_;
-};
 
 }  // namespace
 
@@ -128,7 +109,8 @@ OpResult PakArchive(Session& s, int entryCount) {
   InLeftDirectory inLeft(s);
   const ArchiveName archive = SettleArchiveName(s);
   if (archive.cancelled || (!archive.separate && archive.name.empty())) return {};
-  WholeTreeForOneCommand wholeTree(s);
+  // Ctrl-F9 packs the whole LEFT tree: Include SubDirs for this command only.
+  WholeDirectorySetting wholeTree(s, cfg::kPakIncludeSubdirs);
   const PakRow* row = ChoosePakCommand(s);
   if (!row) return {};
 

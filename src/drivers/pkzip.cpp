@@ -119,21 +119,21 @@ void EnterZipDate(Session& s) {
 // The OTHER menu, from the PKZIP menu: shown until one of the text settings is chosen or it is
 // left; the help lines of the text settings show their value as the menu opens.
 void RunOtherMenu(Session& s) {
-  OptionMenuSpec spec;
-  spec.header = " OTHER Options ";
-  spec.col = 25;
-  spec.row = 4;
-  spec.subMenu = true;
+  OptionMenuLayout layout;
+  layout.header = " OTHER Options ";
+  layout.col = 25;
+  layout.row = 4;
+  layout.subMenu = true;
   for (const OtherSetting& o : kOtherSettings)
-    spec.items.push_back({o.key, std::string(o.text), 0, std::string(o.help) + s.config.Get(o.field)});
-  for (const OtherToggle& t : kOtherToggles) spec.items.push_back({t.key, std::string(t.text), 0, std::string(t.help)});
-  spec.items.push_back({kDateKey, std::string(kDateText), 0, std::string(kDateHelp)});
-  spec.text = [&s](int key) -> std::optional<std::string> {
+    layout.items.push_back({o.key, std::string(o.text), 0, std::string(o.help) + s.config.Get(o.field)});
+  for (const OtherToggle& t : kOtherToggles) layout.items.push_back({t.key, std::string(t.text), 0, std::string(t.help)});
+  layout.items.push_back({kDateKey, std::string(kDateText), 0, std::string(kDateHelp)});
+  layout.text = [&s](int key) -> std::optional<std::string> {
     if (const OtherToggle* t = FindToggle(key)) return ToggleText(s.config.Get(t->flag), t->on, t->off);
     if (key == kDateKey) return " -t  Date = " + s.config.Get(cfg::kZipDate) + std::string(10, ' ');
     return std::nullopt;
   };
-  spec.stay = [&s](int key) {
+  layout.stay = [&s](int key) {
     if (const OtherToggle* t = FindToggle(key)) {
       if (!t->partner || !s.config.Get(*t->partner)) s.config.Toggle(t->flag);
       return true;
@@ -144,31 +144,31 @@ void RunOtherMenu(Session& s) {
     }
     return false;
   };
-  int key = RunOptionMenu(s, spec);
+  int key = RunOptionMenu(s, layout);
   for (const OtherSetting& o : kOtherSettings)
     if (o.key == key) s.config.Set(o.field, o.value);
 }
 
 int RunPkzipMenu(Session& s) {
-  OptionMenuSpec spec;
-  spec.header = " PKZIP Options ";
-  spec.col = 26;
-  spec.row = 7;
-  spec.items = kPkzipItems;
-  spec.text = [&s](int key) -> std::optional<std::string> {
+  OptionMenuLayout layout;
+  layout.header = " PKZIP Options ";
+  layout.col = 26;
+  layout.row = 7;
+  layout.items = kPkzipItems;
+  layout.text = [&s](int key) -> std::optional<std::string> {
     if (key == kRecursive)
       return ToggleText(s.config.Get(cfg::kRecursiveZip), " -r  Recursive ZIP =  ON   ", " -r  Recursive ZIP = OFF   ");
     if (key == kPaths)
       return ToggleText(s.config.Get(cfg::kZipPaths), " -p  ZIP PATHs =      ON   ", " -p  ZIP PATHs =     OFF   ");
     return std::nullopt;
   };
-  spec.stay = [&s](int key) {
+  layout.stay = [&s](int key) {
     if (key == kRecursive) s.config.Toggle(cfg::kRecursiveZip);
     if (key == kPaths) s.config.Toggle(cfg::kZipPaths);
     if (key == kOther) RunOtherMenu(s);
     return key == kRecursive || key == kPaths || key == kOther;
   };
-  return RunOptionMenu(s, spec);
+  return RunOptionMenu(s, layout);
 }
 
 // The operation switch of a PKZIP choice; Backup Mode runs as "-i" with the whole directory.
@@ -289,14 +289,14 @@ const std::vector<OrderRow> kOrderRows = {
 };
 
 template <class Row>
-OptionMenuSpec SubMenuOf(std::string header, const std::vector<Row>& rows) {
-  OptionMenuSpec spec;
-  spec.header = std::move(header);
-  spec.col = 40;
-  spec.row = 4;
-  spec.subMenu = true;
-  for (const Row& r : rows) spec.items.push_back(r.item);
-  return spec;
+OptionMenuLayout SubMenuOf(std::string header, const std::vector<Row>& rows) {
+  OptionMenuLayout layout;
+  layout.header = std::move(header);
+  layout.col = 40;
+  layout.row = 4;
+  layout.subMenu = true;
+  for (const Row& r : rows) layout.items.push_back(r.item);
+  return layout;
 }
 
 // The listing switch chosen in the Tech View menu; empty after Esc.
@@ -321,12 +321,12 @@ struct UnzipChoice {
 
 UnzipChoice RunPkunzipMenu(Session& s) {
   UnzipChoice c;  // Mask Attributes is off each time the menu opens
-  OptionMenuSpec spec;
-  spec.header = " PKUNZIP Options ";
-  spec.col = 28;
-  spec.row = 7;
-  for (const UnzipRow& r : kUnzipRows) spec.items.push_back(r.item);
-  spec.text = [&s, &c](int key) -> std::optional<std::string> {
+  OptionMenuLayout layout;
+  layout.header = " PKUNZIP Options ";
+  layout.col = 28;
+  layout.row = 7;
+  for (const UnzipRow& r : kUnzipRows) layout.items.push_back(r.item);
+  layout.text = [&s, &c](int key) -> std::optional<std::string> {
     if (key == kUnzipPaths)
       return ToggleText(s.config.Get(cfg::kUnzipPaths), " -d   UnZIP PATHs =  ON", " -d   UnZIP PATHs = OFF");
     if (key == kMaskAttributes)
@@ -336,7 +336,7 @@ UnzipChoice RunPkunzipMenu(Session& s) {
              std::string(1, UpperChar(static_cast<char>(s.config.Get(cfg::kExtractionOrder))));
     return std::nullopt;
   };
-  spec.stay = [&s, &c](int key) {
+  layout.stay = [&s, &c](int key) {
     switch (key) {
       case kUnzipPaths:
         s.config.Toggle(cfg::kUnzipPaths);
@@ -355,7 +355,7 @@ UnzipChoice RunPkunzipMenu(Session& s) {
         return false;
     }
   };
-  c.key = RunOptionMenu(s, spec);
+  c.key = RunOptionMenu(s, layout);
   return c;
 }
 

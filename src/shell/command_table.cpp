@@ -90,8 +90,7 @@ void Unarchive(Session& s) {
 
 Next SelfExtract(Session& s, uint16_t) {
   if (CursorExtensionIs(s, {"EXE", "COM"})) {
-    RunSelfExtractors(s, s.win.cursor);
-    RelistBoth(s, true, SameDirectory(s));
+    RelistAfter(s, RunSelfExtractors(s, s.win.cursor));
   }
   return Next::Redraw;
 }
@@ -218,8 +217,7 @@ Next VirusScan(Session& s, uint16_t) {
 
 Next UpdateRow(Session& s, uint16_t) {
   TagCursorIfNoneTagged(s, false);
-  UpdateArchives(s, s.left.Count(), s.right.Count());
-  RelistBoth(s, true, SameDirectory(s));
+  RelistAfter(s, UpdateArchives(s, s.left.Count(), s.right.Count()));
   return Next::Redraw;
 }
 

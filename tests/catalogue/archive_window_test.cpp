@@ -218,7 +218,9 @@ TEST_F(ArchiveWindowTest, LeavingHandsTheTaggedCountToTheCaller) {
 TEST_F(ArchiveWindowTest, OpeningFromTheFileWindowClearsTheCountAndKeepsHotSystem) {
   Put("PLAIN.ZIP", Fixture("plain.zip"));
   host.session.config.Set(cfg::kHotSystem, kLharc);
-  RunOn("PLAIN", "Enter", "Space", "Esc");
+  // Leaving with a member tagged: no family is on the PATH to unpack it, which a box says (its key).
+  RunOn("PLAIN", "Enter", "Space", "Esc", "Esc");
+  EXPECT_TRUE(host.exec.runs.empty());
   EXPECT_EQ(host.session.archiveWindow.memberExtractionCount, 0);
   EXPECT_EQ(host.session.config.Get(cfg::kHotSystem), kLharc);
   EXPECT_NE(host.RowText(3).find("C:\\*.*"), std::string::npos);  // the file windows again

@@ -168,10 +168,16 @@ TEST_F(ArchiveWindowInTmux, An800MemberZipPagesTagsAndLeaves) {
   EXPECT_EQ(CapturedColumns(CapturedLine(screen_, 5), 5, 1), "♦") << screen_;
   EXPECT_EQ(CapturedColumns(CapturedLine(screen_, 6), 5, 1), " ") << screen_;
 
-  // Esc: the file windows again, as they were.
+  // Esc with members tagged: UnArchive for them, but no family's program is on this PATH, which a
+  // box says; its key, and the file windows again, as they were.
   tmux_->SendKey("Escape");
-  ASSERT_TRUE(tmux_->WaitFor([](const std::string& s) { return s.find("BIG.ZIP ") == std::string::npos; },
-                             std::chrono::seconds(10), &screen_))
+  ASSERT_TRUE(tmux_->WaitForText("Archive system not in DOS path!", std::chrono::seconds(10), &screen_)) << screen_;
+  tmux_->SendKey("Escape");
+  ASSERT_TRUE(tmux_->WaitFor(
+                  [](const std::string& s) {
+                    return s.find("BIG.ZIP ") == std::string::npos && s.find("not in DOS path") == std::string::npos;
+                  },
+                  std::chrono::seconds(10), &screen_))
       << screen_;
   EXPECT_NE(screen_.find("C:\\WORK\\*.*"), std::string::npos) << screen_;
   EXPECT_EQ(screen_.find("Total Files  = 800"), std::string::npos) << screen_;

@@ -17,29 +17,29 @@ using test::TestHost;
 
 struct Fixture {
   Fixture() {
-    spec.header = " TEST Options ";
-    spec.col = 28;
-    spec.row = 7;
-    spec.items = {
+    layout.header = " TEST Options ";
+    layout.col = 28;
+    layout.row = 7;
+    layout.items = {
         {1, "a   Add", 1, "Adds files."},
         {2, "t", 1, "Flips the toggle."},
         {3, "-x  Only with Enter", 0, "No hot character."},
     };
-    spec.text = [this](int key) -> std::optional<std::string> {
+    layout.text = [this](int key) -> std::optional<std::string> {
       if (key == 2) return ToggleText(toggle, " t  Toggle is  ON ", " t  Toggle is OFF ");
       return std::nullopt;
     };
-    spec.stay = [this](int key) {
+    layout.stay = [this](int key) {
       if (key != 2) return false;
       toggle = !toggle;
       ++flips;
       return true;
     };
   }
-  int Run() { return RunOptionMenu(host.session, spec); }
+  int Run() { return RunOptionMenu(host.session, layout); }
 
   TestHost host;
-  OptionMenuSpec spec;
+  OptionMenuLayout layout;
   bool toggle = false;
   int flips = 0;
 };
@@ -70,7 +70,7 @@ TEST(OptionMenu, TheEndingKeysOfEachFamily) {
   };
   for (const Case& c : cases) {
     Fixture f;
-    f.spec.endings = c.endings;
+    f.layout.endings = c.endings;
     for (const auto& k : c.keys) f.host.QueueKeys(k);
     EXPECT_EQ(f.Run(), c.result) << c.keys[0];
     EXPECT_TRUE(f.host.keyboard.queue.empty());
@@ -81,7 +81,7 @@ TEST(OptionMenu, AltXEndsTheProgramFromAMainMenuAndClosesASubMenu) {
   Fixture f;
   f.host.Keys("Alt-X");
   EXPECT_THROW(f.Run(), ProgramExit);
-  f.spec.subMenu = true;
+  f.layout.subMenu = true;
   f.host.Keys("Alt-X");
   EXPECT_EQ(f.Run(), kNoChoice);
 }

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "catalogue/archive_builders.h"
 #include "plcmd/child_run.h"
 
 namespace pl::test {
@@ -206,6 +207,29 @@ TEST_F(Plcmd, DosProgramsSayTheyCannotRun) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(Run("c:\\work\\game").err, "c:\\work\\game: a DOS program; it cannot run here.\n");
   EXPECT_EQ(Run("C:\\WORK\\TOOL.COM").out, "host\n");
+}
+
+// A self-extracting program is unpacked into the current directory by its family's stand-in, with
+// the password of "-sPW" where the family takes one.
+TEST_F(Plcmd, SelfExtractingProgramsGoToTheirFamilysStandIn) {
+  for (const char* name : {"pkunzip", "lharc"}) symlink("standin", tree.Path(std::string("PROG/") + name).c_str());
+  auto program = [](size_t stub, const Bytes& archive) {
+    Bytes b = Stub(stub);
+    Append(b, archive);
+    return std::string(b.begin(), b.end());
+  };
+  tree.Write("WORK/ZIPSFX.EXE", program(2934, BuildZip({{"INSIDE.TXT", Text("inside")}}, 2934)));
+  tree.Write("WORK/LZHSFX.EXE", program(1870, BuildLzh({{"INSIDE.TXT", Text("inside")}})));
+
+  EXPECT_EQ(Run("C:\\WORK\\ZIPSFX.EXE -sPW").err, "");
+  std::string record = tree.Read("record.txt");
+  EXPECT_NE(record.find("arg=[-sPW]\narg=[C:\\WORK\\ZIPSFX.EXE]\narg=[C:\\WORK]\n"), std::string::npos) << record;
+  EXPECT_NE(record.find("name=[pkunzip]"), std::string::npos) << record;
+
+  EXPECT_EQ(Run("C:\\WORK\\LZHSFX.EXE -sPW").err, "");
+  record = tree.Read("record.txt");
+  EXPECT_NE(record.find("arg=[x]\narg=[C:\\WORK\\LZHSFX.EXE]\ntail="), std::string::npos) << record;
+  EXPECT_NE(record.find("name=[lharc]"), std::string::npos) << record;
 }
 
 TEST_F(Plcmd, TheExitStatusIsPassedBack) {

@@ -324,7 +324,7 @@ TEST(TemporaryTags, AnArchiveCommandOnNothingTaggedLeavesNothingTagged) {
     TestHost host;
     host.WriteFile("A.ZIP", "a");
     host.WriteFile("B.TXT", "b");
-    host.Keys(k);
+    host.Keys(k, "Esc");  // the command's first question (name or menu) cancelled
     RunProgram(host);
     EXPECT_EQ(host.session.win.taggedCount, 0) << k;
     EXPECT_FALSE(host.session.loop.temporaryTag) << k;

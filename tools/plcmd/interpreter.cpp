@@ -9,9 +9,9 @@
 #include <cstring>
 #include <vector>
 
+#include "catalogue/self_extraction.h"
 #include "common/child_process.h"
 #include "platform/dos/dos_names.h"
-#include "plcmd/self_extract.h"
 #include "platform/text.h"
 
 namespace pl::plcmd {
@@ -138,7 +138,7 @@ int Interpreter::Start(const Command& command, Fds fds, int depth, pid_t& pid) {
       return StartBatch(*program, fds, depth, pid);
     case ProgramKind::DosProgram:
       if (depth < kMaxDepth) {
-        if (auto run = FindSelfExtraction(program->hostPath, command.tail)) {
+        if (auto run = FindSelfExtraction(*tool_.dos, program->hostPath, command.tail)) {
           CommandLine line = ParseCommandLine(run->program + " " + run->params);
           if (line.pipeline.size() == 1) return Start(line.pipeline[0], fds, depth + 1, pid);
         }

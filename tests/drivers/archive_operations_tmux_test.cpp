@@ -1,0 +1,389 @@
+// End to end: the real pl44 in a private tmux with plcmd and the stand-ins over the Debian tools, as
+// a user works it. Three real files (one with a long Linux name) are tagged and archived with F9, the
+// Debian tool lists what went in; the archive is opened, one member tagged, the window left and the
+// member extracted; Ctrl-F1 puts a changed file into the archive; F8 unpacks a self-extracting
+// program. The screen after each step is a golden snapshot (free space, clock and today's date
+// masked). And an Add whose backend is missing or cannot write leaves every file and the old archive
+// as they were, with the reason on the DOS screen.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/text.h"
+#include "support/golden.h"
+#include "support/tmux_session.h"
+
+namespace pl {
+namespace {
+
+using test::CapturedColumns;
+using test::CapturedLine;
+using test::TmuxSession;
+namespace fs = std::filesystem;
+
+using namespace std::chrono_literals;
+
+// 5 January 1991, 09:05 UTC: the date of every file the tests make (pl44 runs in UTC).
+constexpr time_t kFileTime = 663066300;
+
+std::string Slurp(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+// Runs a shell line with its output; only tools and paths of the test's own go into it.
+std::string Output(const std::string& line) {
+  std::string out;
+  FILE* p = popen(line.c_str(), "r");
+  if (!p) return out;
+  char buf[512];
+  for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+  pclose(p);
+  return out;
+}
+
+bool HaveTool(const char* tool) {
+  return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// The host file in `dir` whose name is `name` in any case (the stand-ins and the Debian tools write
+// names in either).
+fs::path FindIgnoringCase(const fs::path& dir, const std::string& name) {
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(dir, ec)) {
+    std::string n = e.path().filename().string();
+    if (n.size() == name.size() &&
+        std::equal(n.begin(), n.end(), name.begin(), [](char a, char b) { return std::toupper(a) == std::toupper(b); }))
+      return e.path();
+  }
+  return {};
+}
+
+class ArchiveOperationsInTmux : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+    std::string templ = (fs::temp_directory_path() / "pl44-archops-XXXXXX").string();
+    ASSERT_TRUE(mkdtemp(templ.data()));
+    root_ = templ;
+    for (const char* d : {"work", "out", "dest"}) fs::create_directories(root_ / d);
+    Write("work/ALPHA.TXT", "alpha content\n");
+    Write("work/BETA.TXT", "beta content\n");
+    Write("work/a long linux name.txt", "long name content\n");
+    char day[16];
+    time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    std::strftime(day, sizeof day, "%m-%d-%y", &utc);
+    today_ = day;
+  }
+  void TearDown() override {
+    tmux_.reset();
+    std::error_code ec;
+    if (!root_.empty()) fs::remove_all(root_, ec);
+  }
+
+  void Write(const std::string& relative, const std::string& content) {
+    std::ofstream(root_ / relative, std::ios::binary) << content;
+    Date(relative);
+  }
+  void Date(const std::string& relative, time_t when = kFileTime) {
+    const timespec times[2] = {{when, 0}, {when, 0}};
+    utimensat(AT_FDCWD, (root_ / relative).c_str(), times, 0);
+  }
+
+  // pl44 on C:\WORK and C:\OUT, started in the drive's root (where the response file goes), the
+  // stand-ins' directory mapped as D:. `path` is the host PATH; `limit` a shell line run first.
+  void Start(const std::string& path = PL_BIN_DIR ":/usr/bin:/bin", const std::string& limit = "") {
+    tmux_ = std::make_unique<TmuxSession>(std::vector<std::string>{
+        "env", "TZ=UTC0", "LESS=", "PL44_DRIVES=C=" + root_.string() + ";D=" PL_BIN_DIR, "PATH=" + path, "/bin/sh",
+        "-c", limit + "cd '" + root_.string() + "' && exec pl44 C:\\\\WORK C:\\\\OUT"});
+    ASSERT_TRUE(Wait("Total Files", 15s)) << screen_;
+  }
+
+  bool Wait(std::string_view text, std::chrono::milliseconds limit = 15s) {
+    return tmux_->WaitForText(text, limit, &screen_);
+  }
+  bool Gone(std::string_view text) {
+    return tmux_->WaitFor([&](const std::string& s) { return s.find(text) == std::string::npos; }, 10s, &screen_);
+  }
+  // Waits until screen row `row` shows `text` from column `col`.
+  bool Shows(int row, int col, std::string_view text) { return tmux_->WaitForAt(row, col, text, 15s, &screen_); }
+  void Keys(std::initializer_list<const char*> keys) {
+    for (const char* k : keys) tmux_->SendKey(k);
+  }
+  void Type(const std::string& text) { tmux_->SendText(text); }
+
+  // A directory typed into the path entry of the current window (Ctrl-F5).
+  void GoTo(const std::string& dosDir) {
+    Keys({"C-F5"});
+    ASSERT_TRUE(Wait(" New Directory ")) << screen_;
+    Type(dosDir);
+    Keys({"Enter"});
+    ASSERT_TRUE(Gone(" New Directory ")) << screen_;
+  }
+  // Both windows on new directories, the LEFT window current again.
+  void Windows(const std::string& left, const std::string& right) {
+    GoTo(left);
+    Keys({"Tab"});
+    GoTo(right);
+    Keys({"Tab"});
+    ASSERT_TRUE(Shows(3, 3, "╒" + left + "\\*.*")) << screen_;
+    ASSERT_TRUE(Shows(3, 42, "╒═" + right + "\\*.*")) << screen_;
+  }
+
+  // The plain DOS screen's closing text, then its key; true once the main screen is back.
+  bool CloseDosScreen(std::string_view closing = "Press any key to return to Pelicrate....") {
+    if (!Wait(closing, 30s)) return false;
+    dosScreen_ = screen_;
+    Keys({"Enter"});
+    return Wait("Pelicrate 4.4  Archive Manager");
+  }
+
+  // The screen now, with what the machine and the day decide masked.
+  std::string Masked() {
+    std::string s = tmux_->Capture();
+    // The free space also where a box covers its label.
+    s = std::regex_replace(s, std::regex("\\b[0-9]{7,}\\b"), "#");
+    s = std::regex_replace(s, std::regex("[0-9]{2}:[0-9]{2}[ap] [A-Za-z]+ [0-9-]+"), "# clock #");
+    // The cursor file's time: an archive made today was made at this time of day.
+    s = std::regex_replace(s, std::regex("(File Time    =     )[0-9]{2}:([0-9]{2}[ap])?"), "$1##:");
+    return std::regex_replace(s, std::regex(today_), "##-##-##");
+  }
+  ::testing::AssertionResult Golden(const std::string& name) {
+    return test::MatchesGoldenFile(Masked(), "drivers/" + name + ".txt");
+  }
+
+  // A self-extracting program in WORK: `stub` bytes of a DOS program, then `archive`.
+  void Program(const std::string& name, size_t stub, const fs::path& archive) {
+    std::string bytes(stub, '\0');
+    bytes[0] = 'M';
+    bytes[1] = 'Z';
+    bytes += Slurp(archive);
+    std::ofstream(root_ / "work" / name, std::ios::binary) << bytes;
+    Date("work/" + name);
+  }
+
+  void Flow(const struct Family& f);
+
+  fs::path root_;
+  std::string today_;
+  std::unique_ptr<TmuxSession> tmux_;
+  std::string screen_;
+  std::string dosScreen_;
+};
+
+// What differs between the families in the one way a user goes through them.
+struct Family {
+  std::string name;         // of the goldens
+  std::string system;       // the key of the " Default ARChive System " menu; empty: PKZIP, in use
+  std::string extension;
+  std::string compressMenu;  // the option menus' headers
+  std::string extractMenu;
+  std::string added;    // the DOS screen's line for the long-named file going in
+  std::string updated;  // and for ALPHA.TXT going in again
+  std::string list;     // the Debian tool's listing of an archive, then its path
+  std::string print;    // the Debian tool printing member ALPHA.TXT: the archive's path between
+  size_t stub;          // where the self-extracting programs of the kind hold their archive
+  std::vector<std::string> tools;
+};
+
+const Family kZip{"zip", "", "ZIP", " PKZIP Options ", " PKUNZIP Options ", "adding: ALONGL~1.TXT",
+                  "updating: ALPHA.TXT", "zipinfo -1", "unzip -p '%' ALPHA.TXT", 2934,
+                  {"zip", "unzip", "zipinfo"}};
+// Auto UnArchive gives an .ARC file to PKUNPAK, found first; the program is PAK's kind.
+const Family kArc{"arc", "A", "ARC", " ARC Options ", " PKUNPAK Options ", "Adding file:   ALONGL~1.TXT",
+                  "Adding file:   ALPHA.TXT", "arc l", "arc p '%' ALPHA.TXT", 8601, {"arc", "unar"}};
+const Family kLzh{"lzh", "L", "LZH", " LHARC Options ", " LHARC Options ", "LHARC: added ALONGL~1.TXT",
+                  "LHARC: replaced ALPHA.TXT", "lhasa l", "lhasa p '%' alpha.txt", 1870, {"lhasa"}};
+
+// The Debian tool lists the three files in the archive, under their DOS names.
+void ExpectTheThree(const Family& f, const fs::path& archive) {
+  const std::string listing = UpperCase(Output(f.list + " '" + archive.string() + "'"));
+  for (const char* name : {"ALONGL~1.TXT", "ALPHA.TXT", "BETA.TXT"})
+    EXPECT_NE(listing.find(name), std::string::npos) << name << "\n" << listing;
+}
+
+// Tag the three files (one with a long Linux name), F9, the name NEW, Add: the archive in the RIGHT
+// window and, by the Debian tool, the three in it. Open it from the LEFT window with an empty RIGHT
+// one, tag one member, leave: extract it. Ctrl-F1 with a changed ALPHA.TXT. F8 on a program holding
+// the archive as first made.
+void ArchiveOperationsInTmux::Flow(const Family& f) {
+  for (const std::string& tool : f.tools)
+    if (!HaveTool(tool.c_str())) GTEST_SKIP() << tool << " is not installed";
+  Start();
+  ASSERT_TRUE(Shows(4, 7, "ALONGL~1 TXT 01-05-91")) << screen_;
+  if (!f.system.empty()) {
+    Keys({"F2"});
+    ASSERT_TRUE(Wait(" Default ARChive System ")) << screen_;
+    Type(f.system);
+    ASSERT_TRUE(Gone(" Default ARChive System ")) << screen_;
+  }
+
+  Keys({"C-t"});
+  ASSERT_TRUE(Wait("Files Tagged =          3")) << screen_;
+  Keys({"F9"});
+  ASSERT_TRUE(Wait(" Name Archive File ")) << screen_;
+  Type("NEW");
+  Keys({"Enter"});
+  ASSERT_TRUE(Wait(f.compressMenu)) << screen_;
+  Type("a");
+  ASSERT_TRUE(CloseDosScreen()) << screen_;
+  EXPECT_NE(dosScreen_.find(f.added), std::string::npos) << dosScreen_;
+  EXPECT_NE(dosScreen_.find("Processed 3 archive(d) files."), std::string::npos) << dosScreen_;
+  ASSERT_TRUE(Shows(4, 46, "NEW      " + f.extension)) << screen_;
+  EXPECT_TRUE(Golden("tmux_" + f.name + "_added"));
+  const fs::path archive = FindIgnoringCase(root_ / "out", "NEW." + f.extension);
+  ASSERT_FALSE(archive.empty());
+  ExpectTheThree(f, archive);
+  fs::copy_file(archive, root_ / "first-archive");
+
+  Windows("C:\\OUT", "C:\\DEST");
+  Keys({"Enter"});
+  ASSERT_TRUE(Wait(" C:\\OUT\\NEW." + f.extension + " ")) << screen_;
+  Keys({"Space"});
+  ASSERT_TRUE(Wait("Tagged Bytes = 18")) << screen_;
+  EXPECT_TRUE(Golden("tmux_" + f.name + "_member_tagged"));
+  Keys({"Escape"});
+  ASSERT_TRUE(Wait(f.extractMenu)) << screen_;
+  Type("x");
+  ASSERT_TRUE(CloseDosScreen()) << screen_;
+  ASSERT_TRUE(Shows(4, 46, "ALONGL~1 TXT 01-05-91")) << screen_;
+  EXPECT_TRUE(Golden("tmux_" + f.name + "_extracted"));
+  const fs::path member = FindIgnoringCase(root_ / "dest", "ALONGL~1.TXT");
+  ASSERT_FALSE(member.empty());
+  EXPECT_EQ(Slurp(member), "long name content\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(root_ / "dest"), fs::directory_iterator()), 1);
+
+  // A changed ALPHA.TXT, and the self-extracting program beside it.
+  Write("work/ALPHA.TXT", "alpha changed, and longer\n");
+  Date("work/ALPHA.TXT", kFileTime + 86400 * 400);
+  Program("SFX.EXE", f.stub, root_ / "first-archive");
+  if (f.extension == "ZIP") {
+    // The offsets of the program's archive count from the program's start.
+    ASSERT_EQ(std::system(("zip -q -A '" + (root_ / "work/SFX.EXE").string() + "' >/dev/null 2>&1").c_str()), 0);
+    Date("work/SFX.EXE");
+  }
+  Windows("C:\\WORK", "C:\\OUT");
+  // The list runs by extension: SFX.EXE, ALONGL~1.TXT, ALPHA.TXT, BETA.TXT.
+  ASSERT_TRUE(Shows(6, 7, "ALPHA    TXT 02-09-92")) << screen_;
+  Keys({"Down", "Down"});
+  ASSERT_TRUE(Shows(20, 36, "  3")) << screen_;
+  Keys({"C-F1"});
+  ASSERT_TRUE(CloseDosScreen()) << screen_;
+  EXPECT_NE(dosScreen_.find(f.updated), std::string::npos) << dosScreen_;
+  EXPECT_NE(dosScreen_.find("Processed 1 archive(d) files."), std::string::npos) << dosScreen_;
+  ASSERT_TRUE(Shows(4, 46, "NEW      " + f.extension)) << screen_;
+  EXPECT_TRUE(Golden("tmux_" + f.name + "_updated"));
+  std::string print = f.print;
+  print.replace(print.find('%'), 1, archive.string());
+  EXPECT_NE(Output(print).find("alpha changed, and longer"), std::string::npos) << Output(print);
+  ExpectTheThree(f, archive);
+
+  // F8 on the program: its archive unpacked into the RIGHT directory.
+  Keys({"Home"});
+  ASSERT_TRUE(Shows(20, 36, "  1")) << screen_;
+  Keys({"F8"});
+  ASSERT_TRUE(CloseDosScreen("Extracted 1 files.  Any key continues...")) << screen_;
+  EXPECT_NE(dosScreen_.find("Extracting files to C:\\OUT"), std::string::npos) << dosScreen_;
+  EXPECT_NE(dosScreen_.find("Extracting SFX.EXE"), std::string::npos) << dosScreen_;
+  ASSERT_TRUE(Wait("BETA     TXT")) << screen_;
+  EXPECT_TRUE(Golden("tmux_" + f.name + "_self_extracted"));
+  EXPECT_EQ(Slurp(FindIgnoringCase(root_ / "out", "ALPHA.TXT")), "alpha content\n");
+  EXPECT_EQ(Slurp(FindIgnoringCase(root_ / "out", "ALONGL~1.TXT")), "long name content\n");
+
+  Keys({"M-x"});
+  EXPECT_TRUE(Wait("Press any key")) << screen_;
+  Keys({"Enter"});
+}
+
+TEST_F(ArchiveOperationsInTmux, ZipArchiveLookInsideExtractUpdateAndSelfExtract) {
+  Flow(kZip);
+}
+
+TEST_F(ArchiveOperationsInTmux, ArcArchiveLookInsideExtractUpdateAndSelfExtract) {
+  Flow(kArc);
+}
+
+TEST_F(ArchiveOperationsInTmux, LzhArchiveLookInsideExtractUpdateAndSelfExtract) {
+  Flow(kLzh);
+}
+
+TEST_F(ArchiveOperationsInTmux, APakSelfExtractingProgramIsUnpackedByThePakStandIn) {
+  if (!HaveTool("arc") || !HaveTool("unar")) GTEST_SKIP() << "arc or unar is not installed";
+  fs::create_directories(root_ / "sfx");
+  Write("sfx/ONE.TXT", "first unpacked\n");
+  ASSERT_EQ(std::system(("cd '" + (root_ / "sfx").string() + "' && arc aq ../sfx.arc ONE.TXT >/dev/null 2>&1").c_str()),
+            0);
+  Program("PAKSFX.EXE", 8601, root_ / "sfx.arc");
+  Start();
+  ASSERT_TRUE(Shows(4, 7, "PAKSFX   EXE 01-05-91")) << screen_;
+  Keys({"F8"});
+  ASSERT_TRUE(CloseDosScreen("Extracted 1 files.  Any key continues...")) << screen_;
+  EXPECT_NE(dosScreen_.find("Extracting PAKSFX.EXE"), std::string::npos) << dosScreen_;
+  ASSERT_TRUE(Wait("ONE      TXT")) << screen_;
+  EXPECT_EQ(Slurp(FindIgnoringCase(root_ / "out", "ONE.TXT")), "first unpacked\n");
+}
+
+TEST_F(ArchiveOperationsInTmux, AnAddThatFailsLeavesTheFilesAndTheOldArchiveAndSaysWhy) {
+  if (!HaveTool("zip")) GTEST_SKIP() << "Info-ZIP is not installed";
+  Write("old.txt", "old member\n");
+  ASSERT_EQ(std::system(("cd '" + root_.string() + "' && zip -q -X out/OLD.ZIP old.txt").c_str()), 0);
+  const std::string oldArchive = Slurp(root_ / "out/OLD.ZIP");
+  auto filesAsThey = [&] {
+    EXPECT_EQ(Slurp(root_ / "work/ALPHA.TXT"), "alpha content\n");
+    EXPECT_EQ(Slurp(root_ / "work/BETA.TXT"), "beta content\n");
+    EXPECT_EQ(Slurp(root_ / "work/a long linux name.txt"), "long name content\n");
+    EXPECT_EQ(Slurp(root_ / "out/OLD.ZIP"), oldArchive);
+  };
+
+  // Into the old archive, with no zip on the PATH the stand-in is given.
+  // Every file tagged, F9 into OLD, which is there; then the PKZIP item `item`.
+  auto intoOld = [&](const char* item) {
+    Keys({"C-t", "F9"});
+    ASSERT_TRUE(Wait(" Name Archive File ")) << screen_;
+    Type("OLD");
+    Keys({"Enter"});
+    ASSERT_TRUE(Wait("OLD.ZIP exists in C:\\OUT")) << screen_;
+    Type("o");
+    ASSERT_TRUE(Wait(" PKZIP Options ")) << screen_;
+    Type(item);
+    ASSERT_TRUE(CloseDosScreen()) << screen_;
+  };
+  Start(PL_BIN_DIR);
+  intoOld("a");
+  EXPECT_NE(dosScreen_.find("PKZIP: the Linux tool zip is not installed; nothing was changed."), std::string::npos)
+      << dosScreen_;
+  filesAsThey();
+  Keys({"M-x"});
+  ASSERT_TRUE(Wait("Press any key")) << screen_;
+  Keys({"Enter"});
+
+  // A move into it that cannot be written (the files may be no larger than 100 KiB here, the
+  // archive would be): the files stay where they are.
+  std::ifstream random("/dev/urandom", std::ios::binary);
+  std::string noise(300000, '\0');
+  random.read(noise.data(), static_cast<std::streamsize>(noise.size()));
+  Write("work/BIG.DAT", noise);
+  Start(PL_BIN_DIR ":/usr/bin:/bin", "ulimit -f 200; ");
+  intoOld("m");
+  EXPECT_NE(dosScreen_.find("nothing was changed."), std::string::npos) << dosScreen_;
+  filesAsThey();
+  EXPECT_EQ(Slurp(root_ / "work/BIG.DAT"), noise);
+}
+
+}  // namespace
+}  // namespace pl
