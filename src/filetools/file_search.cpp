@@ -313,9 +313,7 @@ SearchOutcome FindInArchives(Session& s, std::string_view targetText) {
   st.stopSearch = false;
   st.memberExtractionCount = 0;
   // The archive window may run the viewer; the current directory is put back afterwards.
-  const int currentDrive = dos.CurrentDrive();
-  std::string currentDir;
-  const bool haveDir = dos.GetCurrentDir(-1, currentDir) == 0;
+  DirectoryKeeper directory(dos);
 
   for (char letter : target.drives) {
     if (!Searchable(s, letter)) continue;
@@ -347,8 +345,6 @@ SearchOutcome FindInArchives(Session& s, std::string_view targetText) {
     if (walk == Walk::Cut) out.cut = true;
     if (walk != Walk::Done) break;
   }
-  dos.SetCurrentDrive(currentDrive);
-  if (haveDir) dos.ChangeDir(currentDir);
   dos.TakeCriticalError();
   return out;
 }
@@ -357,7 +353,6 @@ void FileSearch(Session& s) {
   if (s.win.active != Side::Left) return;
   ArchiveWindowState& st = s.archiveWindow;
   Screen& screen = s.platform.screen;
-  const uint8_t hotSystem = s.config.Get(cfg::kHotSystem);
   const std::string leftPath = s.left.Path();
   ClearProgramMarks(st);
 
@@ -389,26 +384,32 @@ void FileSearch(Session& s) {
 
   st.memberExtractionCount = 0;
   const bool compressed = answer == 'Y';
-  const SearchOutcome out = compressed ? FindInArchives(s, edit.text) : FindPlainFile(s, edit.text);
-  // Nothing found: said, unless the user ended the search with Esc before it was done.
-  if (!out.found && !out.cut) {
-    Line(s, kFileRow, 2, kNotFound);
-    WaitKey(s, false);
-  }
-  window.Close();
-  const bool moved = out.stopped && !compressed;
-  if (moved) ClearWindowRows(s, Side::Left);
-
-  // Members tagged in a found archive are extracted from it into the RIGHT directory.
-  if (st.memberExtractionCount != 0) {
-    const OpResult r = UnarchiveCommand(s);
-    RelistBoth(s, true, SameDirectory(s) || r.rereadLeft);
+  SearchOutcome out;
+  bool extracted = false;
+  OpResult extraction;
+  {
+    // The found archive's system serves its window and its extraction only.
+    HotSystemKeeper keeper(s);
+    out = compressed ? FindInArchives(s, edit.text) : FindPlainFile(s, edit.text);
+    // Nothing found: said, unless the user ended the search with Esc before it was done.
+    if (!out.found && !out.cut) {
+      Line(s, kFileRow, 2, kNotFound);
+      WaitKey(s, false);
+    }
+    window.Close();
+    // Members tagged in a found archive are extracted from it into the RIGHT directory.
+    if (st.memberExtractionCount != 0) {
+      extraction = UnarchiveCommand(s);
+      extracted = true;
+    }
     st.memberExtractionCount = 0;
     st.taggedBytes = 0;
+    st.stopSearch = false;
+    ClearProgramMarks(st);
   }
-  st.stopSearch = false;
-  ClearProgramMarks(st);
-  s.config.Set(cfg::kHotSystem, hotSystem);
+  const bool moved = out.stopped && !compressed;
+  if (moved) ClearWindowRows(s, Side::Left);
+  if (extracted) RelistBoth(s, true, SameDirectory(s) || extraction.rereadLeft);
 
   if (out.stopped) {
     // The key that stopped the search may have company: it is not taken as a command.

@@ -339,18 +339,24 @@ TEST_F(ArchiveSearch, AProgramWithAnArchiveInsideIsSearchedToo) {
   EXPECT_FALSE(host.session.archiveWindow.zipInProgram);
 }
 
-TEST_F(ArchiveSearch, MembersTaggedInAFoundArchiveEndTheSearch) {
+TEST_F(ArchiveSearch, MembersTaggedInAFoundArchiveEndTheSearchAndAreExtractedFromIt) {
   WriteBytes(host, "A/ONE.ZIP", ZipOf({"GOAL.TXT", "OTHER.TXT"}));
   WriteBytes(host, "B/TWO.ZIP", ZipOf({"GOAL.TXT"}));
   host.Keys("Ctrl-S", "y", "GOAL.TXT", "Enter");
+  // Tag the member found and go on with F10: the search ends all the same. Then the PKUNZIP menu,
+  // Extract, and the key that closes its plain screen.
   AnswerWindows({"Space"});
-  host.Keys("F10");
+  host.Keys("F10", "x", "Enter");
   f.Run();
   ASSERT_EQ(windows.size(), 1u);
   EXPECT_NE(windows[0].title.find(" C:\\A\\ONE.ZIP "), std::string::npos) << windows[0].title;
-  EXPECT_EQ(host.session.archiveWindow.archivePath, "C:\\A\\ONE.ZIP");
+  ASSERT_EQ(host.exec.runs.size(), 1u) << host.ScreenDump();
+  EXPECT_EQ(host.exec.runs[0].Line(),
+            "PKUNZIP -en C:\\A\\ONE.ZIP @" + WithBackslash(host.session.startDir) + "PL44RESP.$!$ C:\\OUT");
+  EXPECT_EQ(host.exec.runs[0].responseFile, "GOAL.TXT\r\n");
   EXPECT_EQ(host.session.archiveWindow.memberExtractionCount, 0);
   EXPECT_EQ(host.session.config.Get(cfg::kHotSystem), kPak);
+  EXPECT_EQ(host.session.left.Path(), "C:\\*.*");
 }
 
 TEST_F(ArchiveSearch, EscBetweenArchivesStopsAtOnce) {

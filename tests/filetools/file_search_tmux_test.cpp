@@ -50,7 +50,7 @@ struct Tree {
   }
 };
 
-TEST(FileSearchInTmux, CtrlSFindsAMemberInsideAZipAndOpensTheArchiveWindowOnIt) {
+TEST(FileSearchInTmux, CtrlSFindsAMemberInsideAZipAndTheMemberTaggedThereIsExtracted) {
   if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
   if (std::system("command -v zip >/dev/null") != 0) GTEST_SKIP() << "zip is not installed";
   Tree tree;
@@ -92,13 +92,25 @@ TEST(FileSearchInTmux, CtrlSFindsAMemberInsideAZipAndOpensTheArchiveWindowOnIt) 
       std::chrono::seconds(10), &screen))
       << screen;
   tmux.SendKey("Escape");
+  // The PKUNZIP menu; Extract runs it on the plain screen, a key returns.
+  ASSERT_TRUE(tmux.WaitForText("-x   Extract Files", std::chrono::seconds(10), &screen)) << screen;
+  tmux.SendKey("x");
+  ASSERT_TRUE(tmux.WaitForText("Press any key to return to Pelicrate....", std::chrono::seconds(20), &screen))
+      << screen;
+  tmux.SendKey("Enter");
+  // The member is in the RIGHT directory, under its own name, and the RIGHT window lists it; the
+  // LEFT window is where it was.
   ASSERT_TRUE(tmux.WaitFor(
       [](const std::string& s) {
-        return s.find("ARCH.ZIP") == std::string::npos && s.find("File Search") == std::string::npos &&
-               CapturedLine(s, 3).find("╒C:\\*.*") != std::string::npos;
+        return CapturedColumns(CapturedLine(s, 4), 42, 37).find("FINDME   TXT") != std::string::npos &&
+               CapturedLine(s, 3).find("╒C:\\*.*") != std::string::npos && s.find("File Search") == std::string::npos;
       },
       std::chrono::seconds(15), &screen))
       << screen;
+  std::ifstream extracted(tree.root / "OUT" / "findme.txt");
+  std::string content((std::istreambuf_iterator<char>(extracted)), {});
+  EXPECT_EQ(content, "the member looked for\n");
+  EXPECT_TRUE(fs::exists(tree.root / "PROJ" / "DOCS" / "ARCH.ZIP"));
 
   tmux.SendKey("M-x");
   ASSERT_TRUE(tmux.WaitForText("Press any key to return to your shell.", std::chrono::seconds(10), &screen)) << screen;
