@@ -3,100 +3,15 @@
 // to the chooser's first page, from the log and on the first F5 that scans and writes it.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
-#include <string>
-
-#include "../tests/support/home_tree.h"
-#include "core/session.h"
 #include "filetools/directory_tree.h"
-#include "platform/term/real_clock.h"
+#include "home_session.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-// Devices the tree does not use, or uses only to wait for the one key that ends the chooser.
-class EscKeys : public pl::Keyboard {
- public:
-  pl::KeyCode ReadKey() override { return pl::key::kEsc; }
-  bool KeyPressed() override { return false; }
-  bool MousePresent() const override { return false; }
-  pl::MousePosition LastMousePosition() const override { return {}; }
-};
-class NoExec : public pl::Exec {
- public:
-  int Execute(const std::string&, const std::string&) override { return 2; }
-};
-class NoDosScreen : public pl::DosScreen {
- public:
-  void Enter() override {}
-  void Leave() override {}
-  bool Active() const override { return false; }
-  void Write(std::string_view) override {}
-  void Clear() override {}
-};
-class NoPrinter : public pl::Printer {
- public:
-  bool Ready() override { return false; }
-  bool Print(std::string_view) override { return false; }
-};
-class NoSound : public pl::Sound {
- public:
-  void Play(std::initializer_list<pl::Tone>) override {}
-};
-
-class Home {
- public:
-  Home() {
-    std::string templ = (fs::temp_directory_path() / "pl44-tree-bench-XXXXXX").string();
-    if (!mkdtemp(templ.data())) std::abort();
-    base_ = templ;
-    fs::create_directories(base_ / "home");
-    fs::create_directories(base_ / "cache");
-    directories = pl::test::MakeHomeLikeTree(base_ / "home");
-    pl::PosixDosOptions o;
-    o.drives = {{'C', (base_ / "home").string()}};
-    o.hostPath = "";
-    o.programPath = (base_ / "pl44").string();
-    o.cacheDir = (base_ / "cache").string();
-    dos_ = pl::MakePosixDos(o);
-    platform_ = std::make_unique<pl::Platform>(
-        pl::Platform{screen_, keys_, *dos_, exec_, dosScreen_, printer_, sound_, clock_, {}});
-    session = std::make_unique<pl::Session>(*platform_);
-    session->left.SetPath("C:\\*.*");
-  }
-  ~Home() {
-    session.reset();
-    dos_.reset();
-    std::error_code ec;
-    fs::remove_all(base_, ec);
-  }
-  void ForgetLog() {
-    std::error_code ec;
-    fs::remove_all(base_ / "cache" / "pelicrate", ec);
-    session->tree = {};
-  }
-
-  int directories = 0;
-  std::unique_ptr<pl::Session> session;
-
- private:
-  fs::path base_;
-  pl::Screen screen_;
-  EscKeys keys_;
-  std::unique_ptr<pl::Dos> dos_;
-  NoExec exec_;
-  NoDosScreen dosScreen_;
-  NoPrinter printer_;
-  NoSound sound_;
-  pl::RealClock clock_;
-  std::unique_ptr<pl::Platform> platform_;
-};
+using Home = pl::bench::HomeSession;
 
 Home& TheHome() {
-  static Home home;
+  static Home home("pl44-tree-bench");
   return home;
 }
 

@@ -250,7 +250,7 @@ Next Swap(Session& s, uint16_t) {
 
 Next Search(Session& s, uint16_t) {
   FileSearch(s);
-  return Next::Redraw;
+  return Next::Outer;
 }
 
 // Ctrl-X clears the current file window itself, then lists it with "*.*" alone.

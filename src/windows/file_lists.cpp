@@ -53,19 +53,23 @@ bool ReadOneMask(Session& s, std::string_view path, std::vector<FileEntry>& list
     if (!rec.name.empty() && rec.name[0] != '.' && ListedAsRow(rec.attr) &&
         (hidden || ShownWithoutHiddenOption(rec.attr))) {
       if (static_cast<int>(list.size()) >= s.fileLimit) return true;
-      FileEntry e;
-      e.attr = rec.attr;
-      e.time = rec.time;
-      e.date = rec.date;
-      e.size = rec.size;
-      SetEntryName(e, rec.name);
-      list.push_back(e);
+      list.push_back(EntryOfSearch(rec));
     }
   }
   return false;
 }
 
 }  // namespace
+
+FileEntry EntryOfSearch(const SearchRec& rec) {
+  FileEntry e;
+  e.attr = rec.attr;
+  e.time = rec.time;
+  e.date = rec.date;
+  e.size = rec.size;
+  SetEntryName(e, rec.name);
+  return e;
+}
 
 void AllocateLists(Session& s) {
   s.fileLimit = s.config.Get(cfg::kFileLimitInUse);

@@ -19,6 +19,9 @@ void AllocateLists(Session& s);
 // listing cut by the file limit leaves a notice for the command loop's next key wait.
 int ReadDirectory(Session& s, Side side, bool sort, int* error = nullptr);
 
+// The list entry of one search result.
+FileEntry EntryOfSearch(const SearchRec& rec);
+
 // The same for one path used unchanged (the file finder), into any list.
 int ReadDirectoryPath(Session& s, std::string_view path, std::vector<FileEntry>& list, bool sort,
                       int* error = nullptr);
