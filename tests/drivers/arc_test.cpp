@@ -21,9 +21,7 @@ using test::MatchesGolden;
 using test::ShowArcMembers;
 using test::StoreArcPassword;
 
-std::string WithResponse(const std::string& line) {
-  return line + " " + std::string(kResponse);
-}
+using test::WithResponse;
 
 // The builder host with HotSystem set to the family under test.
 struct ArcHost : BuilderHost {

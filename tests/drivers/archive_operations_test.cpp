@@ -30,9 +30,7 @@ namespace {
 using test::BuilderHost;
 using test::kResponse;
 
-std::string WithResponse(const std::string& line) {
-  return line + " " + std::string(kResponse);
-}
+using test::WithResponse;
 
 void StorePassword(Session& s, const std::string& plain) {
   s.config.Set(cfg::kUsePassword, true);

@@ -21,6 +21,8 @@ namespace pl::test {
 
 // The response file of the test host's start directory, as command lines name it.
 inline constexpr std::string_view kResponse = "@C:\\PL44RESP.$!$";
+// A command line followed by the response-file argument.
+inline std::string WithResponse(const std::string& line) { return line + " " + std::string(kResponse); }
 
 struct BuilderHost {
   explicit BuilderHost(std::vector<std::string> names, TestHostOptions options = {}, bool pause = false)

@@ -23,9 +23,7 @@ using test::MatchesGolden;
 using test::ShowArcMembers;
 using test::StoreArcPassword;
 
-std::string WithResponse(const std::string& line) {
-  return line + " " + std::string(kResponse);
-}
+using test::WithResponse;
 
 struct PakHost : BuilderHost {
   explicit PakHost(std::vector<std::string> names) : BuilderHost(std::move(names)) {

@@ -19,9 +19,7 @@ using test::kFreeSpace;
 using test::kResponse;
 using test::MatchesGolden;
 
-std::string WithResponse(const std::string& line) {
-  return line + " " + std::string(kResponse);
-}
+using test::WithResponse;
 
 // Runs a builder until its keys are used up; false when it waited for one more.
 template <class Fn>
