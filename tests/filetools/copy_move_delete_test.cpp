@@ -198,7 +198,9 @@ TEST(MoveDialog, OnOneFileSystemTheFileIsRenamedWithItsAttributesAndDate) {
   host.MakeDir("DST");
   // Read-only, and (where the file system keeps it) the archive bit off.
   bool xattrs = test::XattrsWork(host.Host("SRC/A.TXT"));
-  if (xattrs) ASSERT_EQ(setxattr(host.Host("SRC/A.TXT").c_str(), "user.DOSATTRIB", "0x01", 4, 0), 0);
+  if (xattrs) {
+    ASSERT_EQ(setxattr(host.Host("SRC/A.TXT").c_str(), "user.DOSATTRIB", "0x01", 4, 0), 0);
+  }
   chmod(host.Host("SRC/A.TXT").c_str(), 0444);
   ino_t inode = StatOf(host.Host("SRC/A.TXT")).st_ino;
   host.Keys("Alt-M", "y");
@@ -213,7 +215,9 @@ TEST(MoveDialog, OnOneFileSystemTheFileIsRenamedWithItsAttributesAndDate) {
   EXPECT_EQ(st.st_ino, inode);  // the entry moved; no data was copied
   EXPECT_EQ(st.st_mode & 0777, 0444u);
   EXPECT_EQ(st.st_mtime, HostTime(1991, 1, 5, 9, 5));
-  if (xattrs) EXPECT_EQ(test::DosAttrXattr(host.Host("DST/A.TXT")), "0x01");
+  if (xattrs) {
+    EXPECT_EQ(test::DosAttrXattr(host.Host("DST/A.TXT")), "0x01");
+  }
 }
 
 TEST(CopyDialog, OverwritingAReadOnlyTargetAfterYesKeepsItReadOnly) {

@@ -104,10 +104,14 @@ TEST(DosCopy, EveryByteUnderTheLongNameWithTheListedDateAndTheSourcesAttributes)
   struct stat st = StatOf(host.Host("DST/Long File Name.txt"));
   EXPECT_EQ(st.st_mtime, UnpackDosTime(PackTime(9, 5, 0), PackDate(1991, 1, 5)));
   EXPECT_EQ(st.st_mode & S_IWUSR, 0u);  // read-only, as the source
-  if (xattrs) EXPECT_EQ(Xattr(host.Host("DST/Long File Name.txt")), "0x05");
+  if (xattrs) {
+    EXPECT_EQ(Xattr(host.Host("DST/Long File Name.txt")), "0x05");
+  }
   // The source as it was.
   EXPECT_EQ(StatOf(host.Host("SRC/Long File Name.txt")).st_mode & 0777, 0444u);
-  if (xattrs) EXPECT_EQ(Xattr(host.Host("SRC/Long File Name.txt")), "0x04");
+  if (xattrs) {
+    EXPECT_EQ(Xattr(host.Host("SRC/Long File Name.txt")), "0x04");
+  }
 
   // Without a date the copy keeps the source's own time.
   host.WriteFile("SRC/B.TXT", "b");
@@ -135,7 +139,9 @@ TEST(DosCopy, AnExistingTargetIsReplacedOnlyWhenAllowedAndKeepsItsOwnAttributes)
   ASSERT_EQ(held.dos.CopyFileTo(held.from, "A.TXT", held.to, held.Request(true)), 0);
   EXPECT_EQ(host.ReadFile("DST/A.TXT"), "new");
   EXPECT_EQ(StatOf(host.Host("DST/A.TXT")).st_mode & 0777, 0640u);
-  if (xattrs) EXPECT_EQ(Xattr(host.Host("DST/A.TXT")), "0x00");
+  if (xattrs) {
+    EXPECT_EQ(Xattr(host.Host("DST/A.TXT")), "0x00");
+  }
   EXPECT_EQ(NamesIn(host.Host("DST")), std::vector<std::string>{"A.TXT"});
 }
 

@@ -117,7 +117,7 @@ TEST_F(ArcContainer, CopiesKeepTheFrameAndTheMembersByteForByte) {
   std::string error;
   auto f = Read(old, error);
   ASSERT_TRUE(f) << error;
-  std::vector<MemberCopy> keep = {{&*f, &f->members[2]}, {&*f, &f->members[0]}};
+  std::vector<MemberCopy> keep = {{&*f, &f->members[2], {}}, {&*f, &f->members[0], {}}};
   ASSERT_TRUE(WriteArcFile(tree.Path("new.arc"), keep, &*f, error)) << error;
   Bytes expected = Stub(8601);
   Append(expected, BuildArc({{.name = "C.TXT", .data = Text("cccc"), .method = 9},

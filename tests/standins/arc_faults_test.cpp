@@ -86,7 +86,9 @@ TEST_F(ArcFaults, BackendKilledHalfWayLeavesTheArchiveAndTheSources) {
     FakeTool("arc", kill.script);
     ChildResult r = Run(AddLine());
     EXPECT_NE(r.status, 0);
-    if (!kill.scratchMayStay) EXPECT_NE(r.err.find("nothing was changed"), std::string::npos) << r.err;
+    if (!kill.scratchMayStay) {
+      EXPECT_NE(r.err.find("nothing was changed"), std::string::npos) << r.err;
+    }
     ExpectNothingChanged(before, r, kill.scratchMayStay);
   }
 }

@@ -146,7 +146,7 @@ class Adding {
         for (const auto& m : freshFile->members)
           if (m.name == s->key) member = &m;
       if (member && SameContent(*check + "/" + s->key, s->found.hostPath)) {
-        added.push_back({&*freshFile, member});
+        added.push_back({&*freshFile, member, {}});
         continue;
       }
       Say(call_, s->key + " did not come back from arc as it went in; it is stored unpacked instead.");
@@ -162,7 +162,7 @@ class Adding {
       storedFile = ReadArcFile(path, error);
       if (!storedFile || storedFile->members.size() != toStore.size())
         return Fail(call_, "cannot write " + archive_.dos + ": the stored members do not read back");
-      for (const auto& m : storedFile->members) added.push_back({&*storedFile, &m});
+      for (const auto& m : storedFile->members) added.push_back({&*storedFile, &m, {}});
     }
 
     std::vector<MemberCopy> members = Merge(added);
@@ -273,7 +273,7 @@ class Adding {
     std::sort(added.begin(), added.end(),
               [](const MemberCopy& a, const MemberCopy& b) { return a.member->name < b.member->name; });
     std::vector<MemberCopy> out;
-    for (const auto& m : archive_.file.members) out.push_back({&archive_.file, &m});
+    for (const auto& m : archive_.file.members) out.push_back({&archive_.file, &m, {}});
     for (const auto& m : added) {
       std::string key = MemberKey(m.member->name);
       auto same = std::find_if(out.begin(), out.end(), [&](const MemberCopy& c) {

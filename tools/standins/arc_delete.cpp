@@ -60,7 +60,7 @@ int DeleteMembers(Call& call, const OpenedArchive& archive, const std::vector<si
   std::set<size_t> picked(chosen.begin(), chosen.end());
   std::vector<MemberCopy> kept;
   for (size_t i = 0; i < archive.file.members.size(); ++i)
-    if (!picked.count(i)) kept.push_back({&archive.file, &archive.file.members[i]});
+    if (!picked.count(i)) kept.push_back({&archive.file, &archive.file.members[i], {}});
   byArc = byArc && ArcCanDelete(archive, chosen);
   std::optional<std::string> arc;
   if (byArc && !(arc = RequireTool(call, "arc"))) return 1;
