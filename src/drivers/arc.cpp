@@ -42,10 +42,6 @@ constexpr std::array<CommandItem, 4> kArce = {{
     {4, "t   Test Integrity", 1, "Tests files in an ARCA archive.", " /T"},
 }};
 
-bool ArchiveWindowOpen(const Session& s) {
-  return s.archiveWindow.memberExtractionCount != 0;
-}
-
 }  // namespace
 
 OpResult ArcArchive(Session& s, int entryCount) {
@@ -54,14 +50,8 @@ OpResult ArcArchive(Session& s, int entryCount) {
   if (archive.cancelled) return {};
   const CommandItem* item = ChooseCommand(s, " ARC Options ", kArcCompress);
   if (!item) return {};
-  const std::string line = "ARC " + WithGPassword(s, item->command);
-
-  ArchiveDateReset dateReset(s, archive);
-  OpResult r = archive.separate ? RunForEachFile(s, line, entryCount)
-                                : RunWithResponseFile(s, line + " " + archive.name, entryCount);
-  if (item->key == kArcMove) r.rereadLeft = true;
-  dateReset.Apply(entryCount);
-  return r;
+  return RunListCompress(s, archive, "ARC " + WithGPassword(s, item->command), entryCount,
+                         item->key == kArcMove);
 }
 
 OpResult ArcUnarchive(Session& s, int entryCount) {
@@ -70,7 +60,7 @@ OpResult ArcUnarchive(Session& s, int entryCount) {
   if (!item) return {};
   std::string line = "ARC " + WithGPassword(s, item->command) + " ";
 
-  if (ArchiveWindowOpen(s)) {
+  if (s.archiveWindow.Open()) {
     line += s.archiveWindow.archivePath;
     if (item->key != kArcDelete) return RunWithMemberNames(s, line, entryCount);
     // Deleting members is ARC acting on the archive shown: the response file names them, and no
@@ -111,7 +101,7 @@ OpResult ArceUnarchive(Session& s, int entryCount) {
   const CommandItem* item = ChooseCommand(s, " ARCE Options ", kArce);
   if (!item) return {};
   s.runner.arceSwitch = std::string(item->command);
-  if (ArchiveWindowOpen(s)) return RunWithMemberNames(s, "ARCE " + s.archiveWindow.archivePath, entryCount);
+  if (s.archiveWindow.Open()) return RunWithMemberNames(s, "ARCE " + s.archiveWindow.archivePath, entryCount);
   return RunForEachArchive(s, "ARCE ", entryCount);
 }
 

@@ -91,4 +91,14 @@ DeleteAllQuestion::~DeleteAllQuestion() {
   s_.win.taggedBytes = taggedBytes_;
 }
 
+OpResult RunListCompress(Session& s, const ArchiveName& archive, const std::string& line, int entryCount,
+                         bool move) {
+  ArchiveDateReset dateReset(s, archive);
+  OpResult r = archive.separate ? RunForEachFile(s, line, entryCount)
+                                : RunWithResponseFile(s, line + " " + archive.name, entryCount);
+  if (move) r.rereadLeft = true;
+  dateReset.Apply(entryCount);
+  return r;
+}
+
 }  // namespace pl

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/session.h"
+#include "drivers/archive_name.h"
 #include "drivers/option_menu.h"
 #include "drivers/program_runner.h"
 
@@ -37,6 +38,12 @@ const CommandItem* ChooseCommand(Session& s, std::string_view header, std::span<
 // ARC and PKPAK/PKUNPAK take the password right behind a switch or command letters, after a "g":
 // `letters` as they are when "Use Password" is off or no password is given.
 std::string WithGPassword(Session& s, std::string_view letters);
+
+// The compress run of ARC and PKPAK: `line` (program and switches) once per tagged file in
+// separate-archives mode, else with the archive's name and the response file; a move re-reads the
+// LEFT window too; the archive is then dated like the newest tagged file when that setting is on.
+OpResult RunListCompress(Session& s, const ArchiveName& archive, const std::string& line, int entryCount,
+                         bool move);
 
 // The archivers find the tagged files by their bare names: the LEFT directory is current while the
 // command runs, and the directory that was current before comes back afterwards.

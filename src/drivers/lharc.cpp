@@ -316,7 +316,7 @@ OpResult LharcUnarchive(Session& s, int entryCount) {
   if (!row) return {};
   int key = row->item.key;
 
-  if (s.archiveWindow.memberExtractionCount != 0) {
+  if (s.archiveWindow.Open()) {
     if (key == kSelfExtracting || key == kForceExe) return {};
     if (key == kDelete && ShowsProgram(s)) return RebuildLzhSfx(s, entryCount);
     OpResult r = RunLharcMembers(s, row->command, entryCount);

@@ -140,7 +140,7 @@ OpResult PakUnarchive(Session& s, int entryCount) {
   const PakRow* row = ChooseUnpakCommand(s);
   if (!row) return {};
   const int key = row->item.key;
-  const bool shown = s.archiveWindow.memberExtractionCount != 0;
+  const bool shown = s.archiveWindow.Open();
 
   std::string line = "PAK " + std::string(row->command);
   // In the archive window each member is named with its target path: no stored paths there.

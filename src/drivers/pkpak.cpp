@@ -50,14 +50,8 @@ OpResult PkpakArchive(Session& s, int entryCount) {
   if (archive.cancelled) return {};
   const CommandItem* item = ChooseCommand(s, " PKPAK Options ", kPkpak, MenuPlace());
   if (!item) return {};
-  const std::string line = "PKPAK " + WithGPassword(s, item->command);
-
-  ArchiveDateReset dateReset(s, archive);
-  OpResult r = archive.separate ? RunForEachFile(s, line, entryCount)
-                                : RunWithResponseFile(s, line + " " + archive.name, entryCount);
-  if (item->key == kMove) r.rereadLeft = true;
-  dateReset.Apply(entryCount);
-  return r;
+  return RunListCompress(s, archive, "PKPAK " + WithGPassword(s, item->command), entryCount,
+                         item->key == kMove);
 }
 
 OpResult PkunpakUnarchive(Session& s, int entryCount) {
@@ -66,7 +60,7 @@ OpResult PkunpakUnarchive(Session& s, int entryCount) {
   if (!item) return {};
   const std::string sw = WithGPassword(s, item->command);
 
-  if (s.archiveWindow.memberExtractionCount != 0) {
+  if (s.archiveWindow.Open()) {
     const std::string& shown = s.archiveWindow.archivePath;
     // PKUNPAK cannot remove members: PKPAK does, given their names.
     if (item->key == kErase) return RunWithMemberNames(s, "PKPAK " + sw + " " + shown, entryCount);

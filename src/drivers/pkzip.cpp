@@ -614,7 +614,7 @@ OpResult PkunzipUnarchive(Session& s, int entryCount) {
   // Change comments and the self-extracting programs take no switches.
   const bool switches = c.key != kComments && c.key != kFullSfx && c.key != kMiniSfx;
   const std::string sw = switches ? UnzipSwitches(s, c) : std::string();
-  if (s.archiveWindow.memberExtractionCount != 0) return UnzipShownArchive(s, entryCount, c, sw);
+  if (s.archiveWindow.Open()) return UnzipShownArchive(s, entryCount, c, sw);
   return UnzipTaggedArchives(s, entryCount, c, sw);
 }
 

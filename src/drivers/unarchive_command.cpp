@@ -83,7 +83,7 @@ OpResult UnarchiveCommand(Session& s) {
   auto use = [&s](uint8_t family) { s.config.Set(cfg::kHotSystem, family); };
   InLeftDirectory inLeft(s);
   ArchiveWindowState& window = s.archiveWindow;
-  const bool fromWindow = window.memberExtractionCount != 0;
+  const bool fromWindow = window.Open();
   if (fromWindow) {
     // The members go to the family that reads the archive shown, whatever is in use.
     use(ArchiveWindowSystem(s));

@@ -398,7 +398,7 @@ void FileSearch(Session& s) {
     }
     window.Close();
     // Members tagged in a found archive are extracted from it into the RIGHT directory.
-    if (st.memberExtractionCount != 0) {
+    if (st.Open()) {
       extraction = UnarchiveCommand(s);
       extracted = true;
     }
