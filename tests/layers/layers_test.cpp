@@ -1,5 +1,5 @@
-// The layers of src/, checked on every #include "...": platform (term, then dos and ui) < core < the
-// subsystem folders < shell < app. A folder includes its own headers and those of the layers below
+// The layers of src/, checked on every #include "...": platform (term, then dos and ui) < formats <
+// core < the subsystem folders < shell < app. A folder includes its own headers and those of the layers below
 // it; a subsystem folder includes a sibling only where the table below allows it. That table is the
 // one place where a new dependency between subsystem folders is decided.
 #include <gtest/gtest.h>
@@ -51,13 +51,15 @@ const std::set<std::pair<std::string, std::string>> kPlatformPairs = {
     {"platform", "platform/ui"},
 };
 
-// The layer of a folder: "platform/term" and the other platform folders are one layer.
+// The layer of a folder: "platform/term" and the other platform folders are one layer; formats
+// (the archive formats as bytes and names, which the stand-ins share) stands on the platform alone.
 int Rank(const std::string& folder) {
   if (folder.rfind("platform", 0) == 0) return 0;
-  if (folder == "core") return 1;
-  if (kSubsystems.count(folder)) return 2;
-  if (folder == "shell") return 3;
-  if (folder == "app") return 4;
+  if (folder == "formats") return 1;
+  if (folder == "core") return 2;
+  if (kSubsystems.count(folder)) return 3;
+  if (folder == "shell") return 4;
+  if (folder == "app") return 5;
   return -1;
 }
 
@@ -93,7 +95,7 @@ std::string Violation(const Include& inc) {
   if (rTo < rFrom || to == "windows") return "";
   if (from == "windows")
     return "windows is used by the other subsystems and may not include \"" + inc.target + "\"";
-  if (rFrom == 2 && kAllowedPairs.count({from, to})) return "";
+  if (rFrom == 3 && kAllowedPairs.count({from, to})) return "";
   return from + " may not include its sibling " + to + " (\"" + inc.target +
          "\"): add the pair to the allowed table when the design calls for it";
 }
@@ -153,6 +155,8 @@ TEST(Layers, PlantedWrongIncludesAreNamed) {
       {{"batch/conversion.cpp", 2, "filetools/entry_dialog.h"}, false},   // no such pair
       {{"catalogue/archive_window.cpp", 7, "shell/command_loop.h"}, false},
       {{"drivers/archive_command.cpp", 3, "nowhere/x.h"}, false},
+      {{"formats/member_alias.cpp", 3, "core/archive_tables.h"}, false},  // formats below core
+      {{"core/archive_tables.cpp", 3, "formats/member_alias.h"}, true},
       {{"catalogue/archive_window.cpp", 7, "drivers/unarchive_command.h"}, true},
       {{"drivers/unarchive_command.cpp", 7, "catalogue/archive_window.h"}, true},
       {{"filetools/file_search.cpp", 4, "windows/display.h"}, true},
