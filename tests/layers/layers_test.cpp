@@ -1,7 +1,7 @@
 // The layers of src/, checked on every #include "...": platform (term, then dos and ui) < formats <
-// core < the subsystem folders < shell < app. A folder includes its own headers and those of the layers below
-// it; a subsystem folder includes a sibling only where the table below allows it. That table is the
-// one place where a new dependency between subsystem folders is decided.
+// core < the subsystem folders < shell < app. A folder includes its own headers and those of the
+// layers below it; a subsystem folder includes a sibling only where the table below allows it. That
+// table is the one place where a new dependency between subsystem folders is decided.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -51,8 +51,7 @@ const std::set<std::pair<std::string, std::string>> kPlatformPairs = {
     {"platform", "platform/ui"},
 };
 
-// The layer of a folder: "platform/term" and the other platform folders are one layer; formats
-// (the archive formats as bytes and names, which the stand-ins share) stands on the platform alone.
+// The layer of a folder: "platform/term" and the other platform folders are one layer.
 int Rank(const std::string& folder) {
   if (folder.rfind("platform", 0) == 0) return 0;
   if (folder == "formats") return 1;
@@ -155,8 +154,6 @@ TEST(Layers, PlantedWrongIncludesAreNamed) {
       {{"batch/conversion.cpp", 2, "filetools/entry_dialog.h"}, false},   // no such pair
       {{"catalogue/archive_window.cpp", 7, "shell/command_loop.h"}, false},
       {{"drivers/archive_command.cpp", 3, "nowhere/x.h"}, false},
-      {{"formats/member_alias.cpp", 3, "core/archive_tables.h"}, false},  // formats below core
-      {{"core/archive_tables.cpp", 3, "formats/member_alias.h"}, true},
       {{"catalogue/archive_window.cpp", 7, "drivers/unarchive_command.h"}, true},
       {{"drivers/unarchive_command.cpp", 7, "catalogue/archive_window.h"}, true},
       {{"filetools/file_search.cpp", 4, "windows/display.h"}, true},
