@@ -16,6 +16,11 @@ namespace pl {
 // was before when this returns.
 OpResult OpenArchiveEntry(Session& s, int index, bool selfExtracting);
 
+// True when entry `index` of the current file window is an archive: by its extension, or, when
+// that is no archive's and no program's (.EXE and .COM stay F7's and F8's), by its first bytes (a
+// ZIP or an LZH under any name: JAR, WHL, DOCX ...).
+bool EntryIsArchive(Session& s, int index);
+
 // The window over members 1..count of the loaded archive (the session's archive tables, as the
 // reader of the archive at `path` left them), with the cursor on `firstMember` (0: the first).
 // Outside found mode the members are sorted by name first. Tagging is allowed only when the caller
@@ -27,10 +32,5 @@ int ArchiveWindow(Session& s, std::string_view path, int firstMember, int count,
 // found inside (LHARC, PKUNZIP or PAK for an archive inside a program), else HotSystem when it reads
 // the archive's kind, else the family that does. 8 (no system) while HotSystem is 8.
 uint8_t ArchiveWindowSystem(const Session& s);
-
-// A member name that can be handed to an archiver: not empty; letters, digits, the DOS name
-// characters ! # $ % & ' ( ) - @ ^ _ { } ~, dots and path separators only; no part "..", no leading
-// separator. Members with other names are listed but cannot be tagged or viewed.
-bool MemberNameUsable(std::string_view name);
 
 }  // namespace pl

@@ -32,7 +32,21 @@ std::string LastPathPart(std::string_view path) {
 struct Extended {
   int64_t total = 0;  // their bytes
   std::optional<std::string> fileName;
+  std::string directory;  // its parts ended by FFh, as stored
 };
+
+constexpr uint8_t kDirectoryHeader = 0x02;
+
+// The whole stored name of a member of level 1 to 3: its directory and its file name, every
+// separator (FFh, "\\") written as "/".
+std::string JoinedName(const Extended& ext, std::string_view fileName) {
+  std::string out = ext.directory;
+  if (!out.empty() && out.back() != '\xFF' && out.back() != '\\' && out.back() != '/') out += '\xFF';
+  out += fileName;
+  for (char& c : out)
+    if (c == '\xFF' || c == '\\') c = '/';
+  return out;
+}
 
 // The extended headers from `at`, the first of them `size` bytes long: each is its type byte, its
 // data and the size of the next one (`width` bytes: 2, or 4 at level 3); a size of 0 ends them.
@@ -49,6 +63,10 @@ std::optional<Extended> ReadExtended(ByteSource& file, int64_t at, uint64_t size
       std::string name(std::min<size_t>(static_cast<size_t>(length) - 1 - width, kMaxNameRead), '\0');
       if (!ReadExact(file, at + 1, reinterpret_cast<uint8_t*>(name.data()), name.size())) return std::nullopt;
       ext.fileName = std::move(name);
+    } else if (b[0] == kDirectoryHeader) {
+      std::string dir(std::min<size_t>(static_cast<size_t>(length) - 1 - width, kMaxNameRead), '\0');
+      if (!ReadExact(file, at + 1, reinterpret_cast<uint8_t*>(dir.data()), dir.size())) return std::nullopt;
+      ext.directory = std::move(dir);
     }
     if (!ReadExact(file, at + length - static_cast<int64_t>(width), b, width)) return std::nullopt;
     size = width == 2 ? Le16(b) : Le32(b);
@@ -95,7 +113,8 @@ std::optional<Header> ReadHeader(ByteSource& file, int64_t pos) {
       int64_t dataAt = pos + static_cast<int64_t>(kHeaderSize + n);
       dataAt += std::min<int64_t>(kCrcSize, size - dataAt);
       dataAt = std::max(dataAt, pos + ownLength);
-      entry.name = std::move(name);
+      entry.name = LastPathPart(name);
+      entry.storedName = std::move(name);
       out.next = dataAt + packed;
       return out;
     }
@@ -108,7 +127,9 @@ std::optional<Header> ReadHeader(ByteSource& file, int64_t pos) {
     auto ext = ReadExtended(file, extAt, Le16(first), 2, std::min(size, extAt + packed));
     if (!ext) return std::nullopt;
     entry.packed = static_cast<int32_t>(packed - ext->total);
-    entry.name = LastPathPart(ext->fileName.value_or(name));
+    const std::string fileName = ext->fileName.value_or(name);
+    entry.name = LastPathPart(fileName);
+    entry.storedName = JoinedName(*ext, fileName);
     out.next = extAt + packed;
     return out;
   }
@@ -134,6 +155,7 @@ std::optional<Header> ReadHeader(ByteSource& file, int64_t pos) {
   entry.time = stamp.time;
   entry.date = stamp.date;
   entry.name = LastPathPart(ext->fileName.value_or(""));
+  entry.storedName = JoinedName(*ext, ext->fileName.value_or(""));
   out.next = pos + headerLength + packed;
   return out;
 }

@@ -20,12 +20,14 @@ constexpr uint32_t kDescriptorSignature = 0x08074b50;
 constexpr size_t kLocalSize = 30;
 constexpr uint16_t kDescriptorFlag = 0x0008;
 
-int32_t Clamp32(uint64_t v) {
-  return static_cast<int32_t>(
-      std::min<uint64_t>(v, static_cast<uint64_t>(std::numeric_limits<int32_t>::max())));
+// A size as the member tables keep it, 64 bits (ZIP64 sizes included; no real size reaches the
+// bound).
+int64_t Size64(uint64_t v) {
+  return static_cast<int64_t>(std::min<uint64_t>(v, static_cast<uint64_t>(std::numeric_limits<int64_t>::max())));
 }
 
-// The name as the name table holds it: the part after the last "/" (the table keeps 12 characters).
+// The name a reader gives: the part after the last "/" (the member alias table decides the name
+// the member answers to).
 std::string_view MemberName(std::string_view stored) {
   size_t slash = stored.rfind('/');
   return slash == std::string_view::npos ? stored : stored.substr(slash + 1);
@@ -90,11 +92,12 @@ std::optional<int> ReadZipCentralDirectory(ByteSource& file, ArchiveTables& tabl
     }
     ArchiveEntry entry;
     entry.name = MemberName(name);
+    entry.storedName = name;
     entry.method = e.method;
     entry.time = e.time;
     entry.date = e.date;
-    entry.packed = Clamp32(e.packed);
-    entry.unpacked = Clamp32(e.unpacked);
+    entry.packed = Size64(e.packed);
+    entry.unpacked = Size64(e.unpacked);
     tables.AppendZip(entry);
   }
   // A file that begins with a local header is an archive from its first byte: a directory whose
@@ -173,11 +176,12 @@ int ReadZipLocalHeaders(ByteSource& file, ArchiveTables& tables) {
 
     ArchiveEntry entry;
     entry.name = MemberName(name);
+    entry.storedName = name;
     entry.method = Le16(h + 8);
     entry.time = Le16(h + 10);
     entry.date = Le16(h + 12);
-    entry.packed = sized ? Clamp32(packed) : static_cast<int32_t>(packed32);
-    entry.unpacked = sized ? Clamp32(unpacked) : static_cast<int32_t>(unpacked32);
+    entry.packed = Size64(packed);
+    entry.unpacked = Size64(unpacked);
     tables.AppendZip(entry);
 
     // The next header: after the name, the extra field, the data and any descriptor.

@@ -43,7 +43,7 @@ class ArchiveDateReset {
 
  private:
   struct FileState {
-    uint32_t size = 0;
+    uint64_t size = 0;
     uint16_t date = 0, time = 0;
     bool operator==(const FileState&) const = default;
   };
