@@ -5,7 +5,7 @@
 
 #include "catalogue/archive_files.h"
 #include "catalogue/directory_readers.h"
-#include "catalogue/zip_central_directory.h"
+#include "formats/zip_central_directory.h"
 
 namespace pl {
 namespace {
