@@ -186,11 +186,14 @@ Dialog::Check Dialog::ArchiveName(std::string& text) {
   }
   if (DosName(text) == Check::EditAgain) return Check::EditAgain;
   ArchiveWindowState& aw = s_.archiveWindow;
-  if (aw.newerArchiveFlag && text == aw.newerArchiveName) return Check::Accept;  // updating that archive
+  const ArchiveNameRow& r = ArchiveNameRowFor(s_);
+  // Updating the archive the newer-files tagging named: the same name, kind and directory.
+  if (aw.newerArchiveFlag && UpperCase(text) == UpperCase(aw.newerArchiveName) &&
+      r.checkedExtension == "." + aw.newerArchiveExtension && s_.right.Directory() == aw.newerArchiveDirectory)
+    return Check::Accept;
   aw.newerArchiveFlag = false;
   s_.entryDialog.lastArchiveName = text;
 
-  const ArchiveNameRow& r = ArchiveNameRowFor(s_);
   std::string dir = RightDirectory(s_);
   SearchRec rec;
   if (s_.platform.dos.FindFirst(WithBackslash(dir) + text + std::string(r.checkedExtension),

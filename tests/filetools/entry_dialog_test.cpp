@@ -216,6 +216,9 @@ TEST(ArchiveNameDialog, TheArchiveTheNewerFilesNamedIsTakenWithoutAQuestion) {
   host.WriteFile("OUT/OLD.ZIP", "x");
   s.archiveWindow.newerArchiveFlag = true;
   s.archiveWindow.newerArchiveName = "OLD";
+  // The archive the tagging read: a ZIP in the RIGHT directory, as the system in use writes.
+  s.archiveWindow.newerArchiveExtension = "ZIP";
+  s.archiveWindow.newerArchiveDirectory = s.right.Directory();
   host.Keys("old", "Enter");
   EntryResult r = Enter(host, kEntryArchiveName);
   EXPECT_TRUE(r.confirmed);
