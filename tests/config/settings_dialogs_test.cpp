@@ -181,6 +181,14 @@ TEST(MasksDialog, TheDialogAndItsEditField) {
   RunProgram(e.host);
   EXPECT_TRUE(test::MatchesGolden(e.host.screen, "config/masks_edit", kBytesFree));
 
+  // Monochrome: the bar and the edit field in reverse video.
+  MasksHost mono;
+  mono.host.Keys("Ctrl-M", "Down", "Enter");
+  RunProgram(mono.host, {"m"});
+  EXPECT_EQ(mono.host.AttrAt(9, 11), 0x70);
+  EXPECT_EQ(mono.host.AttrAt(9, 22), 0x70);
+  EXPECT_EQ(mono.host.AttrAt(9, 23), 0x70) << "the bar's last cell";
+
   // The RIGHT window's dialog stands over the RIGHT window.
   MasksHost r;
   r.host.Keys("Tab", "Ctrl-M");

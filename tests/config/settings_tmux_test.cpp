@@ -1,5 +1,5 @@
-// End to end in a private tmux: the real pl44 changes drive with F3 and opens the masks with Alt-K,
-// the binding a terminal can send where Ctrl-M arrives as Enter.
+// End to end in a private tmux: the real pl44 changes drive with F3, and opens the masks with Ctrl-M
+// where the terminal reports it apart from Enter and with Alt-K, the binding every terminal can send.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -66,7 +66,15 @@ TEST_F(DrivesInTmux, F3AndDShowDriveD) {
   EXPECT_NE(screen_.find("D:\\*.*"), std::string::npos) << screen_;
 }
 
-TEST_F(DrivesInTmux, AltKOpensTheMasks) {
+TEST_F(DrivesInTmux, AltKAndACtrlMReportedApartOpenTheMasks) {
+  // Ctrl-M as a terminal with modified-key reports sends it (CSI 109;5u), not as Enter.
+  tmux_->SendBytes("\x1b[109;5u");
+  ASSERT_TRUE(tmux_->WaitForText("Select/Change Masks", std::chrono::seconds(10), &screen_)) << screen_;
+  tmux_->SendKey("Escape");
+  ASSERT_TRUE(tmux_->WaitFor([](const std::string& s) { return s.find("Select/Change Masks") == std::string::npos; },
+                             std::chrono::seconds(10), &screen_))
+      << screen_;
+
   tmux_->SendKey("M-k");
   ASSERT_TRUE(tmux_->WaitForText("Select/Change Masks", std::chrono::seconds(10), &screen_)) << screen_;
   // The first mask off, then Esc: the LEFT window lists nothing.
