@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <typeinfo>
 
+#include "config/limit_dialog.h"
 #include "config/settings_file.h"
 #include "core/colours.h"
 #include "core/dialog_frame.h"
@@ -231,8 +232,8 @@ void StartUp(Session& s, const std::vector<std::string>& args) {
   SetStartPaths(s);
 
   screen.SetTextAttr(0x07);
-  s.config.Set(cfg::kFileLimitInUse, s.config.Get(cfg::kFileLimit));
-  s.config.Set(cfg::kArchiveLimitInUse, s.config.Get(cfg::kArchiveLimit));
+  s.config.Set(cfg::kFileLimitInUse, ListLimitOf(s.config.Get(cfg::kFileLimit)));
+  s.config.Set(cfg::kArchiveLimitInUse, ListLimitOf(s.config.Get(cfg::kArchiveLimit)));
   s.args.clear();
   for (const auto& a : args) s.args.push_back(ArgumentAsDosPath(s, a, s.args.empty()));
   AllocateLists(s);
