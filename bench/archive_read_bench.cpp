@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "catalogue/directory_readers.h"
-#include "core/le_bytes.h"
+#include "formats/le_bytes.h"
 #include "catalogue/member_text.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // LzhSfxStart on any bytes, for a .COM and an .EXE, and the LZH walk from what it finds.
 #include "catalogue/directory_readers.h"
-#include "catalogue/sfx_start.h"
+#include "formats/sfx_start.h"
 #include "fuzz_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -1,7 +1,7 @@
 // The ZIP central directory on any bytes: as the member list when it is intact (the walk is not
 // run), and as the walk's table of local-header offsets.
 #include "catalogue/directory_readers.h"
-#include "catalogue/zip_central_directory.h"
+#include "formats/zip_central_directory.h"
 #include "fuzz_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "catalogue/self_extraction.h"
+#include "formats/self_extraction.h"
 #include "core/program_exit.h"
 #include "core/session.h"
 #include "platform/dos/posix_exec.h"

@@ -2,8 +2,8 @@
 #include <span>
 
 #include "catalogue/directory_readers.h"
-#include "core/le_bytes.h"
-#include "catalogue/sfx_start.h"
+#include "formats/le_bytes.h"
+#include "formats/sfx_start.h"
 
 namespace pl {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "catalogue/directory_readers.h"
-#include "catalogue/sfx_start.h"
+#include "formats/sfx_start.h"
 #include "platform/text.h"
 
 namespace pl {

@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "catalogue/archive_kind.h"
-#include "catalogue/byte_source.h"
-#include "catalogue/dos_file_source.h"
+#include "formats/byte_source.h"
+#include "formats/dos_file_source.h"
 #include "core/file_entry.h"
 #include "core/session.h"
 #include "platform/dos/dos.h"

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "core/archive_tables.h"
-#include "catalogue/byte_source.h"
+#include "formats/byte_source.h"
 
 namespace pl {
 

@@ -12,7 +12,7 @@
 #include <optional>
 
 #include "core/archive_tables.h"
-#include "catalogue/byte_source.h"
+#include "formats/byte_source.h"
 
 namespace pl {
 

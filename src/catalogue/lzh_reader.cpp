@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "catalogue/directory_readers.h"
-#include "core/le_bytes.h"
-#include "catalogue/sfx_start.h"
+#include "formats/le_bytes.h"
+#include "formats/sfx_start.h"
 #include "platform/dos/dos_time.h"
 
 namespace pl {

@@ -7,9 +7,9 @@
 #include <string_view>
 
 #include "catalogue/directory_readers.h"
-#include "core/le_bytes.h"
-#include "catalogue/sfx_start.h"
-#include "catalogue/zip_central_directory.h"
+#include "formats/le_bytes.h"
+#include "formats/sfx_start.h"
+#include "formats/zip_central_directory.h"
 
 namespace pl {
 namespace {

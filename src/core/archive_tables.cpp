@@ -4,7 +4,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "core/le_bytes.h"
+#include "formats/le_bytes.h"
 
 namespace pl {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/le_bytes.h"
+#include "formats/le_bytes.h"
 
 namespace pl {
 namespace {

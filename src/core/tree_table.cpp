@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "core/le_bytes.h"
+#include "formats/le_bytes.h"
 #include "platform/dos/dos_names.h"
 #include "platform/text.h"
 

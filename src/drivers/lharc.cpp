@@ -11,7 +11,7 @@
 #include "catalogue/archive_files.h"
 #include "catalogue/directory_readers.h"
 #include "core/archive_tables.h"
-#include "core/le_bytes.h"
+#include "formats/le_bytes.h"
 #include "drivers/archive_name.h"
 #include "drivers/family_common.h"
 #include "drivers/option_menu.h"

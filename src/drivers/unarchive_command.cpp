@@ -3,7 +3,7 @@
 #include <string>
 
 #include "catalogue/archive_window.h"
-#include "catalogue/self_extraction.h"
+#include "formats/self_extraction.h"
 #include "config/password_dialog.h"
 #include "core/archive_system.h"
 #include "core/messages.h"

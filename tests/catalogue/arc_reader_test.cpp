@@ -5,7 +5,7 @@
 #include "archive_builders.h"
 #include "catalogue/archive_kind.h"
 #include "catalogue/directory_readers.h"
-#include "catalogue/sfx_start.h"
+#include "formats/sfx_start.h"
 
 namespace pl::test {
 namespace {

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "catalogue/byte_source.h"
+#include "formats/byte_source.h"
 
 namespace pl::test {
 

@@ -1,6 +1,6 @@
 // The recogniser of self-extracting DOS programs: which archive a program holds, the stand-in run
 // that unpacks it (for Exec and plcmd alike), and Exec handing such a program to that run.
-#include "catalogue/self_extraction.h"
+#include "formats/self_extraction.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -4,9 +4,9 @@
 
 #include "archive_builders.h"
 #include "catalogue/directory_readers.h"
-#include "core/le_bytes.h"
-#include "catalogue/sfx_start.h"
-#include "catalogue/zip_central_directory.h"
+#include "formats/le_bytes.h"
+#include "formats/sfx_start.h"
+#include "formats/zip_central_directory.h"
 #include "tool_listings.h"
 
 namespace pl::test {

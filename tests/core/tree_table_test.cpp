@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/le_bytes.h"
+#include "formats/le_bytes.h"
 
 namespace pl {
 namespace {

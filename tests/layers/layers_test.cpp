@@ -1,7 +1,7 @@
-// The layers of src/, checked on every #include "...": platform (term, then dos and ui) < core < the
-// subsystem folders < shell < app. A folder includes its own headers and those of the layers below
-// it; a subsystem folder includes a sibling only where the table below allows it. That table is the
-// one place where a new dependency between subsystem folders is decided.
+// The layers of src/, checked on every #include "...": platform (term, then dos and ui) < formats <
+// core < the subsystem folders < shell < app. A folder includes its own headers and those of the
+// layers below it; a subsystem folder includes a sibling only where the table below allows it. That
+// table is the one place where a new dependency between subsystem folders is decided.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -54,10 +54,11 @@ const std::set<std::pair<std::string, std::string>> kPlatformPairs = {
 // The layer of a folder: "platform/term" and the other platform folders are one layer.
 int Rank(const std::string& folder) {
   if (folder.rfind("platform", 0) == 0) return 0;
-  if (folder == "core") return 1;
-  if (kSubsystems.count(folder)) return 2;
-  if (folder == "shell") return 3;
-  if (folder == "app") return 4;
+  if (folder == "formats") return 1;
+  if (folder == "core") return 2;
+  if (kSubsystems.count(folder)) return 3;
+  if (folder == "shell") return 4;
+  if (folder == "app") return 5;
   return -1;
 }
 
@@ -93,7 +94,7 @@ std::string Violation(const Include& inc) {
   if (rTo < rFrom || to == "windows") return "";
   if (from == "windows")
     return "windows is used by the other subsystems and may not include \"" + inc.target + "\"";
-  if (rFrom == 2 && kAllowedPairs.count({from, to})) return "";
+  if (rFrom == 3 && kAllowedPairs.count({from, to})) return "";
   return from + " may not include its sibling " + to + " (\"" + inc.target +
          "\"): add the pair to the allowed table when the design calls for it";
 }

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "catalogue/byte_source.h"
+#include "formats/byte_source.h"
 #include "catalogue/directory_readers.h"
 #include "lzh/lh5_codec.h"
 #include "lzh_test_support.h"

@@ -22,7 +22,7 @@
 #include "common/child_process.h"
 #include "platform/dos/dos_time.h"
 #include "plcmd/child_run.h"
-#include "standins/arc_container.h"
+#include "standins/arc/arc_container.h"
 
 namespace pl::test {
 

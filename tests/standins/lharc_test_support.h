@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/byte_source.h"
+#include "formats/byte_source.h"
 #include "catalogue/directory_readers.h"
 #include "lzh/lzh_test_support.h"
 #include "lzh/lzh_writer.h"

@@ -1,7 +1,7 @@
 // Members of an archive: the names they answer to, what a request picks, the names refused.
 #include <gtest/gtest.h>
 
-#include "standins/standin.h"
+#include "standins/shared/standin.h"
 
 namespace pl::standin {
 namespace {

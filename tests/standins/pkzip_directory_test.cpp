@@ -1,7 +1,7 @@
 // The ZIP directory as the PKZIP stand-ins read it before a backend runs: names byte for byte, the
 // offsets of a self-extracting program, and damaged archives refused without reading past an end.
 #include "catalogue/archive_builders.h"
-#include "standins/pkzip.h"
+#include "standins/pkzip/pkzip.h"
 #include "standins/standin_fixture.h"
 
 namespace pl::standin::pkzip {

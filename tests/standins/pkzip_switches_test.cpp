@@ -1,7 +1,7 @@
 // The PKZIP and PKUNZIP command lines read into commands: every switch the builders write, what
 // each means here, and the lines that are refused before anything is done.
 #include "platform/dos/dos_time.h"
-#include "standins/pkzip.h"
+#include "standins/pkzip/pkzip.h"
 #include "standins/standin_fixture.h"
 
 namespace pl::standin::pkzip {

@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "plcmd/child_run.h"
-#include "standins/standin.h"
+#include "standins/shared/standin.h"
 
 namespace pl::test {
 

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "catalogue/self_extraction.h"
+#include "formats/self_extraction.h"
 #include "common/child_process.h"
 #include "platform/dos/dos_names.h"
 #include "platform/text.h"

@@ -1,0 +1,38 @@
+#include "formats/sfx_start.h"
+
+#include "formats/zip_central_directory.h"
+
+namespace pl {
+
+std::optional<int64_t> ZipSfxStart(ByteSource& file) {
+  uint8_t b[2];
+  if (!ReadExact(file, 0, b, 2)) return std::nullopt;
+  if (b[0] != 'M' || b[1] != 'Z') return 0;
+  for (int64_t offset : kZipSfxOffsets) {
+    if (ReadExact(file, offset, b, 2) && b[0] == 'P' && b[1] == 'K') return offset;
+  }
+  return ZipCentralArchiveStart(file);
+}
+
+std::optional<int64_t> LzhSfxStart(ByteSource& file, bool comProgram) {
+  const int64_t* offsets = comProgram ? kLzhComSfxOffsets.data() : kLzhExeSfxOffsets.data();
+  size_t n = comProgram ? kLzhComSfxOffsets.size() : kLzhExeSfxOffsets.size();
+  for (size_t k = 0; k < n; ++k) {
+    uint8_t b[4];
+    int64_t got = file.ReadAt(offsets[k], b, sizeof b);
+    if (k == 0 && got >= 1 && b[0] == 0) return std::nullopt;
+    if (got == 4 && b[2] == '-' && b[3] == 'l') return offsets[k];
+  }
+  return std::nullopt;
+}
+
+std::optional<int64_t> PakSfxStart(ByteSource& file) {
+  uint8_t b[2];
+  // Any file that begins with the marker is an archive proper: looking at 8601 as well would take
+  // compressed data of a plain ARC file that happens to hold 1Ah there for a second archive.
+  if (ReadExact(file, 0, b, 1) && b[0] == 0x1A) return 0;
+  if (ReadExact(file, kPakSfxOffset, b, 2) && b[0] == 0x1A && b[1] != 0) return kPakSfxOffset;
+  return std::nullopt;
+}
+
+}  // namespace pl

@@ -1,0 +1,238 @@
+// LHARC a f u m and d: the archive is written by our LZH writer into a temporary beside it, read
+// back, and only then put in the old one's place; moved files go only after that.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <set>
+
+#include "platform/text.h"
+#include "standins/lharc/lharc_internal.h"
+
+namespace pl::standin::lharc {
+namespace {
+
+constexpr std::string_view kNoNames = "no files were named";
+constexpr std::string_view kNoSuchFile = ": no such file";
+constexpr std::string_view kNothingToAdd = "no file to put into the archive";
+constexpr std::string_view kArchiveItself = " is the archive itself; it is not put into it.";
+constexpr std::string_view kNothingToFreshen = " does not exist; there is nothing to freshen";
+constexpr std::string_view kAsItWas = ": nothing to add; the archive is as it was.";
+constexpr std::string_view kAdded = "added ";
+constexpr std::string_view kReplaced = "replaced ";
+constexpr std::string_view kNotNewer = ": not newer than in the archive; left out.";
+constexpr std::string_view kNotInArchive = ": not in the archive; left out.";
+constexpr std::string_view kSuperseded = ": named twice; the later file went in.";
+constexpr std::string_view kDeleted = "deleted ";
+constexpr std::string_view kAmbiguous = " names more than one member";
+constexpr std::string_view kNoMemberToDelete = "no member to delete";
+constexpr std::string_view kDateNotSet = ": its date could not be set to its newest member's.";
+constexpr std::string_view kWriteFailed = "cannot write ";
+
+// "A.TXT (-lh5-, 12345 bytes packed into 6789)".
+std::string MemberLine(const std::string& name, const lzh::NewMemberResult& r) {
+  return name + " (" + r.method + ", " + std::to_string(r.original) + " bytes packed into " +
+         std::to_string(r.packed) + ")";
+}
+
+using HostToDos = std::vector<std::pair<std::string, std::string>>;
+
+// The writer's error with host paths put as the user knows them.
+std::string AsDos(std::string error, const HostToDos& hostToDos) {
+  for (const auto& [host, dos] : hostToDos) {
+    for (size_t at = error.find(host); !host.empty() && at != std::string::npos; at = error.find(host, at))
+      error.replace(at, host.size(), dos), at += dos.size();
+  }
+  return error;
+}
+
+// The new archive at `temp` reads back: every header is whole, the member count is the writer's,
+// and each member written now decodes to its CRC.
+bool ReadsBack(const std::string& temp, int64_t start, const lzh::WriteResult& r,
+               const std::set<std::string>& newNames, lzh::Listing& listing) {
+  listing = lzh::ListArchive(temp, start);
+  if (!listing.ok() || static_cast<int>(listing.members.size()) != r.members) return false;
+  for (const auto& m : listing.members) {
+    if (newNames.count(UpperCase(m.name)) && !lzh::ExtractMember(temp, m).ok()) return false;
+  }
+  return true;
+}
+
+struct Written {
+  lzh::Listing listing;  // of the archive now in place
+  bool changed = false;  // false: nothing was to be stored or left out, the archive is untouched
+};
+
+// Writes `change` into the archive (a new one when it does not exist), reads it back and puts it
+// in place; false, with the failure said, when the archive was left as it was. `sources` names
+// the new members' files in messages.
+bool WriteArchive(Call& call, const Archive& archive, const lzh::Change& change, const HostToDos& sources,
+                  lzh::WriteResult& r, Written& written) {
+  std::string error;
+  // The archive's directory as the user knows it: "D:\OUT" ("D:\" for a root).
+  std::string dosDir(DosDirectoryPart(archive.dosPath));
+  if (dosDir.size() > 3 && dosDir.back() == '\\') dosDir.pop_back();
+  const std::string hostDir = archive.hostPath.substr(0, archive.hostPath.rfind('/'));
+  auto rewrite = ArchiveRewrite::Begin(archive.hostPath, false, error);
+  if (!rewrite) {
+    Fail(call, AsDos(error, {{archive.hostPath, archive.dosPath}, {hostDir, dosDir}}));
+    return false;
+  }
+  HostToDos names = {{rewrite->Temp(), archive.dosPath}, {rewrite->Target(), archive.dosPath}};
+  names.insert(names.end(), sources.begin(), sources.end());
+  r = archive.exists ? lzh::RewriteArchive(rewrite->Target(), rewrite->Temp(), change, archive.start)
+                     : lzh::CreateArchive(rewrite->Temp(), change.add, change.storeOnly);
+  if (!r.ok()) {
+    Fail(call, AsDos(r.error, names));
+    return false;
+  }
+  bool stores = !r.removed.empty();
+  std::set<std::string> newNames;
+  for (size_t i = 0; i < r.added.size(); ++i) {
+    if (!r.added[i].Stored()) continue;
+    stores = true;
+    newNames.insert(UpperCase(change.add[i].storedName));
+  }
+  if (!stores) {
+    Say(call, archive.dosPath + std::string(kAsItWas));
+    written.listing = ListMembers(archive);
+    return true;
+  }
+  const int64_t start = archive.exists ? archive.start : 0;
+  if (!rewrite->Commit(
+          [&](const std::string& temp) { return ReadsBack(temp, start, r, newNames, written.listing); },
+          error)) {
+    Fail(call, std::string(kWriteFailed) + archive.dosPath + ": " + AsDos(error, names));
+    return false;
+  }
+  written.changed = true;
+  return true;
+}
+
+lzh::AddMode ModeOf(char command) {
+  if (command == 'u') return lzh::AddMode::Update;
+  if (command == 'f') return lzh::AddMode::Freshen;
+  return lzh::AddMode::Add;  // a, and m, which then removes what it stored
+}
+
+void SayOutcome(Call& call, const lzh::NewMember& member, const lzh::NewMemberResult& r) {
+  switch (r.outcome) {
+    case lzh::Outcome::Added:
+      Say(call, std::string(kAdded) + MemberLine(member.storedName, r));
+      break;
+    case lzh::Outcome::Replaced:
+      Say(call, std::string(kReplaced) + MemberLine(member.storedName, r));
+      break;
+    case lzh::Outcome::NotNewer:
+      Say(call, member.storedName + std::string(kNotNewer));
+      break;
+    case lzh::Outcome::NotInArchive:
+      Say(call, member.storedName + std::string(kNotInArchive));
+      break;
+    case lzh::Outcome::Superseded:
+      Say(call, member.storedName + std::string(kSuperseded));
+      break;
+  }
+}
+
+void DateIfAsked(Call& call, const Line& line, const Archive& archive, const Written& written) {
+  if (line.Has('t') && written.changed && !DateLikeNewestMember(archive.hostPath, written.listing))
+    Say(call, archive.dosPath + std::string(kDateNotSet));
+}
+
+}  // namespace
+
+int Compress(Call& call, const Line& line) {
+  auto archive = LocateArchive(call, line);
+  if (!archive || !HoldForChange(call, *archive)) return 1;
+  if (line.names.empty()) return Fail(call, kNoNames);
+  if (line.command == 'f' && !archive->exists)
+    return Fail(call, archive->dosPath + std::string(kNothingToFreshen));
+
+  // The files, each once, without the archive itself.
+  std::vector<SourceFile> sources;
+  std::vector<FoundFile> files;
+  struct stat archiveStat {};
+  const bool archiveThere = archive->exists && stat(archive->hostPath.c_str(), &archiveStat) == 0;
+  for (const std::string& name : line.names) {
+    std::vector<FoundFile> found = FindFiles(call, name, line.Has('a'));
+    if (found.empty()) Say(call, CleanDosPath(name) + std::string(kNoSuchFile));
+    for (FoundFile& f : found) {
+      auto source = RecordSource(f.hostPath, f.dosName);
+      if (!source) continue;
+      if (archiveThere && source->dev == archiveStat.st_dev && source->ino == archiveStat.st_ino) {
+        Say(call, archive->dosPath + std::string(kArchiveItself));
+        continue;
+      }
+      bool twice = false;
+      for (const auto& s : sources) twice = twice || (s.dev == source->dev && s.ino == source->ino);
+      if (twice) continue;
+      sources.push_back(*source);
+      files.push_back(std::move(f));
+    }
+  }
+  if (files.empty()) return Fail(call, kNothingToAdd);
+  if (archive->exists) {
+    const lzh::Listing listing = ListMembers(*archive);
+    if (!listing.ok()) return Fail(call, archive->dosPath + ": " + listing.error);
+  }
+
+  lzh::Change change;
+  change.mode = ModeOf(line.command);
+  HostToDos names;
+  for (const FoundFile& f : files) {
+    change.add.push_back(
+        {.source = f.hostPath, .storedName = f.dosName, .date = f.date, .time = f.time, .attribute = f.attr});
+    names.emplace_back(f.hostPath, f.dosPath);
+  }
+  lzh::WriteResult r;
+  Written written;
+  if (!WriteArchive(call, *archive, change, names, r, written)) return 1;
+  for (size_t i = 0; i < change.add.size(); ++i) SayOutcome(call, change.add[i], r.added[i]);
+  DateIfAsked(call, line, *archive, written);
+  if (line.command != 'm') return 0;
+
+  // Only the files that went in are removed, each only while it is still the file that was stored.
+  std::vector<SourceFile> moved;
+  std::vector<std::string> stored;
+  for (size_t i = 0; i < sources.size(); ++i) {
+    if (!r.added[i].Stored()) continue;
+    moved.push_back(sources[i]);
+    stored.push_back(files[i].dosName);
+  }
+  return RemoveMovedSources(call, moved, archive->hostPath, stored) == 0 ? 0 : 1;
+}
+
+int Delete(Call& call, const Line& line) {
+  auto archive = LocateArchive(call, line);
+  if (!archive || !HoldForChange(call, *archive)) return 1;
+  if (!archive->exists) return Fail(call, archive->dosPath + std::string(kNoArchiveFile));
+  const lzh::Listing listing = ListMembers(*archive);
+  if (!listing.ok()) return Fail(call, archive->dosPath + ": " + listing.error);
+
+  // No names: every member goes (the caller asked the user first).
+  const std::vector<std::string> members = NamesOf(listing);
+  MemberSelection chosen;
+  if (line.names.empty()) {
+    for (size_t i = 0; i < members.size(); ++i) chosen.chosen.push_back(i);
+  } else {
+    chosen = SelectMembers(line.names, members);
+  }
+  if (!chosen.ambiguous.empty())
+    return Fail(call, CleanDosPath(chosen.ambiguous[0]) + std::string(kAmbiguous));
+  for (const auto& n : chosen.notFound) Say(call, CleanDosPath(n) + std::string(kNotAMember));
+  if (chosen.chosen.empty()) return Fail(call, kNoMemberToDelete);
+
+  lzh::Change change;
+  for (size_t i : chosen.chosen) {
+    if (std::find(change.remove.begin(), change.remove.end(), members[i]) == change.remove.end())
+      change.remove.push_back(members[i]);
+  }
+  lzh::WriteResult r;
+  Written written;
+  if (!WriteArchive(call, *archive, change, {}, r, written)) return 1;
+  for (const auto& name : r.removed) Say(call, std::string(kDeleted) + name);
+  DateIfAsked(call, line, *archive, written);
+  return 0;
+}
+
+}  // namespace pl::standin::lharc

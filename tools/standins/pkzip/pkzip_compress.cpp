@@ -1,0 +1,261 @@
+// PKZIP's commands that change an archive: add, freshen, update and their moves (zip in a staging
+// directory of DOS names), delete (zip -d on exact member names) and comments (zipnote). Each works
+// in a copy of the archive that takes its place only after it read back; a moved file goes only
+// after that, and only when the archive holds it as it is.
+#include <map>
+
+#include "common/child_process.h"
+#include "standins/pkzip/pkzip.h"
+
+namespace pl::standin::pkzip {
+namespace {
+
+constexpr int kZipNothingToDo = 12;
+
+constexpr std::string_view kNothingToDo = "nothing needed to be put into ";
+constexpr std::string_view kNotChanged = "; it was not changed.";
+constexpr std::string_view kDoesNotHold = "does not hold ";
+constexpr std::string_view kAsItIs = " as it is";
+constexpr std::string_view kNotMoved = " is not in the archive as it is now; it was not removed.";
+constexpr std::string_view kNothingToDelete = "no member to delete is named";
+constexpr std::string_view kStillHolds = "still holds ";
+constexpr std::string_view kLost = "lost ";
+constexpr std::string_view kLostMembers = "lost members";
+constexpr std::string_view kNoCommentChanged = "no comment was changed; ";
+constexpr std::string_view kAsItWas = " is as it was.";
+constexpr std::string_view kStopped = "stopped while the comments were asked for";
+constexpr std::string_view kCommentNotWritten = "has another comment for ";
+
+// zip's stdin list: one name a line (a DOS name holds no newline).
+std::string NameList(const std::vector<std::string>& names) {
+  std::string list;
+  for (const auto& n : names) list += n + "\n";
+  return list;
+}
+
+const ZipMember* FindMember(const ZipDirectory& dir, const std::string& name) {
+  for (const auto& m : dir.members)
+    if (m.name == name) return &m;
+  return nullptr;
+}
+
+// True when the archive holds the file under its name with the same size and CRC.
+bool HoldsAsItIs(const ZipDirectory& dir, const ZipSource& source) {
+  const ZipMember* m = FindMember(dir, source.stored);
+  if (!m || m->unpacked != static_cast<uint64_t>(source.file.size)) return false;
+  auto crc = FileCrc32(source.file.hostPath);
+  return crc && *crc == m->crc;
+}
+
+// A move's end, once the archive holding the files is written and read back: a file goes only when
+// the archive holds it as it is.
+void RemoveMoved(const Call& call, const std::vector<ZipSource>& sources, const std::vector<bool>& asItIs,
+                 const ArchiveFile& archive) {
+  for (size_t i = 0; i < sources.size(); ++i) {
+    if (asItIs[i])
+      RemoveMovedSources(call, {sources[i].file}, archive.hostPath, {sources[i].file.dosName});
+    else
+      Say(call, sources[i].file.dosName + std::string(kNotMoved));
+  }
+}
+
+// The archive's archive-changing run of zip (or zipnote); false after the failure line.
+bool RunChanging(const Call& call, BackendRun run, std::string_view tool, int* status = nullptr) {
+  BackendResult result = RunBackend(run);
+  if (status) *status = result.status;
+  if (result.started && !result.timedOut && !result.interrupted &&
+      (result.status == 0 || (status && result.status == kZipNothingToDo)))
+    return true;
+  Fail(call, BackendFailure(tool, result));
+  return false;
+}
+
+}  // namespace
+
+int RunZipCompress(Call& call, ZipCommand& cmd) {
+  std::string complaint;
+  auto archive = FindArchive(call, cmd.archive, cmd.op == ZipOp::Freshen, complaint);
+  if (!archive) return Fail(call, complaint);
+  if (!HoldForChange(call, *archive)) return 1;
+  auto tools = FindTools(call, true, true, false, cmd.fileComments || cmd.archiveComment);
+  if (!tools) return 1;
+  std::optional<ZipDirectory> old;
+  if (archive->exists && !(old = ReadArchive(call, *archive))) return 1;
+  auto sources = CollectSources(call, cmd, *archive);
+  if (!sources) return 1;
+
+  std::string error;
+  auto staging = StagingDir::Create(error);
+  if (!staging) return Fail(call, error);
+  std::vector<std::string> names;
+  for (const auto& s : *sources) {
+    auto staged = cmd.paths ? staging->AddPath(s.file.hostPath, s.stored, error)
+                            : staging->Add(s.file.hostPath, s.stored, error);
+    if (!staged) return Fail(call, error);
+    names.push_back(s.stored);
+  }
+
+  auto rewrite = ZipRewrite::Begin(call, *tools, *archive, old ? &*old : nullptr);
+  if (!rewrite) return 1;
+  BackendRun run;
+  run.program = tools->zip;
+  if (cmd.op == ZipOp::Freshen) run.args.push_back("-f");
+  if (cmd.op == ZipOp::Update || cmd.op == ZipOp::AddChanged) run.args.push_back("-u");
+  // No extra fields and no directory entries, as a DOS archive holds; names taken as they are.
+  run.args.insert(run.args.end(), {"-X", "-D", "-nw"});
+  if (cmd.password) run.args.insert(run.args.end(), {"-P", *cmd.password});
+  run.args.insert(run.args.end(), {rewrite->Temp(), "-@"});
+  run.workDir = staging->Path();
+  run.input = NameList(names);
+  int status = 0;
+  if (!RunChanging(call, run, "zip", &status)) return 1;
+  if (status == kZipNothingToDo) {
+    Say(call, std::string(kNothingToDo) + archive->dosPath + std::string(kNotChanged));
+    // The archive already holds the files of a move: they go once it tests good.
+    if (cmd.move && old) {
+      std::vector<bool> asItIs;
+      std::vector<std::string> held;
+      for (const auto& s : *sources) {
+        // A copy encrypted under a password not given cannot be tested: its file stays.
+        const ZipMember* m = FindMember(*old, s.stored);
+        asItIs.push_back(HoldsAsItIs(*old, s) && (cmd.password || !m->Encrypted()));
+        if (asItIs.back()) held.push_back(s.stored);
+      }
+      std::string said;
+      if (!held.empty() && !UnzipTests(*tools, archive->hostPath, cmd.password, held, said)) {
+        tools::WriteAll(2, said);
+        return Fail(call, archive->dosPath + " " + std::string(kFailsUnzipTest));
+      }
+      RemoveMoved(call, *sources, asItIs, *archive);
+    }
+    return 0;
+  }
+
+  std::string why;
+  auto written = ReadZipMembers(rewrite->Temp(), why);
+  if (!written) return Fail(call, std::string(kNewArchive) + why);
+  std::vector<bool> asItIs;
+  std::set<std::string> writtenNow;
+  for (const auto& s : *sources) {
+    asItIs.push_back(HoldsAsItIs(*written, s));
+    if (asItIs.back()) writtenNow.insert(s.stored);
+    // An add puts every file in; one missing means zip did not do what it said.
+    if (cmd.op == ZipOp::Add && !asItIs.back())
+      return Fail(
+          call, std::string(kNewArchive) + std::string(kDoesNotHold) + s.file.dosName + std::string(kAsItIs));
+  }
+  if (cmd.fileComments || cmd.archiveComment) {
+    std::vector<size_t> asked;
+    for (size_t i = 0; i < written->members.size(); ++i)
+      if (writtenNow.count(written->members[i].name)) asked.push_back(i);
+    CommentAnswers answers =
+        AskComments(call, *written, cmd.fileComments ? asked : std::vector<size_t>{}, cmd.archiveComment);
+    if (answers.stopped) return Fail(call, kStopped);
+    if (!answers.Empty() && !WriteComments(call, *tools, rewrite->Temp(), answers)) return 1;
+  }
+  auto expect = [&](const ZipDirectory& dir, std::string& why) {
+    for (const auto& s : *sources) {
+      const ZipMember* before = FindMember(*written, s.stored);
+      const ZipMember* after = FindMember(dir, s.stored);
+      if (before && (!after || after->crc != before->crc)) {
+        why = std::string(kDoesNotHold) + s.file.dosName + std::string(kAsItIs);
+        return false;
+      }
+    }
+    return true;
+  };
+  if (!rewrite->Commit(call, *tools, cmd.password, writtenNow, cmd.newestDate, cmd.keepDate, expect))
+    return 1;
+
+  if (cmd.move) RemoveMoved(call, *sources, asItIs, *archive);
+  return 0;
+}
+
+int RunZipDelete(Call& call, const ArchiveFile& archive, const std::vector<std::string>& requests,
+                 const std::optional<std::string>& password, bool newestDate, bool keepDate) {
+  auto tools = FindTools(call, true, true, false, false);
+  if (!tools) return 1;
+  auto old = ReadArchive(call, archive);
+  if (!old) return 1;
+  auto names = ExpandOperands(call, requests);
+  if (!names) return 1;
+  if (names->empty()) return Fail(call, kNothingToDelete);
+  auto picked = PickMembers(call, *old, *names, true);
+  if (!picked) return 1;
+  if (picked->chosen.empty()) return Fail(call, kNothingToDelete);
+
+  std::vector<std::string> gone;
+  std::map<std::string, int> left;
+  for (const auto& m : old->members) ++left[m.name];
+  for (size_t i : picked->chosen) {
+    gone.push_back(old->members[i].name);
+    --left[old->members[i].name];
+  }
+  auto rewrite = ZipRewrite::Begin(call, *tools, archive, &*old);
+  if (!rewrite) return 1;
+  BackendRun run;
+  run.program = tools->zip;
+  run.args = {"-d", "-nw", rewrite->Temp(), "-@"};
+  run.input = NameList(gone);
+  if (!RunChanging(call, run, "zip")) return 1;
+  auto expect = [&](const ZipDirectory& dir, std::string& why) {
+    std::map<std::string, int> now;
+    for (const auto& m : dir.members) ++now[m.name];
+    for (const auto& [name, count] : left) {
+      if (now[name] == count) continue;
+      why = (now[name] > count ? std::string(kStillHolds) : std::string(kLost)) + Shown(name);
+      return false;
+    }
+    return true;
+  };
+  if (!rewrite->Commit(call, *tools, password, {}, newestDate, keepDate, expect)) return 1;
+  return picked->refused ? 1 : 0;
+}
+
+int RunZipComments(Call& call, ZipCommand& cmd) {
+  std::string complaint;
+  auto archive = FindArchive(call, cmd.archive, true, complaint);
+  if (!archive) return Fail(call, complaint);
+  if (!HoldForChange(call, *archive)) return 1;
+  auto tools = FindTools(call, true, true, false, true);
+  if (!tools) return 1;
+  auto old = ReadArchive(call, *archive);
+  if (!old) return 1;
+  auto names = ExpandOperands(call, cmd.operands);
+  if (!names) return 1;
+  // The directory the archive window's line ends with is where extractions go; it names no member.
+  std::erase_if(
+      *names, [](const std::string& n) { return CleanDosPath(n).find_first_of(":\\") != std::string::npos; });
+  std::vector<size_t> asked;
+  if (cmd.fileComments) {
+    auto picked = PickMembers(call, *old, *names, false);
+    if (!picked) return 1;
+    asked = picked->chosen;
+  }
+  CommentAnswers answers = AskComments(call, *old, asked, cmd.archiveComment);
+  if (answers.stopped) return Fail(call, kStopped);
+  if (answers.Empty()) {
+    Say(call, std::string(kNoCommentChanged) + archive->dosPath + std::string(kAsItWas));
+    return 0;
+  }
+  auto rewrite = ZipRewrite::Begin(call, *tools, *archive, &*old);
+  if (!rewrite) return 1;
+  if (!WriteComments(call, *tools, rewrite->Temp(), answers)) return 1;
+  auto expect = [&](const ZipDirectory& dir, std::string& why) {
+    if (MemberNames(dir) != MemberNames(*old)) {
+      why = kLostMembers;
+      return false;
+    }
+    for (const auto& [name, comment] : answers.files) {
+      const ZipMember* m = FindMember(dir, name);
+      if (!m || m->comment != comment) {
+        why = std::string(kCommentNotWritten) + Shown(name);
+        return false;
+      }
+    }
+    return true;
+  };
+  return rewrite->Commit(call, *tools, cmd.password, {}, cmd.newestDate, cmd.keepDate, expect) ? 0 : 1;
+}
+
+}  // namespace pl::standin::pkzip

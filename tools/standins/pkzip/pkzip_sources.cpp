@@ -1,0 +1,150 @@
+// The files a PKZIP command puts into its archive, found as the file windows list them (DOS names,
+// an alias for a long host name), and the names they are stored under: the DOS name, or with -p
+// the DOS path below the directory named.
+#include <sys/stat.h>
+
+#include <set>
+#include <utility>
+
+#include "common/child_process.h"
+#include "platform/dos/dos_time.h"
+#include "platform/dos/wildcard.h"
+#include "platform/text.h"
+#include "standins/pkzip/pkzip.h"
+
+namespace pl::standin::pkzip {
+namespace {
+
+constexpr std::string_view kHidden = " is a hidden or system file; -whs includes those.";
+constexpr std::string_view kNoFile = "no file matches ";
+constexpr std::string_view kNoFiles = "no files were found to put into ";
+constexpr std::string_view kTwoFiles = "two files would be stored as ";
+constexpr std::string_view kKeepPaths = "; -p keeps their paths";
+constexpr std::string_view kCannotRead = "cannot read ";
+
+class SourceSearch {
+ public:
+  SourceSearch(Call& call, const ZipCommand& cmd, const ArchiveFile& archive)
+      : call_(call), cmd_(cmd), archive_(archive) {}
+
+  // Adds the files one name or pattern of the command stands for; false when it stands for none.
+  bool AddOperand(const std::string& operand) {
+    std::string clean = CleanDosPath(operand);
+    // A directory named stands for the files in it.
+    if (!HasWildcards(DosFileName(clean)) && IsDirectory(clean))
+      clean += clean.ends_with('\\') || clean.ends_with(':') ? "*.*" : "\\*.*";
+    std::string dir(DosDirectoryPart(clean));
+    std::string pattern(DosFileName(clean));
+    // A relative path is stored as given with -p; a path from a drive or a root is not.
+    storedPrefix_.clear();
+    if (dir.find(':') == std::string::npos && !dir.starts_with('\\')) storedPrefix_ = dir;
+    matched_ = 0;
+    visited_.clear();
+    // A file named is that file (a tagged one, in a run of its own); -r searches below for patterns.
+    recurse_ = cmd_.recurse && HasWildcards(pattern);
+    Walk(dir, pattern, "");
+    if (matched_ > 0 || failed_) return matched_ > 0;
+    if (!cmd_.hiddenToo && !FindFiles(call_, clean, true).empty())
+      Say(call_, clean + std::string(kHidden));
+    else
+      Say(call_, std::string(kNoFile) + clean + ".");
+    return false;
+  }
+
+  std::vector<ZipSource> Take() { return std::move(sources_); }
+  bool failed() const { return failed_; }
+
+ private:
+  bool IsDirectory(const std::string& dosPath) {
+    auto host = HostPathOf(call_, dosPath);
+    struct stat st;
+    return host && stat(host->c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  }
+
+  // The files matching `pattern` in `dir` and, recursing, in the directories below it; `below` is
+  // the path from the directory named to `dir`.
+  void Walk(const std::string& dir, const std::string& pattern, const std::string& below) {
+    if (failed_ || !FirstVisit(dir)) return;
+    for (const FoundFile& f : FindFiles(call_, dir + pattern, cmd_.hiddenToo)) {
+      ++matched_;
+      Add(f, below);
+      if (failed_) return;
+    }
+    if (!recurse_) return;
+    uint8_t mask = attr::kDirectory | (cmd_.hiddenToo ? attr::kHidden | attr::kSystem : 0);
+    std::vector<std::string> subdirs;
+    SearchRec rec;
+    for (int rc = call_.dos().FindFirst(dir + "*.*", mask, rec); rc == 0; rc = call_.dos().FindNext(rec))
+      if ((rec.attr & attr::kDirectory) && rec.name != "." && rec.name != "..") subdirs.push_back(rec.name);
+    for (const auto& sub : subdirs) Walk(dir + sub + "\\", pattern, below + sub + "\\");
+  }
+
+  // A directory reached twice (through a link) is searched once: no endless descent.
+  bool FirstVisit(const std::string& dir) {
+    auto host = HostPathOf(call_, dir.empty() ? "." : dir);
+    struct stat st;
+    if (!host || stat(host->c_str(), &st) != 0) return true;
+    return visited_.insert({st.st_dev, st.st_ino}).second;
+  }
+
+  void Add(const FoundFile& f, const std::string& below) {
+    std::string shown = cmd_.paths ? storedPrefix_ + below + f.dosName : f.dosName;
+    struct stat st;
+    if (stat(f.hostPath.c_str(), &st) != 0) {
+      Say(call_, std::string(kCannotRead) + f.dosPath + ".");
+      return;
+    }
+    // An archive is never added to itself, and a file named twice is added once.
+    if (tools::SameHostFile(f.hostPath, archive_.hostPath)) return;
+    if (!files_.insert({st.st_dev, st.st_ino}).second) return;
+    if (cmd_.sinceDate && PackDosTime(st.st_mtime).date < *cmd_.sinceDate) return;
+    std::string stored = shown;
+    for (char& c : stored)
+      if (c == '\\') c = '/';
+    for (const auto& s : sources_) {
+      if (s.stored != stored) continue;
+      Fail(call_, std::string(kTwoFiles) + stored + " (" + s.dosPath + " and " + f.dosPath + ")" +
+                      (cmd_.paths ? "" : std::string(kKeepPaths)));
+      failed_ = true;
+      return;
+    }
+    auto recorded = RecordSource(f.hostPath, shown);
+    if (!recorded) {
+      Say(call_, std::string(kCannotRead) + f.dosPath + ".");
+      return;
+    }
+    sources_.push_back({stored, *recorded, f.dosPath});
+  }
+
+  Call& call_;
+  const ZipCommand& cmd_;
+  const ArchiveFile& archive_;
+  std::vector<ZipSource> sources_;
+  std::set<std::pair<dev_t, ino_t>> files_, visited_;
+  std::string storedPrefix_;  // with -p, the relative directory the current name was given in
+  bool recurse_ = false;
+  size_t matched_ = 0;  // files the current name or pattern matched, whether added or not
+  bool failed_ = false;
+};
+
+}  // namespace
+
+std::optional<std::vector<ZipSource>> CollectSources(Call& call, const ZipCommand& cmd,
+                                                     const ArchiveFile& archive) {
+  auto names = ExpandOperands(call, cmd.operands);
+  if (!names) return std::nullopt;
+  if (names->empty()) names->push_back("*.*");
+  SourceSearch search(call, cmd, archive);
+  for (const auto& name : *names) {
+    search.AddOperand(name);
+    if (search.failed()) return std::nullopt;
+  }
+  std::vector<ZipSource> sources = search.Take();
+  if (sources.empty()) {
+    Fail(call, std::string(kNoFiles) + archive.dosPath);
+    return std::nullopt;
+  }
+  return sources;
+}
+
+}  // namespace pl::standin::pkzip

@@ -1,0 +1,377 @@
+// PKUNZIP by unzip: extract (-e, -o overwrite, -n newer, -f freshen; -d with the stored paths),
+// test (-t), one member to standard output (-C, the member view), to the printer (-pa, -pb) and
+// the listing (-v). Every member is checked before unzip runs: none is written outside the
+// directory extracted into, whatever its name, and none through a link.
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <set>
+
+#include "platform/dos/dos_time.h"
+#include "platform/dos/posix_printer.h"
+#include "platform/text.h"
+#include "standins/pkzip/pkzip.h"
+#include "standins/shared/work_dirs.h"
+
+namespace pl::standin::pkzip {
+namespace {
+
+// Larger members are not collected for the printer in one piece.
+constexpr uint64_t kMaxPrinted = 32u << 20;
+
+constexpr std::string_view kNotADirectory = " is no directory";
+constexpr std::string_view kIsLink = "is a symbolic link";
+constexpr std::string_view kEncrypted = "is encrypted, and no password (-s) is given";
+constexpr std::string_view kMember = "the member ";
+constexpr std::string_view kThroughLink = " is a link; the member ";
+constexpr std::string_view kIsLeftAlone = " is left alone.";
+constexpr std::string_view kExists = " exists; it is not overwritten (-o overwrites).";
+constexpr std::string_view kInTheWay = ": something else of that name is here; not extracted.";
+constexpr std::string_view kCannotWriteIn = "cannot write in ";
+constexpr std::string_view kNotWrittenFull = ": not extracted, the disk is full";
+constexpr std::string_view kNotWrittenDamaged = ": not extracted, its size or CRC is not the archive's";
+constexpr std::string_view kCannotPlace = ": cannot be put in place (";
+constexpr std::string_view kOldKept = "; the file there is kept.";
+constexpr std::string_view kFullStop = ".";
+constexpr std::string_view kOneFailed = " member was not extracted.";
+constexpr std::string_view kSomeFailed = " members were not extracted.";
+// unzip's status when the disk filled up.
+constexpr int kUnzipDiskFull = 50;
+constexpr std::string_view kNoPrinter = "the printer is not ready (PL44_PRINTER is not set)";
+constexpr std::string_view kPrinterNotReady = "the printer is not ready";
+constexpr std::string_view kPrinterStopped = "the printer stopped";
+constexpr std::string_view kTooLarge = " is too large for the printer; it is not printed.";
+constexpr std::string_view kCannotPrint = "unzip cannot read ";
+
+std::string_view NameAfterPath(std::string_view name) {
+  size_t cut = name.find_last_of("/\\");
+  return cut == std::string_view::npos ? name : name.substr(cut + 1);
+}
+
+std::string JoinDos(std::string_view dir, std::string_view name) {
+  std::string out(dir);
+  if (!out.empty() && out.back() != '\\' && out.back() != ':') out += '\\';
+  for (char c : name) out += c == '/' ? '\\' : c;
+  return out;
+}
+
+// True when a part of `relative` below `base` exists and is a symbolic link; `dosPart` is the path
+// down to it.
+bool LinkOnTheWay(const std::string& base, std::string_view relative, std::string& dosPart) {
+  std::string path = base;
+  std::string_view rest = relative;
+  dosPart.clear();
+  while (!rest.empty()) {
+    size_t sep = rest.find_first_of("/\\");
+    std::string_view part = rest.substr(0, sep);
+    rest = sep == std::string_view::npos ? std::string_view() : rest.substr(sep + 1);
+    if (part.empty() || part == ".") continue;
+    path += "/" + std::string(part);
+    dosPart += (dosPart.empty() ? "" : "\\") + std::string(part);
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0) return false;
+    if (S_ISLNK(st.st_mode)) return true;
+  }
+  return false;
+}
+
+// A member encrypted under a password the line does not give is left alone: unzip would ask for the
+// password on the terminal, which a backend run in a process group of its own cannot read.
+bool Locked(const Call& call, const UnzipCommand& cmd, const ZipMember& m) {
+  if (!m.Encrypted() || cmd.password) return false;
+  SayLeftAlone(call, m.name, kEncrypted);
+  return true;
+}
+
+// The picked members without the locked ones.
+std::vector<size_t> Unlocked(const Call& call, const UnzipCommand& cmd, const ZipDirectory& dir,
+                             const std::vector<size_t>& picked, int& refused) {
+  std::vector<size_t> out;
+  for (size_t i : picked) {
+    if (Locked(call, cmd, dir.members[i]))
+      ++refused;
+    else
+      out.push_back(i);
+  }
+  return out;
+}
+
+BackendRun Unzip(const Tools& tools, const UnzipCommand& cmd, std::vector<std::string> options) {
+  BackendRun run;
+  run.program = tools.unzip;
+  run.args = std::move(options);
+  if (cmd.password) run.args.insert(run.args.end(), {"-P", *cmd.password});
+  return run;
+}
+
+void AddPatterns(BackendRun& run, const ZipDirectory& dir, const std::vector<size_t>& members) {
+  for (size_t i : members) run.args.push_back(UnzipPattern(dir.members[i].name));
+}
+
+int Finish(const Call& call, const BackendRun& run, int refused) {
+  BackendResult result = RunBackend(run);
+  if (!result.started || result.timedOut || result.interrupted) return Fail(call, result.error);
+  return result.status != 0 ? result.status : refused ? 1 : 0;
+}
+
+// One file member to be put in place, where it goes and the file it replaces.
+struct PlannedFile {
+  size_t member;
+  std::string out;     // its path below the target, '/' between parts
+  std::string outDos;  // the same as the user reads it
+  std::optional<std::string> existing;
+};
+
+// Puts the checked file `staged` in its place below `targetHost`: over the file it replaces (whose
+// mode it takes), or under its own name, never over a file that appeared meanwhile. The directories
+// it needs are made. Empty when it worked, else why not.
+std::string PlaceFile(const std::string& staged, const std::string& targetHost, const std::string& out,
+                      const std::optional<std::string>& existing) {
+  struct stat old;
+  if (existing && stat(existing->c_str(), &old) == 0) {
+    if (chmod(staged.c_str(), old.st_mode & 07777) != 0 || rename(staged.c_str(), existing->c_str()) != 0)
+      return std::strerror(errno);
+    return {};
+  }
+  std::string target = targetHost;
+  std::vector<std::string> parts = SplitAt(out, "/");
+  for (size_t k = 0; k + 1 < parts.size(); ++k) {
+    target += "/" + parts[k];
+    if (mkdir(target.c_str(), 0777) != 0 && errno != EEXIST) return std::strerror(errno);
+  }
+  target += "/" + parts.back();
+  if (renameat2(AT_FDCWD, staged.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return {};
+  if (errno != EINVAL && errno != ENOSYS) return std::strerror(errno);
+  if (link(staged.c_str(), target.c_str()) != 0) return std::strerror(errno);  // no such flag there
+  unlink(staged.c_str());
+  return {};
+}
+
+int Extract(Call& call, const UnzipCommand& cmd, const ArchiveFile& archive, const ZipDirectory& dir,
+            const Tools& tools, const std::vector<std::string>& requests) {
+  std::string targetDos;
+  if (cmd.target)
+    targetDos = *cmd.target;
+  else
+    call.dos().GetCurrentDir(-1, targetDos);
+  auto targetHost = HostPathOf(call, cmd.target ? *cmd.target : ".");
+  struct stat st;
+  if (!targetHost || stat(targetHost->c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+    return Fail(call, targetDos + std::string(kNotADirectory));
+
+  auto picked = PickMembers(call, dir, requests, false);
+  if (!picked) return 1;
+  int refused = picked->refused;
+  bool everything = requests.empty() && refused == 0;
+  std::vector<size_t> chosen;
+  std::vector<PlannedFile> planned;
+  for (size_t i : picked->chosen) {
+    const ZipMember& m = dir.members[i];
+    if (Locked(call, cmd, m)) {
+      ++refused;
+      everything = false;
+      continue;
+    }
+    if (m.IsLink()) {
+      SayLeftAlone(call, m.name, kIsLink);
+      ++refused;
+      everything = false;
+      continue;
+    }
+    if (!cmd.paths && m.IsDirectory()) continue;  // without paths unzip makes no directories
+    std::string_view out = cmd.paths ? std::string_view(m.name) : NameAfterPath(m.name);
+    std::string linkDos;
+    if (LinkOnTheWay(*targetHost, out, linkDos)) {
+      Say(call, JoinDos(targetDos, linkDos) + std::string(kThroughLink) + Shown(m.name) +
+                    std::string(kIsLeftAlone));
+      ++refused;
+      everything = false;
+      continue;
+    }
+    // A file of the member's name is there as the file window sees it too: "a.txt" is A.TXT.
+    std::string outDos = JoinDos(targetDos, out);
+    auto host = MemberTargetPath(*targetHost, out);
+    auto dosHost = HostPathOf(call, outDos);
+    std::optional<std::string> existing;
+    if (host && lstat(host->c_str(), &st) == 0)
+      existing = *host;
+    else if (dosHost && lstat(dosHost->c_str(), &st) == 0)
+      existing = *dosHost;
+    if (m.IsDirectory()) {
+      chosen.push_back(i);
+      continue;
+    }
+    if (existing && !S_ISREG(st.st_mode)) {
+      Say(call, outDos + std::string(kInTheWay));
+      ++refused;
+      everything = false;
+      continue;
+    }
+    // -n takes a member newer than the file there (or with none there), -f only a newer one over a
+    // file there, -o any; without them a file there is kept.
+    bool take = true;
+    if (cmd.freshen || cmd.newer) {
+      if (existing) {
+        DosDateTime onDisk = PackDosTime(st.st_mtime);
+        take = m.DateTime() > ((static_cast<uint32_t>(onDisk.date) << 16) | onDisk.time);
+      } else {
+        take = !cmd.freshen;
+      }
+    } else if (existing && !cmd.overwrite) {
+      Say(call, outDos + std::string(kExists));
+      take = false;
+    }
+    if (!take) {
+      everything = false;
+      continue;
+    }
+    chosen.push_back(i);
+    planned.push_back({i, std::string(out), outDos, existing});
+  }
+  if (chosen.empty()) return refused ? 1 : 0;
+
+  // unzip writes into a private directory beside the files it may replace; each file it made is
+  // checked against its member's size and CRC and only then takes its place, so that a full disk,
+  // a damaged member or a stopped run leaves every file here as it was.
+  std::string error;
+  auto staging = WorkDir::Create(*targetHost, "unzip", error);
+  if (!staging) return Fail(call, std::string(kCannotWriteIn) + targetDos + " (" + error + ")");
+  std::vector<std::string> options = {"-o"};
+  if (!cmd.paths) options.push_back("-j");
+  BackendRun run = Unzip(tools, cmd, options);
+  run.args.push_back(archive.hostPath);
+  if (!everything) AddPatterns(run, dir, chosen);
+  run.workDir = staging->Path();
+  BackendResult result = RunBackend(run);
+  if (!result.started || result.timedOut || result.interrupted) return Fail(call, result.error);
+  const bool diskFull = result.status == kUnzipDiskFull;
+
+  int failed = 0;
+  for (const ZipMember& m : dir.members) {
+    if (!m.IsDirectory() || !cmd.paths) continue;
+    bool wanted = false;
+    for (size_t i : chosen) wanted = wanted || &dir.members[i] == &m;
+    if (!wanted) continue;
+    std::string made = *targetHost;
+    for (const auto& part : SplitAt(m.name, "/\\")) {
+      made += "/" + part;
+      if (mkdir(made.c_str(), 0777) != 0 && errno != EEXIST) break;
+    }
+  }
+  // Without paths, members of one name in several folders leave the last one written.
+  std::set<std::string> placed;
+  for (auto p = planned.rbegin(); p != planned.rend(); ++p) {
+    if (!placed.insert(p->out).second) continue;
+    const ZipMember& m = dir.members[p->member];
+    std::string staged = staging->Path() + "/" + p->out;
+    struct stat made;
+    bool whole = lstat(staged.c_str(), &made) == 0 && S_ISREG(made.st_mode) &&
+                 static_cast<uint64_t>(made.st_size) == m.unpacked;
+    if (whole) {
+      auto crc = FileCrc32(staged);
+      whole = crc && *crc == m.crc;
+    }
+    if (!whole) {
+      Say(call, p->outDos + std::string(diskFull ? kNotWrittenFull : kNotWrittenDamaged) +
+                    std::string(p->existing ? kOldKept : kFullStop));
+      ++failed;
+      continue;
+    }
+    if (std::string why = PlaceFile(staged, *targetHost, p->out, p->existing); !why.empty()) {
+      Say(call, p->outDos + std::string(kCannotPlace) + why + ")" + std::string(p->existing ? kOldKept : kFullStop));
+      ++failed;
+    }
+  }
+  if (failed) Say(call, std::to_string(failed) + std::string(failed == 1 ? kOneFailed : kSomeFailed));
+  if (result.status != 0 && !failed && !diskFull) return result.status;
+  return failed || refused ? 1 : 0;
+}
+
+int Print(Call& call, const UnzipCommand& cmd, const ArchiveFile& archive, const ZipDirectory& dir,
+          const Tools& tools, const std::vector<std::string>& requests) {
+  const char* setting = std::getenv("PL44_PRINTER");
+  if (!setting || !*setting) return Fail(call, kNoPrinter);
+  auto printer = MakePosixPrinter();
+  if (!printer->Ready()) return Fail(call, kPrinterNotReady);
+  auto picked = PickMembers(call, dir, requests, false);
+  if (!picked) return 1;
+  int failed = picked->refused;
+  for (size_t i : Unlocked(call, cmd, dir, picked->chosen, failed)) {
+    const ZipMember& m = dir.members[i];
+    if (m.IsDirectory()) continue;
+    if (m.unpacked > kMaxPrinted) {
+      Say(call, std::string(kMember) + m.name + std::string(kTooLarge));
+      ++failed;
+      continue;
+    }
+    BackendRun run = Unzip(tools, cmd, {"-p"});
+    run.args.push_back(archive.hostPath);
+    AddPatterns(run, dir, {i});
+    std::string bytes;
+    run.output = &bytes;
+    if (!RunBackend(run).Succeeded()) {
+      Say(call, std::string(kCannotPrint) + m.name + ".");
+      ++failed;
+      continue;
+    }
+    // ASCII mode sends the text with the line ends a printer wants.
+    if (cmd.asciiPrint) {
+      std::string text;
+      for (size_t k = 0; k < bytes.size(); ++k) {
+        if (bytes[k] == '\n' && (k == 0 || bytes[k - 1] != '\r')) text += '\r';
+        text += bytes[k];
+      }
+      bytes.swap(text);
+    }
+    if (!printer->Print(bytes)) return Fail(call, kPrinterStopped);
+  }
+  return failed ? 1 : 0;
+}
+
+}  // namespace
+
+int RunPkunzip(Call& call) {
+  std::string complaint;
+  auto cmd = ParseUnzipCommand(call, complaint);
+  if (!cmd) return Fail(call, complaint);
+  auto archive = FindArchive(call, cmd->archive, true, complaint);
+  if (!archive) return Fail(call, complaint);
+  cmd->notes.SayAll(call);
+  auto tools = FindTools(call, false, true, false, false);
+  if (!tools) return 1;
+  if (cmd->op == UnzipOp::View) return Finish(call, Unzip(*tools, *cmd, {"-lv", archive->hostPath}), 0);
+  auto dir = ReadArchive(call, *archive);
+  if (!dir) return 1;
+  auto requests = ExpandOperands(call, cmd->operands);
+  if (!requests) return 1;
+  switch (cmd->op) {
+    case UnzipOp::Test:
+    case UnzipOp::Console: {
+      // A test writes nothing: with no names it takes every member, whatever its name.
+      PickedMembers picked;
+      if (cmd->op == UnzipOp::Test && requests->empty()) {
+        for (size_t i = 0; i < dir->members.size(); ++i) picked.chosen.push_back(i);
+      } else if (auto some = PickMembers(call, *dir, *requests, false)) {
+        picked = *some;
+      } else {
+        return 1;
+      }
+      std::vector<size_t> chosen = Unlocked(call, *cmd, *dir, picked.chosen, picked.refused);
+      if (chosen.empty() && !dir->members.empty()) return 1;
+      BackendRun run = Unzip(*tools, *cmd, {cmd->op == UnzipOp::Test ? "-t" : "-p"});
+      run.args.push_back(archive->hostPath);
+      if (!requests->empty() || chosen.size() != dir->members.size()) AddPatterns(run, *dir, chosen);
+      return Finish(call, run, picked.refused);
+    }
+    case UnzipOp::Print:
+      return Print(call, *cmd, *archive, *dir, *tools, *requests);
+    default:
+      return Extract(call, *cmd, *archive, *dir, *tools, *requests);
+  }
+}
+
+}  // namespace pl::standin::pkzip

@@ -1,0 +1,215 @@
+// Running a backend: by argument vector, with its standard input chosen, within a time bound.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+
+#include "common/child_process.h"
+#include "standins/shared/standin.h"
+
+namespace pl::standin {
+namespace {
+
+constexpr int kDefaultSeconds = 30 * 60;
+constexpr size_t kMaxOutput = 64u << 20;
+// After SIGTERM a backend gets this long to go before SIGKILL.
+constexpr auto kGrace = std::chrono::seconds(2);
+// Output still arriving after the backend ended (from a child it left behind) is read this long.
+constexpr auto kDrain = std::chrono::seconds(2);
+
+volatile sig_atomic_t gInterruptKey = 0;   // Ctrl-C or Ctrl-\ typed
+volatile sig_atomic_t gStopRequested = 0;  // SIGTERM or SIGHUP sent to us
+
+void OnSignal(int sig) {
+  if (sig == SIGINT || sig == SIGQUIT)
+    gInterruptKey = sig;
+  else
+    gStopRequested = 1;
+}
+
+// While a backend runs we stay to clean up after it: Ctrl-C and Ctrl-\ are the backend's to
+// answer (handed on to it when it runs in a group of its own, which the terminal does not reach);
+// SIGTERM and SIGHUP stop it; a pipe closed early is an error of the write.
+class SignalsWhileRunning {
+ public:
+  SignalsWhileRunning() {
+    struct sigaction ignore {
+    }, handle{};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    handle.sa_handler = OnSignal;
+    sigemptyset(&handle.sa_mask);
+    for (int i = 0; i < kCount; ++i)
+      sigaction(kSignals[i], kSignals[i] == SIGPIPE ? &ignore : &handle, &old_[i]);
+    gInterruptKey = 0;
+    gStopRequested = 0;
+  }
+  ~SignalsWhileRunning() {
+    for (int i = 0; i < kCount; ++i) sigaction(kSignals[i], &old_[i], nullptr);
+  }
+
+ private:
+  static constexpr int kCount = 5;
+  static constexpr int kSignals[kCount] = {SIGINT, SIGQUIT, SIGPIPE, SIGTERM, SIGHUP};
+  struct sigaction old_[kCount];
+};
+
+void CloseFd(int& fd) {
+  if (fd >= 0) close(fd);
+  fd = -1;
+}
+
+}  // namespace
+
+int DefaultTimeLimit() {
+  if (const char* v = std::getenv("PL44_STANDIN_SECONDS")) {
+    char* end = nullptr;
+    long seconds = std::strtol(v, &end, 10);
+    if (end != v && *end == '\0' && seconds > 0 && seconds < 1000000) return static_cast<int>(seconds);
+  }
+  return kDefaultSeconds;
+}
+
+BackendResult RunBackend(const BackendRun& run) {
+  using Clock = std::chrono::steady_clock;
+  BackendResult result;
+  if (run.program.empty() || run.program[0] != '/') {
+    result.error = "no program to run";
+    return result;
+  }
+  if (tools::SameHostFile(run.program, tools::OwnExecutable())) {
+    result.error = run.program + " is this stand-in, not the Linux tool";
+    return result;
+  }
+  SignalsWhileRunning signals;
+  int childIn = 0, childOut = 1, feed = -1, collect = -1, nullFd = -1;
+  if (run.input) {
+    int p[2];
+    if (pipe2(p, O_CLOEXEC) != 0) {
+      result.error = std::strerror(errno);
+      return result;
+    }
+    childIn = p[0];
+    feed = p[1];
+    fcntl(feed, F_SETFL, O_NONBLOCK);
+  } else if (!run.userTerminal) {
+    nullFd = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    childIn = nullFd;
+  }
+  if (run.output) {
+    int p[2];
+    if (pipe2(p, O_CLOEXEC) != 0) {
+      result.error = std::strerror(errno);
+      CloseFd(feed);
+      if (childIn > 0) close(childIn);
+      return result;
+    }
+    collect = p[0];
+    childOut = p[1];
+    run.output->clear();
+  }
+  tools::ChildStart start;
+  start.program = run.program;
+  start.argv.push_back(run.program);
+  start.argv.insert(start.argv.end(), run.args.begin(), run.args.end());
+  start.env = tools::EnvironmentWith({"PL44_CMDTAIL"}, run.env);
+  start.stdinFd = childIn;
+  start.stdoutFd = childOut;
+  start.workDir = run.workDir;
+  // A backend that does not read the terminal runs in a group of its own, so that stopping it
+  // stops whatever it started too.
+  start.ownGroup = !run.userTerminal;
+  pid_t pid = -1;
+  int rc = childIn < 0 ? EBADF : tools::StartChild(start, pid);
+  if (childIn > 0) close(childIn);
+  if (childOut > 1) close(childOut);
+  if (rc != 0) {
+    CloseFd(feed);
+    CloseFd(collect);
+    result.error = "cannot start " + run.program + " (" + std::strerror(rc) + ")";
+    return result;
+  }
+  result.started = true;
+
+  std::string_view toFeed = run.input ? std::string_view(*run.input) : std::string_view();
+  if (feed >= 0 && toFeed.empty()) CloseFd(feed);
+  auto deadline = Clock::now() + std::chrono::seconds(run.timeLimitSeconds);
+  std::optional<Clock::time_point> killAt;
+  std::optional<Clock::time_point> drainUntil;
+  int status = 0;
+  bool exited = false;
+  char buf[65536];
+  while (!exited || collect >= 0) {
+    pollfd fds[2];
+    nfds_t n = 0;
+    if (collect >= 0) fds[n++] = {collect, POLLIN, 0};
+    if (feed >= 0) fds[n++] = {feed, POLLOUT, 0};
+    poll(fds, n, 50);
+    for (nfds_t i = 0; i < n; ++i) {
+      if (fds[i].fd == collect && (fds[i].revents & (POLLIN | POLLHUP | POLLERR))) {
+        ssize_t got = read(collect, buf, sizeof buf);
+        if (got > 0 && run.output->size() < kMaxOutput) run.output->append(buf, static_cast<size_t>(got));
+        if (got == 0 || (got < 0 && errno != EINTR && errno != EAGAIN)) CloseFd(collect);
+      }
+      if (fds[i].fd == feed && (fds[i].revents & (POLLOUT | POLLHUP | POLLERR))) {
+        ssize_t put = write(feed, toFeed.data(), toFeed.size());
+        if (put > 0) toFeed.remove_prefix(static_cast<size_t>(put));
+        if (toFeed.empty() || (put < 0 && errno != EINTR && errno != EAGAIN)) CloseFd(feed);
+      }
+    }
+    auto now = Clock::now();
+    if (!exited) {
+      pid_t w = waitpid(pid, &status, WNOHANG);
+      if (w < 0 && errno != EINTR) status = 1 << 8;  // lost: count it as failed
+      if (w == pid || (w < 0 && errno != EINTR)) {
+        exited = true;
+        CloseFd(feed);
+        drainUntil = now + kDrain;
+      }
+    }
+    pid_t target = start.ownGroup ? -pid : pid;
+    if (!exited && start.ownGroup && gInterruptKey) {
+      kill(target, gInterruptKey);
+      gInterruptKey = 0;
+    }
+    if (!exited && !killAt) {
+      if (gStopRequested) {
+        result.interrupted = true;
+      } else if (run.timeLimitSeconds > 0 && now >= deadline) {
+        result.timedOut = true;
+      }
+      if (result.interrupted || result.timedOut) {
+        kill(target, SIGTERM);
+        killAt = now + kGrace;
+      }
+    } else if (!exited && killAt && now >= *killAt) {
+      kill(target, SIGKILL);
+      killAt = now + std::chrono::hours(24);
+    }
+    if (exited && drainUntil && now >= *drainUntil) CloseFd(collect);
+  }
+  CloseFd(nullFd);
+  result.status = tools::ExitCodeOf(status);
+  if (result.timedOut)
+    result.error =
+        run.program + " did not finish within " + std::to_string(run.timeLimitSeconds) + " seconds";
+  else if (result.interrupted)
+    result.error = run.program + " was stopped";
+  return result;
+}
+
+std::optional<std::string> FindTool(std::string_view tool) {
+  std::string self = tools::OwnExecutable();
+  if (tool.find('/') == std::string_view::npos) return tools::FindHostProgram(tool, self);
+  std::string path(tool);
+  if (path[0] == '/' && tools::IsExecutableFile(path) && !tools::SameHostFile(path, self)) return path;
+  return std::nullopt;
+}
+
+}  // namespace pl::standin
