@@ -7,11 +7,16 @@ TEST_BUILD := build-test
 # libraries it links are still being built, which the Makefile generator does not.
 GENERATOR   = $(if $(wildcard $(1)/CMakeCache.txt),,$(if $(shell command -v ninja 2>/dev/null),-G Ninja,))
 
-.PHONY: all build run test bench fuzz clean
+.PHONY: all setup build run test bench fuzz clean
 
 all: build
 
-build:
+# Installs the Debian packages this machine lacks (tools/setup.sh says which and why); silent when
+# nothing is missing.
+setup:
+	@bash tools/setup.sh
+
+build: setup
 	@cmake -S . -B $(BUILD) $(call GENERATOR,$(BUILD)) -DCMAKE_BUILD_TYPE=Release -DPL_TESTS=OFF -DPL_BENCH=OFF >/dev/null
 	@cmake --build $(BUILD) -j$(NPROC)
 
@@ -21,7 +26,7 @@ run: build
 
 # Debug build with AddressSanitizer and UndefinedBehaviorSanitizer; every test through ctest. The
 # benchmarks are not built here: `make bench` builds and runs them.
-test:
+test: setup
 	@cmake -S . -B $(TEST_BUILD) $(call GENERATOR,$(TEST_BUILD)) -DCMAKE_BUILD_TYPE=Debug -DPL_SANITIZE=ON -DPL_BENCH=OFF >/dev/null
 	@cmake --build $(TEST_BUILD) -j$(NPROC)
 	@cd $(TEST_BUILD) && ctest --output-on-failure -j$(NPROC) --timeout 300
@@ -33,7 +38,7 @@ FUZZ_SECONDS ?= 10
 FUZZ_TARGETS := zip_reader_fuzz zip_central_fuzz lzh_reader_fuzz arc_reader_fuzz zip_sfx_fuzz lzh_sfx_fuzz pak_sfx_fuzz \
                 lzh_writer_fuzz plcmd_line_fuzz tree_log_fuzz
 
-fuzz:
+fuzz: setup
 	@CXX=clang++ cmake -S fuzz -B $(FUZZ_BUILD) >/dev/null
 	@cmake --build $(FUZZ_BUILD) -j$(NPROC)
 	@bash fuzz/make_seeds.sh fuzz/corpus-run
@@ -46,7 +51,7 @@ fuzz:
 	done
 
 # The benchmarks (Release, in $(BUILD)/bench beside the developer tools), each run in turn.
-bench:
+bench: setup
 	@cmake -S . -B $(BUILD) $(call GENERATOR,$(BUILD)) -DCMAKE_BUILD_TYPE=Release -DPL_TESTS=OFF -DPL_BENCH=ON >/dev/null
 	@cmake --build $(BUILD) -j$(NPROC)
 	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; "$$b" || exit 1; done

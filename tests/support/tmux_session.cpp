@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 #include <thread>
 
@@ -18,17 +19,20 @@ namespace {
 
 // Runs a program with arguments (no shell), with the environment fixed for tmux; its output. A
 // command that starts the server does not capture: the server would keep the pipe open.
-std::string Run(const std::vector<std::string>& argv, int* status, bool capture = true) {
+std::string Run(const std::vector<std::string>& argv, int* status, bool capture = true,
+                const std::string& cacheDir = {}) {
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
     std::string_view v(*e);
     if (v.starts_with("TERM=") || v.starts_with("TMUX=") || v.starts_with("TMUX_PANE=") ||
-        v.starts_with("LC_ALL=") || v.starts_with("NO_COLOR=") || v.starts_with("PL44_MOUSE="))
+        v.starts_with("LC_ALL=") || v.starts_with("NO_COLOR=") || v.starts_with("PL44_MOUSE=") ||
+        (!cacheDir.empty() && v.starts_with("XDG_CACHE_HOME=")))
       continue;
     env.emplace_back(v);
   }
   env.emplace_back("TERM=xterm-256color");
   env.emplace_back("LC_ALL=C.UTF-8");
+  if (!cacheDir.empty()) env.emplace_back("XDG_CACHE_HOME=" + cacheDir);
   std::vector<char*> envp, args;
   for (auto& s : env) envp.push_back(s.data());
   envp.push_back(nullptr);
@@ -80,6 +84,10 @@ bool TmuxSession::Available() {
 }
 
 TmuxSession::TmuxSession(const std::vector<std::string>& command, int cols, int rows) : name_(UniqueName()) {
+  // A cache folder of this server's own (the tree logs), so that two test runs at once never share one.
+  std::string templ = (std::filesystem::temp_directory_path() / "pl44-tmux-cache-XXXXXX").string();
+  if (mkdtemp(templ.data()) == nullptr) throw std::runtime_error("mkdtemp");
+  cacheDir_ = templ;
   std::vector<std::string> args = {"start-server",
                                    ";",
                                    "set",
@@ -116,12 +124,18 @@ TmuxSession::TmuxSession(const std::vector<std::string>& command, int cols, int 
 
 TmuxSession::~TmuxSession() {
   Tmux({"kill-server"});
+  std::error_code ec;
+  std::filesystem::remove_all(cacheDir_, ec);
 }
 
 std::string TmuxSession::Tmux(const std::vector<std::string>& args, int* status, bool capture) const {
   std::vector<std::string> argv = {"tmux", "-L", name_, "-u", "-f", "/dev/null"};
   argv.insert(argv.end(), args.begin(), args.end());
-  return Run(argv, status, capture);
+  return Run(argv, status, capture, cacheDir_);
+}
+
+void TmuxSession::Resize(int cols, int rows) {
+  Tmux({"resize-window", "-t", "=0:", "-x", std::to_string(cols), "-y", std::to_string(rows)});
 }
 
 void TmuxSession::SendKey(const std::string& tmuxKey) {

@@ -3,7 +3,8 @@
 //
 // The server has a name of its own (`tmux -L <unique> -f /dev/null`), so that nothing here ever
 // touches anyone else's tmux; the destructor kills only that server. TERM is xterm-256color for
-// tmux, default-terminal tmux-256color inside, extended-keys on, the locale UTF-8.
+// tmux, default-terminal tmux-256color inside, extended-keys on, the locale UTF-8, and a cache folder
+// (XDG_CACHE_HOME) of the server's own.
 #pragma once
 
 #include <chrono>
@@ -31,6 +32,8 @@ class TmuxSession {
   void SendKey(const std::string& tmuxKey);
   // Text typed as it stands.
   void SendText(const std::string& text);
+  // Makes the window `cols` x `rows`, as a user resizing the terminal does (the program gets SIGWINCH).
+  void Resize(int cols, int rows);
   // Raw bytes (mouse reports, sequences tmux has no name for).
   void SendBytes(std::string_view bytes);
 
@@ -57,6 +60,7 @@ class TmuxSession {
   std::string Tmux(const std::vector<std::string>& args, int* status = nullptr, bool capture = true) const;
 
   std::string name_;
+  std::string cacheDir_;  // XDG_CACHE_HOME of every program in the window, removed with the server
 };
 
 // Line `row` (1-based) of a captured screen.

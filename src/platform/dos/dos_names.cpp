@@ -83,6 +83,33 @@ std::string_view StripLeadingDots(std::string_view name) {
 
 }  // namespace
 
+DosAliasStem DosAliasParts(std::string_view name) {
+  std::string_view base = StripLeadingDots(name);
+  size_t dot = base.rfind('.');
+  std::string_view stemPart = dot == std::string_view::npos ? base : base.substr(0, dot);
+  std::string_view extPart = dot == std::string_view::npos ? std::string_view() : base.substr(dot + 1);
+  return {AliasChars(stemPart, 6), AliasChars(extPart, 3)};
+}
+
+std::string DosAliasNumbers::Next(const DosAliasStem& parts, std::unordered_set<std::string>& taken) {
+  std::string key = parts.stem;
+  key += '.';
+  key += parts.ext;
+  unsigned& number = next_[key];
+  for (;;) {
+    ++number;
+    std::string suffix = std::to_string(number);
+    suffix.insert(suffix.begin(), '~');
+    std::string alias = parts.stem.substr(0, suffix.size() < 8 ? 8 - suffix.size() : 0);
+    alias += suffix;
+    if (!parts.ext.empty()) {
+      alias += '.';
+      alias += parts.ext;
+    }
+    if (taken.insert(alias).second) return alias;
+  }
+}
+
 std::vector<AssignedName> AssignDosNames(const std::vector<std::string>& hostNames) {
   const size_t n = hostNames.size();
   std::vector<AssignedName> out(n);
@@ -118,34 +145,8 @@ std::vector<AssignedName> AssignDosNames(const std::vector<std::string>& hostNam
   for (size_t i = 0; i < n; ++i)
     if (!named[i]) rest.push_back(i);
   std::sort(rest.begin(), rest.end(), [&](size_t a, size_t b) { return hostNames[a] < hostNames[b]; });
-  std::unordered_map<std::string, unsigned> nextNumber;
-  for (size_t i : rest) {
-    std::string_view base = StripLeadingDots(hostNames[i]);
-    size_t dot = base.rfind('.');
-    std::string_view stemPart = dot == std::string_view::npos ? base : base.substr(0, dot);
-    std::string_view extPart = dot == std::string_view::npos ? std::string_view() : base.substr(dot + 1);
-    std::string stem = AliasChars(stemPart, 6);
-    std::string ext = AliasChars(extPart, 3);
-    std::string key = stem;
-    key += '.';
-    key += ext;
-    unsigned& number = nextNumber[key];
-    for (;;) {
-      ++number;
-      std::string suffix = std::to_string(number);
-      suffix.insert(suffix.begin(), '~');
-      std::string alias = stem.substr(0, suffix.size() < 8 ? 8 - suffix.size() : 0);
-      alias += suffix;
-      if (!ext.empty()) {
-        alias += '.';
-        alias += ext;
-      }
-      if (taken.insert(alias).second) {
-        out[i].dosName = std::move(alias);
-        break;
-      }
-    }
-  }
+  DosAliasNumbers numbers;
+  for (size_t i : rest) out[i].dosName = numbers.Next(DosAliasParts(hostNames[i]), taken);
   return out;
 }
 

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace pl {
@@ -18,6 +20,26 @@ std::string LowerAscii(std::string_view text);
 // The DOS name of a name given in a DOS path, as DOS reads it: upper case, the stem cut to 8 and the
 // extension to 3 characters. Nothing for a name DOS cannot hold (blank, wildcard, '+', two dots, ...).
 std::optional<std::string> DosFormOfName(std::string_view name);
+
+// What an alias keeps of a name: up to six characters of the part before its last dot and up to
+// three of the part after it, blanks and dots left out, letters upper-cased, every other character
+// (one UTF-8 sequence counting as one) as '_'. Leading dots are left out first.
+struct DosAliasStem {
+  std::string stem;
+  std::string ext;
+};
+DosAliasStem DosAliasParts(std::string_view name);
+
+// Numbers aliases of one directory (or one archive): each stem and extension counts on from the
+// last number it gave, and an alias already in `taken` is passed over. Next returns the alias and
+// adds it to `taken`.
+class DosAliasNumbers {
+ public:
+  std::string Next(const DosAliasStem& parts, std::unordered_set<std::string>& taken);
+
+ private:
+  std::unordered_map<std::string, unsigned> next_;
+};
 
 struct AssignedName {
   std::string dosName;  // upper-case 8.3 name or alias
