@@ -89,9 +89,10 @@ std::string Violation(const Include& inc) {
   int rFrom = Rank(from), rTo = Rank(to);
   if (rTo < 0) return "includes \"" + inc.target + "\", which is in no layer of src/";
   if (from == to || inc.target == "platform/text.h") return "";
-  // The formats library is linked by the tools too: of the platform it uses the DOS layer alone.
-  if (from == "formats" && rTo == 0 && to != "platform/dos")
-    return "formats may use platform/dos only, not \"" + inc.target + "\"";
+  // The formats library is linked by the tools too: of the platform it uses the DOS layer and the
+  // code page, never the screen or the widgets.
+  if (from == "formats" && rTo == 0 && to != "platform/dos" && inc.target != "platform/term/cp437.h")
+    return "formats may use platform/dos and the code page only, not \"" + inc.target + "\"";
   if (rFrom == 0) {
     if (rTo != 0 || !kPlatformPairs.count({from, to}))
       return from + " may not include \"" + inc.target + "\"";
@@ -131,9 +132,9 @@ std::vector<std::string> Check(const std::vector<Include>& includes) {
 }
 
 // tools/: plcmd and the stand-ins are programs of their own beside pl44. They use the formats library,
-// the DOS layer of the platform (with its text primitives) and the tools' common code, never a
-// subsystem of the program, core or the screen. A stand-in family includes its own folder and
-// shared/; only lharc/ holds the LZH writer (lzh/).
+// the DOS layer of the platform (with its text primitives and the code page) and the tools' common
+// code, never a subsystem of the program, core or the screen. A stand-in family includes its own
+// folder and shared/; only lharc/ holds the LZH writer (lzh/).
 std::string ToolFolderOf(const std::string& path) {
   size_t slash = path.find('/');
   if (slash == std::string::npos) return "";
@@ -147,7 +148,9 @@ std::string ToolViolation(const Include& inc) {
   const std::string from = ToolFolderOf(inc.file);
   const std::string& t = inc.target;
   auto starts = [&](const char* prefix) { return t.rfind(prefix, 0) == 0; };
-  if (starts("formats/") || starts("platform/dos/") || t == "platform/text.h" || starts("common/")) return "";
+  if (starts("formats/") || starts("platform/dos/") || t == "platform/text.h" || t == "platform/term/cp437.h" ||
+      starts("common/"))
+    return "";
   if (from == "plcmd" && starts("plcmd/")) return "";
   if (from.rfind("standins/", 0) == 0) {
     if (starts("standins/shared/") || starts((from + "/").c_str())) return "";
