@@ -293,3 +293,34 @@ TEST(ArchiveLeftovers, TheNextRunRemovesWhatAKilledRunLeft) {
 
 }  // namespace
 }  // namespace pl::test
+
+namespace pl::test {
+namespace {
+
+// A ZIP cut in half gives the members before the cut, as the archive window lists them; the member
+// the cut went through is named and not written.
+TEST(ArchiveDamage, AZipCutInHalfGivesTheMembersBeforeTheCut) {
+  ZipWorld w;
+  std::vector<std::string> names;
+  for (int i = 1; i <= 6; ++i) {
+    names.push_back("F" + std::to_string(i) + ".BIN");
+    w.File("SEED/" + names.back(), Noise(20000, 30 + i), kNew);
+  }
+  std::vector<std::string> args = {"-q", "-0", w.tree.Path("SEED/X.ZIP")};
+  args.insert(args.end(), names.begin(), names.end());
+  ASSERT_EQ(RunChild("/usr/bin/zip", args, {"PATH=/usr/bin:/bin"}, w.tree.Path("SEED")).status, 0);
+  std::string whole = w.tree.Read("SEED/X.ZIP");
+  size_t third = whole.find("F3.BIN");
+  w.tree.Write("C/LEFT/HALF.ZIP", whole.substr(0, third + 6 + 10000));  // F3.BIN's data cut
+  ChildResult r = w.Run("PKUNZIP -o C:\\LEFT\\HALF.ZIP D:\\EXT");
+  SCOPED_TRACE(r.out + r.err);
+  EXPECT_NE(r.err.find("PKUNZIP: C:\\LEFT\\HALF.ZIP is damaged; the members before the damage are read.\n"),
+            std::string::npos);
+  EXPECT_NE(r.err.find("F3.BIN: not extracted"), std::string::npos);
+  EXPECT_EQ(w.Names("D/EXT"), (std::vector<std::string>{"F1.BIN", "F2.BIN"}));
+  EXPECT_TRUE(w.tree.Read("D/EXT/F2.BIN") == w.tree.Read("SEED/F2.BIN"));
+  EXPECT_NE(r.status, 0);
+}
+
+}  // namespace
+}  // namespace pl::test

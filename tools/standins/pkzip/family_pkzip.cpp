@@ -20,9 +20,6 @@ constexpr std::string_view kMended = " is mended into ";
 constexpr std::string_view kFailsItsTest = "fails unzip's test";
 constexpr std::string_view kCouldNotBeSaved = " could not be saved: it is damaged; it is not in the mended copy.";
 constexpr std::string_view kCopyDoesNotRead = "the mended copy ";
-// zip -FF asks whether the archive is a single one (it is), and, when it finds no end, for the next
-// part of a split archive: q ends the search. A question after the end of its input repeats for ever.
-constexpr std::string_view kFixAnswers = "y\nq\n";
 
 // Options the Info-ZIP tools take from the environment would change what a command line means.
 constexpr const char* kToolOptionVariables[] = {"ZIPOPT",   "ZIP",     "UNZIP",
@@ -72,12 +69,9 @@ int RunPkzipfix(Call& call) {
   std::string error;
   auto rewrite = ArchiveRewrite::Begin(fixed->hostPath, false, error);
   if (!rewrite) return Fail(call, error);
-  BackendRun run;
-  run.program = found->zip;
-  run.args = {"-FF", archive->hostPath, "--out", rewrite->Temp()};
-  run.input = std::string(kFixAnswers);
-  BackendResult result = RunBackend(run);
-  if (!result.Succeeded()) return Fail(call, BackendFailure("zip", result));
+  BackendResult result;
+  if (!SalvageCopy(found->zip, archive->hostPath, rewrite->Temp(), &result))
+    return Fail(call, BackendFailure("zip", result));
   auto mended = ReadZipMembers(rewrite->Temp(), error);
   if (!mended) return Fail(call, std::string(kCopyDoesNotRead) + error);
   // zip -FF keeps what it can find, cut or spoiled members too: every member is tested, the ones
