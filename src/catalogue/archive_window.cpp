@@ -20,6 +20,7 @@
 #include "drivers/program_runner.h"
 #include "drivers/unarchive_command.h"
 #include "formats/member_alias.h"
+#include "formats/member_name.h"
 #include "platform/text.h"
 #include "platform/ui/frames.h"
 #include "windows/sorting.h"
@@ -229,7 +230,7 @@ class MemberWindow {
 
   bool Tagged(int i) const { return t_.Tags()[static_cast<size_t>(i - 1)] != 0; }
   // Only a member whose whole stored name is safe can be tagged or viewed.
-  bool Usable(int i) const { return !UnsafeStoredName(t_.StoredName(i)); }
+  bool Usable(int i) const { return MemberNameUsable(t_.StoredName(i)); }
 
   // Returns true when the key leaves the window.
   bool Act(Action action, uint8_t ch) {

@@ -435,7 +435,7 @@ TEST_F(ArchiveWindowTest, MouseCodesAndKeysWithoutEffect) {
   EXPECT_EQ(host.exec.runs.size(), 1u);
 }
 
-// --- names that cannot reach a command line ---
+// --- members that cannot be tagged or viewed ---
 
 std::string OddName(int i) {
   static const char* names[] = {"A B.TXT", "GOOD.TXT", "..\\EVIL.TXT", "TAB\tX"};

@@ -178,7 +178,7 @@ TEST(LzhReader, UnixTimesOfLevelsTwoAndThreeAreShownInLocalTime) {
                           {.data = Text("yz"), .level = level, .unixTime = 0}}),
                 t),
         2);
-    EXPECT_EQ(t.StoredName(1), "DIR/A VERY LONG NAME.TXT");
+    EXPECT_EQ(t.StoredName(1), "DIR\\A VERY LONG NAME.TXT");
     EXPECT_EQ(t.Name(1), "AVERYL~1.TXT");
     EXPECT_EQ(t.Entry(1).date, DosDate(1991, 1, 5));
     EXPECT_EQ(t.Entry(1).time, DosTime(9, 5, 30));
@@ -204,7 +204,7 @@ TEST(LzhReader, NamesOfLevelsOneToThreeAreTheirLastPathPart) {
             3);
   EXPECT_EQ(t.Name(1), "MAIN.C");
   EXPECT_EQ(t.Name(2), "NAME.TXT");  // a file-name header stands for the base header's name
-  EXPECT_EQ(t.StoredName(2), "NEW/NAME.TXT");
+  EXPECT_EQ(t.StoredName(2), "NEW\\NAME.TXT");
   EXPECT_EQ(t.Name(3), "B.C");
 }
 
