@@ -96,10 +96,13 @@ std::optional<Next> InnerPass(Session& s) {
 }
 
 // The key of a pass: first what start-up or a directory read had to say, over the screen that is
-// now drawn; then the key, with the clock kept to the minute while it is awaited.
-KeyCode AwaitKey(Session& s) {
+// now drawn; then the key, with the clock kept to the minute while it is awaited. Nothing when the
+// terminal was resized to another number of lines meanwhile: the screen is then laid out for them.
+std::optional<KeyCode> AwaitKey(Session& s) {
   ShowQueuedNotices(s);
-  return ReadKeyShowingClock(s);
+  if (auto k = ReadKeyShowingClock(s)) return k;
+  LayOutScreen(s, ScreenLinesWanted(s));
+  return std::nullopt;
 }
 
 // The keys the loop tests before it translates a key, in their order; then the translation and the
@@ -182,7 +185,8 @@ void CommandLoop(Session& s, int initialLeftCursor, int /*rightCount: the RIGHT 
         continue;
       }
     }
-    next = HandleKey(s, AwaitKey(s));
+    auto k = AwaitKey(s);
+    next = k ? HandleKey(s, *k) : Next::Outer;
   }
 }
 

@@ -40,8 +40,6 @@
 namespace pl {
 namespace {
 
-inline constexpr int kNewerFilesInformation = 3;
-
 bool LeftCurrent(const Session& s) {
   return s.win.active == Side::Left;
 }
@@ -374,6 +372,7 @@ constexpr CommandRow kCommandRows[] = {
     {cmd::kCtrlF4, Taken::Left, VirusScan},
     {cmd::kCtrlF1, Taken::Left, UpdateRow},
     {cmd::kCtrlM, Taken::Both, Masks},
+    {cmd::kAltK, Taken::Both, Masks},
     {cmd::kAltF9, Taken::Both, ConversionTarget},
     {cmd::kAltF10, Taken::Left, Convert},
     {cmd::kF4, Taken::Both, Swap},

@@ -116,6 +116,7 @@ class PosixDos final : public Dos {
     timespec fixedTime{};
     // A locked scratch file: removed by Close when its name still leads to it.
     bool removeOnClose = false;
+    int exitRemoval = -1;  // its slot among the files a stopping signal removes
     std::string hostDir;
     std::string dosName;
   };

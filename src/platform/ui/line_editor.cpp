@@ -62,7 +62,7 @@ LineEditResult LineEditor::Edit(const LineEditLayout& layout, std::string initia
   if (static_cast<int>(initial.size()) > layout_.maxLength)
     initial.resize(static_cast<size_t>(layout_.maxLength));
   text_ = initial;
-  upper_ = ui_.upperCase && !layout_.password;
+  upper_ = ui_.upperCase && !layout_.password && !layout_.keepCase;
   cursor_ = ui_.cursorAtEnd ? static_cast<int>(text_.size()) : 0;
   offset_ = 0;
   insert_ = true;

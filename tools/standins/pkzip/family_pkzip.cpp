@@ -37,6 +37,7 @@ int RunPkzip(Call& call) {
     case ZipOp::Delete: {
       auto archive = FindArchive(call, cmd->archive, true, complaint);
       if (!archive) return Fail(call, complaint);
+      if (!HoldForChange(call, *archive)) return 1;
       return RunZipDelete(call, *archive, cmd->operands, cmd->password, cmd->newestDate, cmd->keepDate);
     }
     case ZipOp::Comments:

@@ -128,6 +128,10 @@ struct ArchiveFile {
 // reached or, with `mustExist`, when it is not there.
 std::optional<ArchiveFile> FindArchive(Call& call, std::string_view dosPath, bool mustExist,
                                        std::string& complaint);
+// Holds the archive against every other writer until this run ends (before it is read, so that
+// what is read is what is rewritten); `exists` is looked at again once it is held. False, said
+// in one line, when another program keeps it.
+bool HoldForChange(const Call& call, ArchiveFile& archive);
 // Its directory, or nothing after a line saying why it cannot be read.
 std::optional<ZipDirectory> ReadArchive(const Call& call, const ArchiveFile& archive);
 

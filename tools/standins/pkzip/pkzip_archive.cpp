@@ -7,6 +7,7 @@
 #include "common/child_process.h"
 #include "platform/dos/dos_time.h"
 #include "standins/pkzip/pkzip.h"
+#include "standins/shared/work_dirs.h"
 
 namespace pl::standin::pkzip {
 namespace {
@@ -57,6 +58,17 @@ std::optional<ArchiveFile> FindArchive(Call& call, std::string_view dosPath, boo
     return std::nullopt;
   }
   return archive;
+}
+
+bool HoldForChange(const Call& call, ArchiveFile& archive) {
+  std::string error;
+  if (!LockArchive(archive.hostPath, call.name, error)) {
+    Fail(call, error);
+    return false;
+  }
+  struct stat st;
+  archive.exists = stat(archive.hostPath.c_str(), &st) == 0;
+  return true;
 }
 
 std::optional<ZipDirectory> ReadArchive(const Call& call, const ArchiveFile& archive) {
