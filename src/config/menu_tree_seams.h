@@ -1,15 +1,11 @@
-// Stand-ins for the dialogs of the Config and Options menus that are not built yet: each says so
-// in a box and changes nothing. Each goes when its dialog comes.
+// A stand-in for the information screen of the Options menu that is not built yet: it says so in
+// a box and changes nothing. It goes when the screen comes.
 #pragma once
 
 #include "core/session.h"
 
 namespace pl {
 
-// " Set Limit " for the file limit (menu code 51) or the archive-member limit (53).
-void SetLimitSeam(Session& s, int which);
-// " Path Defaults ".
-void PathDefaultsSeam(Session& s);
 // " System Memory Summary ".
 void MemorySummarySeam(Session& s);
 

@@ -8,8 +8,10 @@
 
 #include "config/menu_tree.h"
 #include "config/menu_tree_seams.h"
+#include "config/limit_dialog.h"
 #include "config/masks_dialog.h"
 #include "config/password_dialog.h"
+#include "config/path_defaults_dialog.h"
 #include "config/settings_file.h"
 #include "config/standalone_menus.h"
 #include "core/colours.h"
@@ -134,7 +136,7 @@ Then DosRow(Session& s, Menu& menu, int) {
 }
 
 Then PathDefaultsRow(Session& s, Menu&, int) {
-  PathDefaultsSeam(s);
+  PathDefaultsDialog(s);
   return Then::Stays;
 }
 
@@ -208,7 +210,7 @@ Then ArchiveSystemRow(Session& s, Menu&, int) {
 }
 
 Then LimitRow(Session& s, Menu&, int code) {
-  SetLimitSeam(s, code);
+  SetLimitDialog(s, code == menu_code::kFileLimit ? kFileLimitDialog : kArchiveLimitDialog);
   return Then::Stays;
 }
 

@@ -65,7 +65,7 @@ TEST(OptionText, EveryCodeShowsItsSettingPaddedAndNeverCut) {
       {53, "aR", [](ConfigRecord& c) { c.Set(cfg::kArchiveLimit, 12345); }, " aRchive file limit  12,345 "},
       {56, "E", [](ConfigRecord& c) { c.Set(cfg::kEditorName, "QEDIT.EXE"); }, " Editor name    QEDIT.EXE  "},
       {56, "E", [](ConfigRecord& c) { c.Set(cfg::kEditorName, "VERYLONG.EXE"); }, " Editor name    VERYLONG.EXE "},
-      {56, "E", [](ConfigRecord& c) { c.Set(cfg::kEditorName, ""); }, " Editor name                "},
+      {56, "E", [](ConfigRecord& c) { c.Set(cfg::kEditorName, ""); }, " Editor name               "},
       {58, "eX", [](ConfigRecord& c) { c.Set(cfg::kProgramName, "PL44"); }, " eXec file name PL44       "},
       {60, "L", [](ConfigRecord& c) { c.Set(cfg::kListerName, "LIST.COM"); }, " LIST name      LIST.COM   "},
       {60, "L", [](ConfigRecord& c) { c.Set(cfg::kListerName, "LISTPROG.COM"); }, " LIST name      LISTPROG.COM "},

@@ -121,7 +121,7 @@ TEST(CommandMenu, EveryChoiceReachesItsRow) {
          EXPECT_EQ(host.session.win.taggedCount, 0);
          StaysOn(host, 24, "Decompress tagged archive files");
        }},
-      {menu_code::kMask, {"/", "m"}, [](TestHost& host) { StaysOn(host, 24, "Set DOS file mask"); }},
+      {menu_code::kMask, {"/", "m"}, Opens(" Select/Change Masks ")},
       {menu_code::kFind, {"/", "f"}, Opens(" File Search ")},
       {menu_code::kDos, {"/", "d"},
        [](TestHost& host) {
@@ -129,7 +129,7 @@ TEST(CommandMenu, EveryChoiceReachesItsRow) {
          EXPECT_EQ(host.exec.runs[0].params, "");
          StaysOn(host, 24, "Exit Pelicrate temporarily to DOS.");
        }},
-      {menu_code::kPathDefaults, {"/", "c", "p"}, Opens("Path Defaults")},
+      {menu_code::kPathDefaults, {"/", "c", "p"}, Opens(" Path Defaults ")},
       {menu_code::kViewMemory, {"/", "o", "v"}, Opens("System Memory Summary")},
       {menu_code::kAutoUnarchive, {"/", "o", "a"},
        Flips(cfg::kAutoUnarchive, true, "automatically select system", " Auto UnArchive                OFF")},
@@ -161,8 +161,19 @@ TEST(CommandMenu, EveryChoiceReachesItsRow) {
       {menu_code::kSortOrder, {"/", "s", "o"},
        Flips(cfg::kSortAscending, true, "ascending and descending", " Order = DOWN ")},
       {menu_code::kArchiveSystem, {"/", "c", "a"}, Opens(" Default ARChive System ")},
-      {menu_code::kFileLimit, {"/", "c", "f"}, Opens("Set Limit")},
-      {menu_code::kArchiveLimit, {"/", "c", "r"}, Opens("Set Limit")},
+      {menu_code::kFileLimit, {"/", "c", "f", "Ctrl-Y", "700", "Enter"},
+       [](TestHost& host) {
+         EXPECT_EQ(host.session.config.Get(cfg::kFileLimit), 700);
+         EXPECT_EQ(host.session.fileLimit, cfg::kDefaultListLimit);  // from the next start
+         EXPECT_TRUE(ScreenHas(host, " File Limit            700 "));
+         StaysOn(host, 2, "files that can be viewed in a directory");
+       }},
+      {menu_code::kArchiveLimit, {"/", "c", "r", "Ctrl-Y", "12345", "Enter"},
+       [](TestHost& host) {
+         EXPECT_EQ(host.session.config.Get(cfg::kArchiveLimit), 12345);
+         EXPECT_TRUE(ScreenHas(host, " aRchive file limit  12,345 "));
+         StaysOn(host, 2, "files in an archive");
+       }},
       {menu_code::kSaveConfiguration, {"/", "c", "s"}, Opens(" Save Defaults ")},
       {menu_code::kEditorName, {"/", "c", "e", "Ctrl-Y", "VI.EXE", "Enter"},
        Edits(cfg::kEditorName, "VI.EXE", "text editor")},
@@ -433,6 +444,34 @@ TEST(CommandMenu, HelpOnSaveConfigurationAsksForItsTopic) {
   EXPECT_EQ(asked[0].rootHeader, kCommandMenuHeader);
   EXPECT_EQ(asked[0].header, " Configuration ");
   EXPECT_EQ(asked[0].item, menu_code::kSaveConfiguration);
+}
+
+TEST(CommandMenu, TheMaskRuleActsOnlyOnAnEditedRightTableThatListsEverything) {
+  // RIGHT: *.ARC switched on beside an active "*.*": the first mask lists every file already, so the
+  // others go off; the window is read again from its first entry.
+  TestHost right;
+  MakeWork(right);
+  right.Keys("Tab", "/", "m", "Down", "Space", "Esc");
+  ASSERT_FALSE(RunOnWork(right));
+  EXPECT_FALSE(right.session.right.MaskAt(2).active);
+  EXPECT_TRUE(right.session.right.MaskAt(1).active);
+  EXPECT_EQ(right.session.win.cursor, 1);
+  StaysOn(right, 24, "Set DOS file mask");
+
+  // LEFT: the same edit stays as it is.
+  TestHost left;
+  MakeWork(left);
+  left.Keys("/", "m", "Down", "Space", "Esc");
+  ASSERT_FALSE(RunOnWork(left));
+  EXPECT_TRUE(left.session.left.MaskAt(2).active);
+
+  // RIGHT, with the first mask switched off: *.ARC alone lists the window.
+  TestHost narrowed;
+  MakeWork(narrowed);
+  narrowed.Keys("Tab", "/", "m", "Space", "Space", "Esc");  // a switch moves down one entry
+  ASSERT_FALSE(RunOnWork(narrowed));
+  EXPECT_FALSE(narrowed.session.right.MaskAt(1).active);
+  EXPECT_TRUE(narrowed.session.right.MaskAt(2).active);
 }
 
 TEST(CommandMenu, ReadingTheSettingsBackShowsBothWindowsAtTheirNewPaths) {
