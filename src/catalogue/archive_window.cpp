@@ -82,6 +82,7 @@ constexpr KeyAction kKeyActions[] = {
     {key::kAltX, Action::Exit},
     {0xE900, Action::Exit},
     {key::F(1), Action::Help},
+    {key::kAltH, Action::Help},
     {key::kUp, Action::Up},
     {key::kDown, Action::Down},
     {key::kPgUp, Action::PgUp},

@@ -105,9 +105,18 @@ std::optional<KeyCode> AwaitKey(Session& s) {
   return std::nullopt;
 }
 
+// The second bindings of the main screen, for keys a terminal may keep for itself: Alt-1 to Alt-4
+// stand for Alt-F1 to Alt-F4 (the Linux console and desktops take those), Alt-H for F1.
+KeyCode MainScreenKey(KeyCode k) {
+  if (k >= 0x7800 && k <= 0x7B00 && CharOf(k) == 0) return key::AltF(ScanOf(k) - 0x78 + 1);
+  if (k == key::kAltH) return key::F(1);
+  return k;
+}
+
 // The keys the loop tests before it translates a key, in their order; then the translation and the
 // command table.
 Next HandleKey(Session& s, KeyCode k) {
+  k = MainScreenKey(k);
   bool left = s.win.active == Side::Left;
   if (k == key::kCtrlEnter) {
     if (CursorExtensionIs(s, {"COM", "EXE", "BAT"})) {

@@ -58,9 +58,9 @@ void CopyOrMove(Session& s, bool move) {
     return;
   }
   TagCursorIfNoneTagged(s, false);
-  CopyMoveDelete(s, s.left.Path(), s.right.Path(), s.left.Count(), move, false);
+  OpResult r = CopyMoveDelete(s, s.left.Path(), s.right.Path(), s.left.Count(), move, false);
   ShowWindow(s, Side::Right, true);
-  ShowWindow(s, Side::Left, move || SameDirectory(s));
+  ShowWindow(s, Side::Left, move || SameDirectory(s) || r.rereadLeft);
   if (move) UntagAll(s);
   MarkInactiveRow(s);
   s.win.cursor = s.left.rememberedCursor;

@@ -73,6 +73,7 @@ class PosixDos final : public Dos {
   std::string GetEnv(std::string_view name) override;
   std::string ProgramDirectory() override;
   std::string ProgramFile() override;
+  std::string ProgramHostDirectory() override;
   int OpenProgramFile(FileHandle& handle) override;
   std::optional<std::string> FindOnPath(std::string_view name) override;
   std::optional<std::string> HostPath(std::string_view dosPath) override;

@@ -132,6 +132,11 @@ std::optional<ArchiveFile> FindArchive(Call& call, std::string_view dosPath, boo
 // what is read is what is rewritten); `exists` is looked at again once it is held. False, said
 // in one line, when another program keeps it.
 bool HoldForChange(const Call& call, ArchiveFile& archive);
+// The members zip -FF can salvage from the damaged archive `damaged`, written as a new archive at
+// `out` (which must not exist). False when zip did not run to its end. What zip says goes to the
+// screen, or into `said` when given.
+bool SalvageCopy(const std::string& zipTool, const std::string& damaged, const std::string& out,
+                 BackendResult* result = nullptr, std::string* said = nullptr);
 // Its directory, or nothing after a line saying why it cannot be read.
 std::optional<ZipDirectory> ReadArchive(const Call& call, const ArchiveFile& archive);
 

@@ -71,6 +71,21 @@ bool HoldForChange(const Call& call, ArchiveFile& archive) {
   return true;
 }
 
+bool SalvageCopy(const std::string& zipTool, const std::string& damaged, const std::string& out,
+                 BackendResult* result, std::string* said) {
+  BackendRun run;
+  run.output = said;
+  run.program = zipTool;
+  run.args = {"-FF", damaged, "--out", out};
+  // zip -FF asks whether the archive is a single one (it is), and, when it finds no end, for the
+  // next part of a split archive: q ends the search. A question after the end of its input repeats
+  // for ever.
+  run.input = std::string("y\nq\n");
+  BackendResult r = RunBackend(run);
+  if (result) *result = r;
+  return r.Succeeded();
+}
+
 std::optional<ZipDirectory> ReadArchive(const Call& call, const ArchiveFile& archive) {
   std::string why;
   auto dir = ReadZipMembers(archive.hostPath, why);
