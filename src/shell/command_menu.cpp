@@ -7,7 +7,6 @@
 #include <memory>
 
 #include "config/menu_tree.h"
-#include "config/menu_tree_seams.h"
 #include "config/limit_dialog.h"
 #include "config/masks_dialog.h"
 #include "config/password_dialog.h"
@@ -17,6 +16,7 @@
 #include "core/colours.h"
 #include "filetools/entry_dialog.h"
 #include "filetools/file_search.h"
+#include "filetools/info_screens.h"
 #include "shell/command_table.h"
 #include "shell/launching.h"
 #include "shell/startup.h"
@@ -142,7 +142,7 @@ Then PathDefaultsRow(Session& s, Menu&, int) {
 
 Then MemoryRow(Session& s, Menu& menu, int) {
   menu.Erase();
-  MemorySummarySeam(s);
+  MemorySummary(s);
   return Then::Rebuild;
 }
 
@@ -312,6 +312,8 @@ bool MenuDispatches(int code) {
 }
 
 void RunCommandMenu(Session& s) {
+  // Help knows the command menu while it runs (the menus it opens set their own state).
+  HelpContextScope help(s.help.context, help_state::kCommandMenu);
   s.platform.screen.SetTextAttr(s.Colour(colour::kLeftText));
   std::unique_ptr<Menu> menu = BuildCommandMenu(s);
   for (;;) {

@@ -130,7 +130,7 @@ TEST(CommandMenu, EveryChoiceReachesItsRow) {
          StaysOn(host, 24, "Exit Pelicrate temporarily to DOS.");
        }},
       {menu_code::kPathDefaults, {"/", "c", "p"}, Opens(" Path Defaults ")},
-      {menu_code::kViewMemory, {"/", "o", "v"}, Opens("System Memory Summary")},
+      {menu_code::kViewMemory, {"/", "o", "v"}, Opens(" System Memory Summary ")},
       {menu_code::kAutoUnarchive, {"/", "o", "a"},
        Flips(cfg::kAutoUnarchive, true, "automatically select system", " Auto UnArchive                OFF")},
       {menu_code::kBeeps, {"/", "o", "b"}, Flips(cfg::kBeeps, true, "suppress beeps", " Beeps/Bells                   OFF")},
@@ -431,19 +431,15 @@ TEST(CommandMenu, ATypedCharacterOfTheValueOfAltXDoesNotEndTheProgram) {
   EXPECT_TRUE(ScreenHas(f2, " Default ARChive System "));
 }
 
-TEST(CommandMenu, HelpOnSaveConfigurationAsksForItsTopic) {
+TEST(CommandMenu, HelpOnSaveConfigurationShowsTopic37) {
   TestHost host;
   MakeWork(host);
-  std::vector<HelpRequest> asked;
-  host.session.ui.help = [&](const HelpRequest& r) { asked.push_back(r); };
-  host.session.ui.helpAvailable = true;
+  host.WriteFile("BIN/pl.hlp",
+                 "@topic 37 Save Configuration\nSaving the settings to disk.\n"
+                 "@topic 63 The main screen\nTwo file windows.\n");
   host.Keys("/", "c", "End", "F1");
   ASSERT_FALSE(RunOnWork(host));
-  ASSERT_EQ(asked.size(), 1u);
-  EXPECT_EQ(asked[0].caller, HelpCaller::Menu);
-  EXPECT_EQ(asked[0].rootHeader, kCommandMenuHeader);
-  EXPECT_EQ(asked[0].header, " Configuration ");
-  EXPECT_EQ(asked[0].item, menu_code::kSaveConfiguration);
+  EXPECT_TRUE(ScreenHas(host, "Saving the settings to disk.")) << host.ScreenDump();
 }
 
 TEST(CommandMenu, TheMaskRuleActsOnlyOnAnEditedRightTableThatListsEverything) {
