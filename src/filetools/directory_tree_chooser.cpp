@@ -9,10 +9,10 @@
 #include "core/colours.h"
 #include "core/messages.h"
 #include "filetools/directory_tree.h"
-#include "filetools/entry_dialog.h"
 #include "platform/dos/dos_names.h"
 #include "platform/text.h"
 #include "platform/ui/frames.h"
+#include "windows/entry_dialog.h"
 
 namespace pl {
 namespace {
