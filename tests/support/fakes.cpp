@@ -12,7 +12,10 @@ KeyCode FakeKeyboard::ReadKey() {
       continue;
     }
     ++reads;
-    if (q.key >= 0xE900 && q.key <= 0xEFFF) lastMouse = q.at;
+    if (q.key >= 0xE900 && q.key <= 0xEFFF) {
+      lastMouse = q.at;
+      lastDouble = q.doubleClick;
+    }
     return q.key;
   }
 }
