@@ -6,9 +6,9 @@
 
 #include <memory>
 
-#include "config/menu_tree.h"
 #include "config/limit_dialog.h"
 #include "config/masks_dialog.h"
+#include "config/menu_tree.h"
 #include "config/password_dialog.h"
 #include "config/path_defaults_dialog.h"
 #include "config/settings_file.h"
@@ -23,6 +23,7 @@
 #include "windows/decorations.h"
 #include "windows/entry_dialog.h"
 #include "windows/display.h"
+#include "windows/entry_dialog.h"
 #include "windows/sorting.h"
 #include "windows/status.h"
 #include "windows/tagging.h"
