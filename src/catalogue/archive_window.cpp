@@ -644,7 +644,7 @@ OpResult OpenArchiveEntry(Session& s, int index, bool selfExtracting) {
   const int tagged = ArchiveWindow(s, path, 0, read.count, taggingAllowed);
   ActivateCurrentFrame(s);
   OpResult result;
-  if (tagged > 0) result = UnarchiveCommand(s);
+  if (tagged > 0) result = UnarchiveCommand(s, MembersRequest(s, ArchiveWindowSystem(s)));
   st.memberExtractionCount = 0;
   st.taggedBytes = 0;
   ClearProgramMarks(st);
