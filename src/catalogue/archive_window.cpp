@@ -19,6 +19,7 @@
 #include "drivers/archive_systems.h"
 #include "drivers/program_runner.h"
 #include "drivers/unarchive_command.h"
+#include "formats/member_name.h"
 #include "platform/text.h"
 #include "platform/ui/frames.h"
 #include "windows/sorting.h"
@@ -82,6 +83,7 @@ constexpr KeyAction kKeyActions[] = {
     {key::kAltX, Action::Exit},
     {0xE900, Action::Exit},
     {key::F(1), Action::Help},
+    {key::kAltH, Action::Help},
     {key::kUp, Action::Up},
     {key::kDown, Action::Down},
     {key::kPgUp, Action::PgUp},
@@ -116,16 +118,6 @@ Action ActionFor(KeyCode k) {
   for (const KeyAction& a : kKeyActions)
     if (a.key == k) return a.action;
   return IsJumpChar(CharOf(k)) ? Action::Jump : Action::None;
-}
-
-bool IsDosNameChar(char c) {
-  static constexpr std::string_view kMarks = "!#$%&'()-@^_{}~";
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-         kMarks.find(c) != std::string_view::npos;
-}
-
-bool IsSeparator(char c) {
-  return c == '\\' || c == '/';
 }
 
 // The first of PKUNPAK, ARCE, ARC and PAK found on the PATH: the families that read ARC archives.
@@ -572,20 +564,6 @@ class MemberWindow {
 };
 
 }  // namespace
-
-bool MemberNameUsable(std::string_view name) {
-  if (name.empty() || IsSeparator(name.front())) return false;
-  size_t partStart = 0;
-  for (size_t i = 0; i <= name.size(); ++i) {
-    if (i == name.size() || IsSeparator(name[i])) {
-      if (name.substr(partStart, i - partStart) == "..") return false;
-      partStart = i + 1;
-      continue;
-    }
-    if (name[i] != '.' && !IsDosNameChar(name[i])) return false;
-  }
-  return true;
-}
 
 uint8_t ArchiveWindowSystem(const Session& s) {
   const ArchiveWindowState& st = s.archiveWindow;

@@ -61,7 +61,8 @@ char PasswordWindow::Answer() {
 void PasswordWindow::Run() {
   window_.Open();
   Screen& screen = s_.platform.screen;
-  std::string text = StoredPassword(s_);
+  // The stored password is never shown, not even as asterisks: a new one is typed whole.
+  std::string text;
   for (;;) {
     Write(2, kAskText);
     LineEditLayout layout;
@@ -84,12 +85,13 @@ void PasswordWindow::Run() {
       continue;
     }
     Write(6, "Is " + std::string(text.size(), '*') + " okay (Y/N)?");
-    if (Answer() == 'N') {
+    char answer = Answer();
+    if (answer == 'N') {
       window_.Clear();
       continue;
     }
-    // Esc at the question keeps the password as Y does.
-    s_.config.Set(cfg::kPassword, ScrambleText(Key(s_), text));
+    // Esc at the question leaves the stored password as it was.
+    if (answer == 'Y') s_.config.Set(cfg::kPassword, ScrambleText(Key(s_), text));
     break;
   }
   window_.Close();

@@ -10,9 +10,10 @@
 
 namespace pl {
 
-// Asks for a password of at most 30 characters and stores it scrambled, or leaves the stored one
-// when cancelled or emptied. A password with a blank or one of < > | " would change what the
-// command line it goes on does: it is refused, and typed again.
+// Asks for a new password of at most 30 characters (the field starts empty: the stored one is never
+// shown) and stores it scrambled once it is confirmed with Y; Esc, in the field or at the question,
+// and an emptied field leave the stored one as it was. A password with a blank or one of < > | "
+// would change what the command line it goes on does: it is refused, and typed again.
 void DefinePassword(Session& s);
 
 // False for a password holding a blank, a control character or one of < > | ".

@@ -17,8 +17,12 @@ struct ArchiveWindowState {
   // The newer-files tagging named an archive for the archive-name dialog (switched off by that
   // dialog and by the command loop after an Archive command).
   bool newerArchiveFlag = false;
-  // The base name (no directory, no extension) of the archive it named.
+  // The base name (no directory, no extension) of the archive it named, its extension and the
+  // RIGHT directory it lies in: the name is accepted at once only for an archive of that extension
+  // in that directory.
   std::string newerArchiveName;
+  std::string newerArchiveExtension;
+  std::string newerArchiveDirectory;
 
   // The archive shown: its DOS path and the kind of the reader that returned its members. The kind
   // decides the member records, the names and the family that views and extracts them.

@@ -79,7 +79,7 @@ OpResult ArcArchive(Session& s, const ArchiveRequest& request) {
   ArcCompressChoice choice;
   choice.archive = SettleArchiveName(s, request);
   if (choice.archive.cancelled) return {};
-  const CommandItem* item = ChooseCommand(s, " ARC Options ", kArcCompress);
+  const CommandItem* item = ChooseCommand(s, " ARC Options ", HelpMenu::ArcCompress, kArcCompress);
   if (!item) return {};
   choice.item = static_cast<ArcCompressItem>(item->key);
   choice.password = SettlePassword(s, request);
@@ -88,7 +88,7 @@ OpResult ArcArchive(Session& s, const ArchiveRequest& request) {
 
 OpResult ArcUnarchive(Session& s, const ArchiveRequest& request) {
   InLeftDirectory inLeft(s);
-  const CommandItem* item = ChooseCommand(s, " ARC Options ", kArcExtractItems);
+  const CommandItem* item = ChooseCommand(s, " ARC Options ", HelpMenu::ArcExtract, kArcExtractItems);
   if (!item) return {};
   ArcExtractChoice choice;
   choice.item = static_cast<ArcExtractItem>(item->key);
@@ -106,7 +106,7 @@ OpResult ArcaArchive(Session& s, const ArchiveRequest& request) {
   ArcaChoice choice;
   choice.archive = SettleArchiveName(s, request);
   if (choice.archive.cancelled) return {};
-  const CommandItem* item = ChooseCommand(s, " ARCA Options ", kArcaItems);
+  const CommandItem* item = ChooseCommand(s, " ARCA Options ", HelpMenu::ArcaOptions, kArcaItems);
   if (!item) return {};
   choice.item = static_cast<ArcaItem>(item->key);
   return RunPlanned(s, ArcaArchivePlan(s.config, choice, request));
@@ -114,7 +114,7 @@ OpResult ArcaArchive(Session& s, const ArchiveRequest& request) {
 
 OpResult ArceUnarchive(Session& s, const ArchiveRequest& request) {
   InLeftDirectory inLeft(s);
-  const CommandItem* item = ChooseCommand(s, " ARCE Options ", kArce);
+  const CommandItem* item = ChooseCommand(s, " ARCE Options ", HelpMenu::ArceOptions, kArce);
   if (!item) return {};
   ArceChoice choice;
   choice.item = static_cast<ArceItem>(item->key);

@@ -42,7 +42,7 @@ std::string_view CommandOf(std::span<const CommandItem> items, Item item) {
 }
 
 // Shows the option menu once; the item chosen, or nullptr when the menu ended without a choice.
-const CommandItem* ChooseCommand(Session& s, std::string_view header, std::span<const CommandItem> items,
+const CommandItem* ChooseCommand(Session& s, std::string_view header, HelpMenu help, std::span<const CommandItem> items,
                                  const CommandMenuPlace& place = {});
 
 // The archivers find the tagged files by their bare names: the LEFT directory is current while the

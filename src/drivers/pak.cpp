@@ -48,8 +48,9 @@ const std::vector<PakRow> kUnpakRows = {
     {{kPathRestore, "p   Path Restore = OFF", 1, "Unpack and restore files to original PATHs"}, ""},
 };
 
-OptionMenuLayout PakMenu(std::string header, const std::vector<PakRow>& rows) {
+OptionMenuLayout PakMenu(std::string header, HelpMenu help, const std::vector<PakRow>& rows) {
   OptionMenuLayout layout;
+  layout.help = help;
   layout.header = std::move(header);
   layout.col = 28;
   layout.row = 7;
@@ -68,7 +69,7 @@ const PakRow* RunPakMenu(Session& s, OptionMenuLayout layout, const std::vector<
 // `subdirs` is Include SubDirs as the menu shows it; `switched`: Ctrl-F9 shows it on, and a toggle
 // changes only what this command does, not the setting.
 const PakRow* ChoosePakCommand(Session& s, bool& subdirs, bool switched) {
-  OptionMenuLayout layout = PakMenu(" PAK Options ", kPakRows);
+  OptionMenuLayout layout = PakMenu(" PAK Options ", HelpMenu::PakOptions, kPakRows);
   layout.endings.backspace = true;
   layout.text = [&s, &subdirs](int key) -> std::optional<std::string> {
     if (key == kRemarks)
@@ -95,7 +96,7 @@ std::string_view CommandOf(const std::vector<PakRow>& rows, int key) {
 }
 
 const PakRow* ChooseUnpakCommand(Session& s) {
-  OptionMenuLayout layout = PakMenu(" UNPAK Options ", kUnpakRows);
+  OptionMenuLayout layout = PakMenu(" UNPAK Options ", HelpMenu::UnpakOptions, kUnpakRows);
   // PgDn carries out the highlighted item here, where every other option menu takes it as Esc.
   layout.endings.pgDnChooses = true;
   layout.text = [&s](int key) -> std::optional<std::string> {

@@ -63,7 +63,7 @@ OpResult PkpakArchive(Session& s, const ArchiveRequest& request) {
   PkpakChoice choice;
   choice.archive = SettleArchiveName(s, request);
   if (choice.archive.cancelled) return {};
-  const CommandItem* item = ChooseCommand(s, " PKPAK Options ", kPkpakItems, MenuPlace());
+  const CommandItem* item = ChooseCommand(s, " PKPAK Options ", HelpMenu::PkpakOptions, kPkpakItems, MenuPlace());
   if (!item) return {};
   choice.item = static_cast<PkpakItem>(item->key);
   choice.password = SettlePassword(s, request);
@@ -72,7 +72,7 @@ OpResult PkpakArchive(Session& s, const ArchiveRequest& request) {
 
 OpResult PkunpakUnarchive(Session& s, const ArchiveRequest& request) {
   InLeftDirectory inLeft(s);
-  const CommandItem* item = ChooseCommand(s, " PKUNPAK Options ", kPkunpakItems, MenuPlace());
+  const CommandItem* item = ChooseCommand(s, " PKUNPAK Options ", HelpMenu::PkunpakOptions, kPkunpakItems, MenuPlace());
   if (!item) return {};
   PkunpakChoice choice;
   choice.item = static_cast<PkunpakItem>(item->key);

@@ -9,10 +9,10 @@
 #include "core/colours.h"
 #include "core/messages.h"
 #include "filetools/directory_tree.h"
-#include "filetools/entry_dialog.h"
 #include "platform/dos/dos_names.h"
 #include "platform/text.h"
 #include "platform/ui/frames.h"
+#include "windows/entry_dialog.h"
 
 namespace pl {
 namespace {
@@ -393,7 +393,7 @@ bool Chooser::EmptyDrive() {
   for (;;) {
     KeyCode k = s_.platform.keyboard.ReadKey();
     if (k == key::kEsc) return false;
-    if (k == key::F(1)) {
+    if (IsHelpKey(k)) {
       Help();
       continue;
     }
@@ -474,7 +474,7 @@ Chooser::Outcome Chooser::Browse() {
       PrintTree(s_, drive_);
       window_->Activate();
       ShowPageOf(1);
-    } else if (k == key::F(1)) {
+    } else if (IsHelpKey(k)) {
       Help();
     } else if (ch != 0 && IsTreeSearchChar(ch) && s_.CurrentCount() > 0) {
       Search(ch);

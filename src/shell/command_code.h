@@ -15,6 +15,7 @@ inline constexpr uint16_t kStar = 0x09;  // "*" and grey "*"
 inline constexpr uint16_t kTab = 0x0F;
 inline constexpr uint16_t kAltT = 0x14;
 inline constexpr uint16_t kAltS = 0x1F;
+inline constexpr uint16_t kAltK = 0x25;  // the masks, for terminals that send Enter for Ctrl-M
 inline constexpr uint16_t kMenuBackslash = 0x2B;
 inline constexpr uint16_t kAltC = 0x2E;
 inline constexpr uint16_t kAltM = 0x32;

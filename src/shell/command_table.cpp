@@ -20,7 +20,6 @@
 #include "drivers/unarchive_command.h"
 #include "filetools/copy_move_delete.h"
 #include "filetools/directory_tree.h"
-#include "filetools/entry_dialog.h"
 #include "filetools/file_search.h"
 #include "filetools/info_screens.h"
 #include "platform/dos/dos.h"
@@ -33,6 +32,7 @@
 #include "shell/window_switching.h"
 #include "windows/decorations.h"
 #include "windows/display.h"
+#include "windows/entry_dialog.h"
 #include "windows/status.h"
 #include "windows/tagged_only_view.h"
 #include "windows/tagging.h"
@@ -40,8 +40,6 @@
 
 namespace pl {
 namespace {
-
-inline constexpr int kNewerFilesInformation = 3;
 
 bool LeftCurrent(const Session& s) {
   return s.win.active == Side::Left;
@@ -61,9 +59,9 @@ void CopyOrMove(Session& s, bool move) {
     return;
   }
   TagCursorIfNoneTagged(s, false);
-  CopyMoveDelete(s, s.left.Path(), s.right.Path(), s.left.Count(), move, false);
+  OpResult r = CopyMoveDelete(s, s.left.Path(), s.right.Path(), s.left.Count(), move, false);
   ShowWindow(s, Side::Right, true);
-  ShowWindow(s, Side::Left, move || SameDirectory(s));
+  ShowWindow(s, Side::Left, move || SameDirectory(s) || r.rereadLeft);
   if (move) UntagAll(s);
   MarkInactiveRow(s);
   s.win.cursor = s.left.rememberedCursor;
@@ -375,6 +373,7 @@ constexpr CommandRow kCommandRows[] = {
     {cmd::kCtrlF4, Taken::Left, VirusScan},
     {cmd::kCtrlF1, Taken::Left, UpdateRow},
     {cmd::kCtrlM, Taken::Both, Masks},
+    {cmd::kAltK, Taken::Both, Masks},
     {cmd::kAltF9, Taken::Both, ConversionTarget},
     {cmd::kAltF10, Taken::Left, Convert},
     {cmd::kF4, Taken::Both, Swap},

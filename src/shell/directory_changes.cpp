@@ -6,13 +6,13 @@
 
 #include "config/drive_dialog.h"
 #include "filetools/directory_tree.h"
-#include "filetools/entry_dialog.h"
 #include "platform/dos/dos_path.h"
 #include "platform/text.h"
 #include "windows/decorations.h"
 #include "windows/display.h"
-#include "windows/window_helpers.h"
+#include "windows/entry_dialog.h"
 #include "windows/tagging.h"
+#include "windows/window_helpers.h"
 
 namespace pl {
 namespace {

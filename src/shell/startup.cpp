@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <typeinfo>
 
+#include "config/limit_dialog.h"
 #include "config/settings_file.h"
 #include "core/colours.h"
 #include "core/dialog_frame.h"
@@ -17,7 +18,9 @@
 #include "drivers/program_runner.h"
 #include "shell/command_loop.h"
 #include "shell/help.h"
+#include "windows/decorations.h"
 #include "windows/display.h"
+#include "windows/status.h"
 #include "windows/file_lists.h"
 #include "platform/text.h"
 #include "platform/dos/dos_path.h"
@@ -229,8 +232,8 @@ void StartUp(Session& s, const std::vector<std::string>& args) {
   SetStartPaths(s);
 
   screen.SetTextAttr(0x07);
-  s.config.Set(cfg::kFileLimitInUse, s.config.Get(cfg::kFileLimit));
-  s.config.Set(cfg::kArchiveLimitInUse, s.config.Get(cfg::kArchiveLimit));
+  s.config.Set(cfg::kFileLimitInUse, ListLimitOf(s.config.Get(cfg::kFileLimit)));
+  s.config.Set(cfg::kArchiveLimitInUse, ListLimitOf(s.config.Get(cfg::kArchiveLimit)));
   s.args.clear();
   for (const auto& a : args) s.args.push_back(ArgumentAsDosPath(s, a, s.args.empty()));
   AllocateLists(s);
@@ -275,6 +278,30 @@ void DescribeError(const std::exception& error, int& code, int& io, unsigned& se
 }
 
 }  // namespace
+
+void LayOutScreen(Session& s, int lines) {
+  if (lines != 24 && lines != 25) return;
+  Screen& screen = s.platform.screen;
+  Side active = s.win.active;
+  DirWindow& current = s.Current();
+  current.rememberedCursor = s.win.cursor;
+  screen.FullWindow();
+  screen.SetRows(lines);
+  s.rowsPerWindow = lines - 10;
+  screen.SetTextAttr(0x07);
+  screen.ClrScr();
+  screen.SetCursor(CursorShape::Hidden);
+  ShowTitleLines(s);
+  CreateFileWindows(s);
+  // The other window first, then the current one, which stays current; neither is read again.
+  ShowWindow(s, Other(active), false, true);
+  ShowWindow(s, active, false, true);
+  MarkInactiveRow(s);
+  ShowTagTotals(s);
+  ShowStatus(s, Side::Left);
+  ShowStatus(s, Side::Right);
+  ShowClockLine(s);
+}
 
 void ApplyPathArgument(Session& s, std::string arg, Side side) {
   Dos& dos = s.platform.dos;

@@ -435,18 +435,6 @@ TEST_F(ArchiveWindowTest, MouseCodesAndKeysWithoutEffect) {
   EXPECT_EQ(host.exec.runs.size(), 1u);
 }
 
-// --- names that cannot reach a command line ---
-
-TEST(MemberNames, UsableNames) {
-  for (std::string_view name :
-       {"README.TXT", "readme.txt", "SRC\\MAIN.C", "A-B_C~1", "#1!(x)", "NOTES", "a..b"})
-    EXPECT_TRUE(MemberNameUsable(name)) << name;
-  for (std::string_view name :
-       {"",     "A B.TXT", "..\\X.TXT", "A\\..\\X", "\\ETC\\X",  "/X",  "A\tB", "A;B", "A|B",  "A>B",
-        "A\"B", "A*B",     "A?B",       "C:X",      "\x81X.TXT", "A+B", "A,B",  "A=B", "A[B]", "A`B"})
-    EXPECT_FALSE(MemberNameUsable(name)) << name;
-}
-
 std::string OddName(int i) {
   static const char* names[] = {"A B.TXT", "GOOD.TXT", "..\\EVIL.TXT", "TAB\tX"};
   return names[(i - 1) % 4];

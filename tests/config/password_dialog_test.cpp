@@ -64,13 +64,13 @@ TEST(DefinePassword, TheAnswersAndTheWaysOut) {
   } cases[] = {
       // N edits the text as typed again.
       {"", {"abc", "Enter", "n", "d", "Enter", "y"}, "abcd"},
-      // Esc at the question stores the password as Y does.
-      {"", {"abc", "Enter", "Esc"}, "abc"},
+      // Esc at the question keeps the stored password, as Esc in the field does.
+      {"old", {"abc", "Enter", "Esc"}, "old"},
       // Esc while editing, or an emptied field, keeps the stored one.
       {"old", {"abc", "Esc"}, "old"},
       {"old", {"Ctrl-Y", "Enter"}, "old"},
-      // The stored password is the text to edit.
-      {"old", {"X", "Enter", "y"}, "oldX"},
+      // The field starts empty: the stored password is never shown, a new one is typed whole.
+      {"old", {"X", "Enter", "y"}, "X"},
       // At most 30 characters are typed.
       {"", {std::string(40, 'z'), "Enter", "y"}, std::string(30, 'z')},
   };

@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/mount.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -15,6 +14,7 @@
 
 #include "common/child_process.h"
 #include "standins/pkzip_world.h"
+#include "standins/small_mount.h"
 
 namespace pl::test {
 namespace {
@@ -158,25 +158,6 @@ TEST_F(PkzipFault, CtrlCWhileCommentsAreAskedForChangesNothing) {
   EXPECT_EQ(w.Names("D/OUT"), std::vector<std::string>{"X.ZIP"});
   EXPECT_EQ(w.Names("TMP"), std::vector<std::string>{});
 }
-
-// A small file system of its own in a directory, while the test runs (root only).
-class SmallMount {
- public:
-  SmallMount(const std::string& dir, const char* options) : dir_(dir) {
-    mounted_ = geteuid() == 0 && mount("tmpfs", dir.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options) == 0;
-  }
-  ~SmallMount() {
-    if (mounted_) umount2(dir_.c_str(), MNT_DETACH);
-  }
-  bool Mounted() const { return mounted_; }
-  bool MakeReadOnly() {
-    return mount(nullptr, dir_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr) == 0;
-  }
-
- private:
-  std::string dir_;
-  bool mounted_ = false;
-};
 
 TEST_F(PkzipFault, AFullDiskChangesNothing) {
   // A disk that the old archive fits on but the new one does not.

@@ -21,6 +21,7 @@ class FakeKeyboard : public Keyboard {
   // then the queued keys are those a user types only when asked, and a test pushes a key from a
   // hook to press one during the work. Queued time-outs are no keys.
   bool KeyPressed() override;
+  int TerminalLines() const override { return terminalLines; }
   bool MousePresent() const override { return mouse; }
   MousePosition LastMousePosition() const override { return lastMouse; }
 
@@ -38,6 +39,7 @@ class FakeKeyboard : public Keyboard {
   std::deque<Queued> queue;
   MousePosition lastMouse;
   bool mouse = false;
+  int terminalLines = 0;  // 0: not known; a test resizes by setting it in a time-out's `meanwhile`
   bool typeAhead = true;
   int reads = 0;  // keys taken so far
   std::vector<int> waits;  // the milliseconds each ReadKeyWithin asked for

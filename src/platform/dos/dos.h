@@ -274,6 +274,8 @@ class Dos {
   virtual std::string ProgramDirectory() = 0;
   // The DOS path of the running program's own file; empty when it lies under no drive.
   virtual std::string ProgramFile() = 0;
+  // The host directory of the running program, also when it lies under no drive; empty when unknown.
+  virtual std::string ProgramHostDirectory() { return {}; }
   // Opens the running program's own file read-only, wherever it lies (the program's code store).
   virtual int OpenProgramFile(FileHandle& handle) = 0;
   // Looks for a file as FindOnPath does: the name as given (relative to the current directory), the

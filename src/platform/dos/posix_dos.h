@@ -73,6 +73,7 @@ class PosixDos final : public Dos {
   std::string GetEnv(std::string_view name) override;
   std::string ProgramDirectory() override;
   std::string ProgramFile() override;
+  std::string ProgramHostDirectory() override;
   int OpenProgramFile(FileHandle& handle) override;
   std::optional<std::string> FindOnPath(std::string_view name) override;
   std::optional<std::string> HostPath(std::string_view dosPath) override;
@@ -116,6 +117,7 @@ class PosixDos final : public Dos {
     timespec fixedTime{};
     // A locked scratch file: removed by Close when its name still leads to it.
     bool removeOnClose = false;
+    int exitRemoval = -1;  // its slot among the files a stopping signal removes
     std::string hostDir;
     std::string dosName;
   };

@@ -14,7 +14,9 @@
 #include "platform/dos/dos_path.h"
 #include "platform/dos/dos_time.h"
 #include "platform/dos/host_attr.h"
+#include "platform/dos/leftovers.h"
 #include "platform/dos/posix_dos.h"
+#include "platform/term/exit_removals.h"
 #include "platform/text.h"
 
 namespace pl {
@@ -38,16 +40,18 @@ std::string ChildDosPath(const std::string& dosDir, std::string_view name) {
   return path + UpperCase(name);
 }
 
-// A hidden name of our own that nobody else uses: made with O_EXCL, tried again when it is taken.
+// A hidden name of our own that nobody else uses, with our process id (so that a copy killed with
+// SIGKILL leaves a name the next copy into that directory recognises): made with O_EXCL, tried
+// again when it is taken.
 std::string TempName() {
   uint32_t r = 0;
   if (getrandom(&r, sizeof r, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof r)) {
     static uint32_t counter = 0;
     r = static_cast<uint32_t>(getpid()) * 2654435761u + ++counter;
   }
-  char name[32];
-  std::snprintf(name, sizeof name, ".pl44-%08x.tmp", r);
-  return name;
+  char name[16];
+  std::snprintf(name, sizeof name, "%08x.tmp", r);
+  return OwnTempPrefix() + "copy-" + name;
 }
 
 mode_t CurrentUmask() {
@@ -255,6 +259,7 @@ int PosixDos::CopyHeld(const HeldFile& file, int sourceFd, HeldDir& to, const Co
   }
 
   if (int err = Fault("create", targetPath)) return CopyFailure(err, HostAccess::Write);
+  SweepDeadLeftovers(to.hostDir);
   std::string temp;
   int out = -1;
   for (int i = 0; i < kTempTries && out < 0; ++i) {
@@ -264,6 +269,11 @@ int PosixDos::CopyHeld(const HeldFile& file, int sourceFd, HeldDir& to, const Co
   }
   if (out < 0) return CopyFailure(errno, HostAccess::Write);
   Changed(to);
+  // A stop from outside (SIGTERM, SIGHUP) while the copy is under way takes the temporary with it.
+  struct Removal {
+    int slot;
+    ~Removal() { DropExitRemoval(slot); }
+  } removal{AddExitRemoval(to.hostDir + "/" + temp)};
   auto fail = [&](int code) {
     if (out >= 0) close(out);
     unlinkat(to.fd, temp.c_str(), 0);

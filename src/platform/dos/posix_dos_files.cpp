@@ -10,6 +10,7 @@
 #include "platform/dos/dos_time.h"
 #include "platform/dos/posix_dos.h"
 #include "platform/dos/wildcard.h"
+#include "platform/term/exit_removals.h"
 #include "platform/text.h"
 
 namespace pl {
@@ -206,6 +207,8 @@ int PosixDos::Create(std::string_view path, const CreateOptions& options, FileHa
     if (rc == doserr::kOk) {
       Handle& added = handles_[handle];
       added.removeOnClose = true;
+      // A stop from outside while the file is open removes it too.
+      added.exitRemoval = AddExitRemoval(host);
       added.hostDir = r.hostDir;
       added.dosName = dosName;
     }
@@ -345,6 +348,7 @@ int PosixDos::Close(FileHandle handle) {
   if (rec.removeOnClose) {
     // Removed while the lock is still held, so that no other process takes the name meanwhile.
     if (SameInode(rec.fd, rec.hostPath) && unlink(rec.hostPath.c_str()) == 0) Forget(rec.hostDir, rec.dosName);
+    DropExitRemoval(rec.exitRemoval);
     Invalidate(rec.hostDir);
   }
   int rc = close(rec.fd);

@@ -138,6 +138,10 @@ struct Terminal::Impl {
   bool noticeShown = false;
   bool inputClosed = false;
   bool resizePending = false;
+  int reportedLines = 0;  // the lines a timed key wait last saw
+  // The fewest lines that show the screen: a grid of 25 lines gets along with 24 until the program
+  // lays it out again for them (it does at its next key wait); a taller one needs all of its own.
+  int NeededLines() const { return screen.Rows() == 25 ? 24 : screen.Rows(); }
   bool cookedTypeahead = false;  // reading what was typed on the plain screen
   int shownCursor = -1;          // curses cursor visibility last set; -1 unknown
   int64_t lastPresentMs = 0;
@@ -336,7 +340,7 @@ void Terminal::Impl::ShowNotice() {
   std::snprintf(text, sizeof text,
                 "Please make the terminal at least 80 x %d (it is %d x %d now). Alt-X, Esc or Ctrl-C "
                 "ends the program.",
-                screen.Rows(), COLS, LINES);
+                NeededLines(), COLS, LINES);
   werase(stdscr);
   // The whole request, in lines of the terminal's width broken between words.
   int row = 0;
@@ -369,7 +373,7 @@ void Terminal::Impl::PlaceCursor() {
 void Terminal::Impl::Present() {
   if (dosActive || !scr) return;
   HandleWake();
-  if (LINES < screen.Rows() || COLS < Screen::kCols) {
+  if (LINES < NeededLines() || COLS < Screen::kCols) {
     ShowNotice();
     return;
   }
@@ -449,12 +453,19 @@ void Terminal::Impl::DropBlindKeys(bool mayLeave) {
 std::optional<KeyCode> Terminal::Impl::WaitForKey(std::optional<int64_t> until) {
   RawWhileWaiting rawWait(*this);
   Present();
+  if (reportedLines == 0) reportedLines = LINES;
   for (;;) {
     DropBlindKeys(true);
     if (!keys.empty()) return TakeKey();
     if (inputClosed) throw TerminalClosed();
     int64_t now = NowMs();
     if (until && now >= *until) return std::nullopt;
+    // A timed wait ends at a change of the terminal's lines, for the program to lay its screen out
+    // again (a plain wait goes on: the screen is shown as it is, or the request to grow).
+    if (until && LINES != reportedLines && !dosActive) {
+      reportedLines = LINES;
+      return std::nullopt;
+    }
     // Poll until the time is up, or until the decoder must decide about a lone Esc.
     int timeout = -1;
     std::optional<int64_t> wake = until;
@@ -580,6 +591,10 @@ void Terminal::CheckSize() {
 }
 
 int Terminal::Lines() const {
+  return LINES;
+}
+
+int Terminal::TerminalLines() const {
   return LINES;
 }
 

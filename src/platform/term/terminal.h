@@ -65,6 +65,7 @@ class Terminal final : public Keyboard, public DosScreen, public Sound {
   KeyCode ReadKey() override;
   std::optional<KeyCode> ReadKeyWithin(int ms) override;
   bool KeyPressed() override;
+  int TerminalLines() const override;
   bool MousePresent() const override;
   MousePosition LastMousePosition() const override;
 

@@ -1,5 +1,7 @@
 #include "platform/term/terminal_guard.h"
 
+#include "platform/term/exit_removals.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -91,6 +93,7 @@ void OnSignal(int sig) {
       // Ctrl-C and Ctrl-\ on the plain screen belong to the program running there; the full screen
       // turns them into keys, so only a kill from outside gets here then.
       if ((sig == SIGINT || sig == SIGQUIT) && !g.fullScreen) break;
+      RunExitRemovals();
       Restore();
       g.installed = 0;
       signal(sig, SIG_DFL);
@@ -102,6 +105,7 @@ void OnSignal(int sig) {
 }
 
 void OnTerminate() {
+  RunExitRemovals();
   Restore();
   g.installed = 0;
   if (g.previousTerminate) g.previousTerminate();

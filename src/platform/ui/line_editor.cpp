@@ -62,7 +62,7 @@ LineEditResult LineEditor::Edit(const LineEditLayout& layout, std::string initia
   if (static_cast<int>(initial.size()) > layout_.maxLength)
     initial.resize(static_cast<size_t>(layout_.maxLength));
   text_ = initial;
-  upper_ = ui_.upperCase && !layout_.password;
+  upper_ = ui_.upperCase && !layout_.password && !layout_.keepCase;
   cursor_ = ui_.cursorAtEnd ? static_cast<int>(text_.size()) : 0;
   offset_ = 0;
   insert_ = true;
@@ -92,7 +92,7 @@ LineEditResult LineEditor::Edit(const LineEditLayout& layout, std::string initia
       result.escaped = true;
       text_ = initial;
       done = true;
-    } else if (key == key::F(1) || key == key::kMouseMiddle) {
+    } else if (IsHelpKey(key) || key == key::kMouseMiddle) {
       if (ui_.HelpOn()) ui_.AskHelp({HelpCaller::LineEdit, {}, {}, 0, layout_.helpTopic});
     } else if (key == key::kLeft) {
       cursor_ = std::max(cursor_ - 1, 0);

@@ -33,6 +33,7 @@ struct LineEditLayout {
   int maxLength = 79;
   int visibleWidth = 0;   // 0: maxLength
   bool password = false;  // one asterisk per character; letters are never upper-cased
+  bool keepCase = false;  // letters stay as typed whatever the upper-case mode (Linux paths)
   int helpTopic = 0;
   std::string allowed;  // the only characters that can be typed (empty: any)
 };

@@ -328,7 +328,7 @@ MenuChoice Menu::Choose() {
       Redraw();
     } else if (CharOf(key) == 0x0D) {
       if (!level.entries.empty() && Activate(level.highlighted, choice)) return choice;
-    } else if (key == key::F(1) || key == key::kMouseMiddle) {
+    } else if (IsHelpKey(key) || key == key::kMouseMiddle) {
       if (ui_.HelpOn()) {
         ui_.AskHelp({HelpCaller::Menu, level.header, root_->header, HighlightedCode(), 0});
       }

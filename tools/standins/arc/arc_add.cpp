@@ -344,7 +344,7 @@ int AddToArchive(Call& call, const AddRequest& request) {
   WritesFailInsteadOfEnding();
   auto arc = RequireTool(call, "arc");
   if (!arc) return 1;
-  auto archive = OpenArchive(call, request.archive, request.mode == AddMode::Freshen);
+  auto archive = OpenArchive(call, request.archive, request.mode == AddMode::Freshen, true);
   if (!archive) return 1;
   if (!archive->file.damage.empty()) return Fail(call, archive->dos + " is damaged: " + archive->file.damage);
   if (RefuseReadOnly(call, *archive)) return 1;

@@ -94,7 +94,7 @@ int DeleteMembers(Call& call, const OpenedArchive& archive, const std::vector<si
 int DeleteFromArchive(Call& call, const ArchiveName& name, const std::vector<std::string>& names,
                       bool byArc) {
   WritesFailInsteadOfEnding();
-  auto archive = OpenArchive(call, name, true);
+  auto archive = OpenArchive(call, name, true, true);
   if (!archive) return 1;
   if (!archive->file.damage.empty()) return Fail(call, archive->dos + " is damaged: " + archive->file.damage);
   if (RefuseReadOnly(call, *archive)) return 1;

@@ -21,7 +21,9 @@ struct OpenedArchive {
 
 // The archive a request names. Nothing, with the failure reported, when its name cannot be a
 // file's, or when it exists and holds no ARC archive; `mustExist` also fails on a missing archive.
-std::optional<OpenedArchive> OpenArchive(Call& call, const ArchiveName& name, bool mustExist);
+// `forChange` holds it against every other writer, before it is read, until this run ends.
+std::optional<OpenedArchive> OpenArchive(Call& call, const ArchiveName& name, bool mustExist,
+                                         bool forChange = false);
 
 // The directory for scratch files that need not lie beside anything: $TMPDIR, else /tmp.
 std::string TempRoot();

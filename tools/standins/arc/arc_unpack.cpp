@@ -12,9 +12,11 @@
 #include <map>
 
 #include "common/child_process.h"
+#include "formats/checksums.h"
 #include "platform/dos/dos_time.h"
 #include "platform/text.h"
 #include "standins/arc/arc_internal.h"
+#include "standins/shared/work_dirs.h"
 
 namespace pl::standin {
 namespace {
@@ -60,7 +62,16 @@ std::optional<std::string> WriteSubset(const OpenedArchive& archive, const std::
     copies.push_back(
         {&archive.file, &m, m.name.find('/') == std::string::npos ? "" : WithBackslashes(m.name)});
   }
-  if (!WriteArcFile(path, copies, nullptr, error)) return std::nullopt;
+  if (!WriteArcFile(path, copies, nullptr, error)) {
+    // Nothing was unpacked: say which members found no room, not that an archive was rewritten.
+    std::string names;
+    for (size_t k = 0; k < which.size() && k < 3; ++k)
+      names += (k ? ", " : "") + UpperCase(DosFileName(archive.file.members[which[k]].name));
+    if (which.size() > 3) names += ", ...";
+    std::string why = error.substr(error.find('(') == std::string::npos ? error.size() : error.find('('));
+    error = "no room to unpack " + names + (why.empty() ? "" : " " + why) + "; not extracted";
+    return std::nullopt;
+  }
   return path;
 }
 
@@ -132,14 +143,14 @@ bool HoldsMember(const std::string& hostPath, const ArcMember& member) {
   ssize_t got = 0;
   while ((got = read(fd, buf.data(), buf.size())) > 0 || (got < 0 && errno == EINTR)) {
     if (got <= 0) continue;
-    crc = ArcCrc(std::span<const uint8_t>(buf.data(), static_cast<size_t>(got)), crc);
+    crc = Crc16(std::span<const uint8_t>(buf.data(), static_cast<size_t>(got)), crc);
     size += static_cast<uint64_t>(got);
   }
   close(fd);
   return got == 0 && size == member.unpacked && crc == member.crc;
 }
 
-std::optional<OpenedArchive> OpenArchive(Call& call, const ArchiveName& name, bool mustExist) {
+std::optional<OpenedArchive> OpenArchive(Call& call, const ArchiveName& name, bool mustExist, bool forChange) {
   OpenedArchive a;
   a.dos = WithDefaultExtension(CleanDosPath(name.dos), name.extension);
   auto host = HostPathOf(call, a.dos);
@@ -149,6 +160,15 @@ std::optional<OpenedArchive> OpenArchive(Call& call, const ArchiveName& name, bo
   }
   a.host = *host;
   struct stat st;
+  if (stat(a.host.c_str(), &st) != 0 && lstat(a.host.c_str(), &st) == 0) {
+    Fail(call, a.dos + " is a link that leads nowhere");
+    return std::nullopt;
+  }
+  std::string locked;
+  if (forChange && !LockArchive(a.host, call.name, locked)) {
+    Fail(call, locked);
+    return std::nullopt;
+  }
   if (stat(a.host.c_str(), &st) != 0) {
     if (errno == ENOENT && !mustExist) return a;
     Fail(call, "cannot find the archive " + a.dos);

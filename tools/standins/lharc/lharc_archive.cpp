@@ -10,6 +10,7 @@
 #include "platform/dos/dos_time.h"
 #include "platform/text.h"
 #include "standins/lharc/lharc_internal.h"
+#include "standins/shared/work_dirs.h"
 
 namespace pl::standin::lharc {
 namespace {
@@ -68,6 +69,20 @@ std::optional<Archive> LocateArchive(Call& call, const Line& line) {
     archive.start = ArchiveStart(archive.hostPath, archive.dosPath);
   }
   return archive;
+}
+
+bool HoldForChange(Call& call, Archive& archive) {
+  std::string error;
+  if (!LockArchive(archive.hostPath, call.name, error)) {
+    Fail(call, error);
+    return false;
+  }
+  struct stat st;
+  if (!archive.exists && stat(archive.hostPath.c_str(), &st) == 0) {
+    archive.exists = S_ISREG(st.st_mode);
+    archive.start = ArchiveStart(archive.hostPath, archive.dosPath);
+  }
+  return true;
 }
 
 lzh::Listing ListMembers(const Archive& archive) {

@@ -39,6 +39,9 @@ struct Archive {
 // The archive `line` names, with ".LZH" added to a name without extension. Nothing, with the
 // line said, when the name cannot be a file here.
 std::optional<Archive> LocateArchive(Call& call, const Line& line);
+// Holds the archive against every other writer until this run ends, before it is read; whether it
+// exists is looked at again once it is held. False, said in one line, when another program keeps it.
+bool HoldForChange(Call& call, Archive& archive);
 // The members of an existing archive, read from its start; the members before any damage, with
 // the error. An .EXE or .COM in which no LZH archive is found gives an error and no members.
 lzh::Listing ListMembers(const Archive& archive);

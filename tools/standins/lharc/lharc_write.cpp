@@ -143,7 +143,7 @@ void DateIfAsked(Call& call, const Line& line, const Archive& archive, const Wri
 
 int Compress(Call& call, const Line& line) {
   auto archive = LocateArchive(call, line);
-  if (!archive) return 1;
+  if (!archive || !HoldForChange(call, *archive)) return 1;
   if (line.names.empty()) return Fail(call, kNoNames);
   if (line.command == 'f' && !archive->exists)
     return Fail(call, archive->dosPath + std::string(kNothingToFreshen));
@@ -204,7 +204,7 @@ int Compress(Call& call, const Line& line) {
 
 int Delete(Call& call, const Line& line) {
   auto archive = LocateArchive(call, line);
-  if (!archive) return 1;
+  if (!archive || !HoldForChange(call, *archive)) return 1;
   if (!archive->exists) return Fail(call, archive->dosPath + std::string(kNoArchiveFile));
   const lzh::Listing listing = ListMembers(*archive);
   if (!listing.ok()) return Fail(call, archive->dosPath + ": " + listing.error);

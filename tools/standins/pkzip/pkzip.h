@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/zip_central_directory.h"
 #include "standins/shared/standin.h"
 
 namespace pl::standin::pkzip {
@@ -20,18 +21,11 @@ namespace pl::standin::pkzip {
 // ---------------------------------------------------------------------------------------------
 // The ZIP directory as stored.
 
-struct ZipMember {
-  std::string name;  // the stored name, byte for byte
+// A central-directory entry as the formats library reads it, with its stored name (byte for byte)
+// and comment.
+struct ZipMember : ZipCentralEntry {
+  std::string name;
   std::string comment;
-  uint32_t crc = 0;
-  uint64_t packed = 0;
-  uint64_t unpacked = 0;
-  uint16_t method = 0;
-  uint16_t flags = 0;
-  uint16_t time = 0;  // DOS packed time and date
-  uint16_t date = 0;
-  uint16_t madeBy = 0;  // system (high byte) and version of the writer
-  uint32_t externalAttr = 0;
   bool Encrypted() const { return flags & 1; }
   bool IsDirectory() const { return !name.empty() && (name.back() == '/' || name.back() == '\\'); }
   // A Unix symbolic link: unzip would make the link, and a later member could be written through it.
@@ -128,6 +122,15 @@ struct ArchiveFile {
 // reached or, with `mustExist`, when it is not there.
 std::optional<ArchiveFile> FindArchive(Call& call, std::string_view dosPath, bool mustExist,
                                        std::string& complaint);
+// Holds the archive against every other writer until this run ends (before it is read, so that
+// what is read is what is rewritten); `exists` is looked at again once it is held. False, said
+// in one line, when another program keeps it.
+bool HoldForChange(const Call& call, ArchiveFile& archive);
+// The members zip -FF can salvage from the damaged archive `damaged`, written as a new archive at
+// `out` (which must not exist). False when zip did not run to its end. What zip says goes to the
+// screen, or into `said` when given.
+bool SalvageCopy(const std::string& zipTool, const std::string& damaged, const std::string& out,
+                 BackendResult* result = nullptr, std::string* said = nullptr);
 // Its directory, or nothing after a line saying why it cannot be read.
 std::optional<ZipDirectory> ReadArchive(const Call& call, const ArchiveFile& archive);
 

@@ -7,6 +7,7 @@
 #include "common/child_process.h"
 #include "platform/dos/dos_time.h"
 #include "standins/pkzip/pkzip.h"
+#include "standins/shared/work_dirs.h"
 
 namespace pl::standin::pkzip {
 namespace {
@@ -57,6 +58,32 @@ std::optional<ArchiveFile> FindArchive(Call& call, std::string_view dosPath, boo
     return std::nullopt;
   }
   return archive;
+}
+
+bool HoldForChange(const Call& call, ArchiveFile& archive) {
+  std::string error;
+  if (!LockArchive(archive.hostPath, call.name, error)) {
+    Fail(call, error);
+    return false;
+  }
+  struct stat st;
+  archive.exists = stat(archive.hostPath.c_str(), &st) == 0;
+  return true;
+}
+
+bool SalvageCopy(const std::string& zipTool, const std::string& damaged, const std::string& out,
+                 BackendResult* result, std::string* said) {
+  BackendRun run;
+  run.output = said;
+  run.program = zipTool;
+  run.args = {"-FF", damaged, "--out", out};
+  // zip -FF asks whether the archive is a single one (it is), and, when it finds no end, for the
+  // next part of a split archive: q ends the search. A question after the end of its input repeats
+  // for ever.
+  run.input = std::string("y\nq\n");
+  BackendResult r = RunBackend(run);
+  if (result) *result = r;
+  return r.Succeeded();
 }
 
 std::optional<ZipDirectory> ReadArchive(const Call& call, const ArchiveFile& archive) {

@@ -76,6 +76,7 @@ int RunZipCompress(Call& call, ZipCommand& cmd) {
   std::string complaint;
   auto archive = FindArchive(call, cmd.archive, cmd.op == ZipOp::Freshen, complaint);
   if (!archive) return Fail(call, complaint);
+  if (!HoldForChange(call, *archive)) return 1;
   auto tools = FindTools(call, true, true, false, cmd.fileComments || cmd.archiveComment);
   if (!tools) return 1;
   std::optional<ZipDirectory> old;
@@ -215,6 +216,7 @@ int RunZipComments(Call& call, ZipCommand& cmd) {
   std::string complaint;
   auto archive = FindArchive(call, cmd.archive, true, complaint);
   if (!archive) return Fail(call, complaint);
+  if (!HoldForChange(call, *archive)) return 1;
   auto tools = FindTools(call, true, true, false, true);
   if (!tools) return 1;
   auto old = ReadArchive(call, *archive);

@@ -2,10 +2,21 @@
 // test (-t), one member to standard output (-C, the member view), to the printer (-pa, -pb) and
 // the listing (-v). Every member is checked before unzip runs: none is written outside the
 // directory extracted into, whatever its name, and none through a link.
+#include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+
+#include "platform/dos/dos_time.h"
 #include "platform/dos/posix_printer.h"
+#include "platform/text.h"
 #include "standins/pkzip/pkzip.h"
+#include "standins/shared/work_dirs.h"
 
 namespace pl::standin::pkzip {
 namespace {
@@ -20,6 +31,18 @@ constexpr std::string_view kMember = "the member ";
 constexpr std::string_view kThroughLink = " is a link; the member ";
 constexpr std::string_view kIsLeftAlone = " is left alone.";
 constexpr std::string_view kExists = " exists; it is not overwritten (-o overwrites).";
+constexpr std::string_view kOnlyBeforeDamage = " is damaged; the members before the damage are read.";
+constexpr std::string_view kInTheWay = ": something else of that name is here; not extracted.";
+constexpr std::string_view kCannotWriteIn = "cannot write in ";
+constexpr std::string_view kNotWrittenFull = ": not extracted, the disk is full";
+constexpr std::string_view kNotWrittenDamaged = ": not extracted, its size or CRC is not the archive's";
+constexpr std::string_view kCannotPlace = ": cannot be put in place (";
+constexpr std::string_view kOldKept = "; the file there is kept.";
+constexpr std::string_view kFullStop = ".";
+constexpr std::string_view kOneFailed = " member was not extracted.";
+constexpr std::string_view kSomeFailed = " members were not extracted.";
+// unzip's status when the disk filled up.
+constexpr int kUnzipDiskFull = 50;
 constexpr std::string_view kNoPrinter = "the printer is not ready (PL44_PRINTER is not set)";
 constexpr std::string_view kPrinterNotReady = "the printer is not ready";
 constexpr std::string_view kPrinterStopped = "the printer stopped";
@@ -97,6 +120,45 @@ int Finish(const Call& call, const BackendRun& run, int refused) {
   return result.status != 0 ? result.status : refused ? 1 : 0;
 }
 
+// One file member to be put in place, where it goes and the file it replaces.
+struct PlannedFile {
+  size_t member;
+  std::string out;     // its path below the target, '/' between parts
+  std::string outDos;  // the same as the user reads it
+  std::optional<std::string> existing;
+};
+
+// Where a salvaged copy of a damaged archive is made: $TMPDIR, else /tmp.
+std::string TempDirectory() {
+  const char* tmp = std::getenv("TMPDIR");
+  return tmp && tmp[0] == '/' ? tmp : "/tmp";
+}
+
+// Puts the checked file `staged` in its place below `targetHost`: over the file it replaces (whose
+// mode it takes), or under its own name, never over a file that appeared meanwhile. The directories
+// it needs are made. Empty when it worked, else why not.
+std::string PlaceFile(const std::string& staged, const std::string& targetHost, const std::string& out,
+                      const std::optional<std::string>& existing) {
+  struct stat old;
+  if (existing && stat(existing->c_str(), &old) == 0) {
+    if (chmod(staged.c_str(), old.st_mode & 07777) != 0 || rename(staged.c_str(), existing->c_str()) != 0)
+      return std::strerror(errno);
+    return {};
+  }
+  std::string target = targetHost;
+  std::vector<std::string> parts = SplitAt(out, "/");
+  for (size_t k = 0; k + 1 < parts.size(); ++k) {
+    target += "/" + parts[k];
+    if (mkdir(target.c_str(), 0777) != 0 && errno != EEXIST) return std::strerror(errno);
+  }
+  target += "/" + parts.back();
+  if (renameat2(AT_FDCWD, staged.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return {};
+  if (errno != EINVAL && errno != ENOSYS) return std::strerror(errno);
+  if (link(staged.c_str(), target.c_str()) != 0) return std::strerror(errno);  // no such flag there
+  unlink(staged.c_str());
+  return {};
+}
+
 int Extract(Call& call, const UnzipCommand& cmd, const ArchiveFile& archive, const ZipDirectory& dir,
             const Tools& tools, const std::vector<std::string>& requests) {
   std::string targetDos;
@@ -114,6 +176,7 @@ int Extract(Call& call, const UnzipCommand& cmd, const ArchiveFile& archive, con
   int refused = picked->refused;
   bool everything = requests.empty() && refused == 0;
   std::vector<size_t> chosen;
+  std::vector<PlannedFile> planned;
   for (size_t i : picked->chosen) {
     const ZipMember& m = dir.members[i];
     if (Locked(call, cmd, m)) {
@@ -141,31 +204,99 @@ int Extract(Call& call, const UnzipCommand& cmd, const ArchiveFile& archive, con
     std::string outDos = JoinDos(targetDos, out);
     auto host = MemberTargetPath(*targetHost, out);
     auto dosHost = HostPathOf(call, outDos);
-    bool there = (host && lstat(host->c_str(), &st) == 0) || (dosHost && lstat(dosHost->c_str(), &st) == 0);
-    if (!cmd.overwrite && !cmd.newer && !cmd.freshen && !m.IsDirectory() && there) {
+    std::optional<std::string> existing;
+    if (host && lstat(host->c_str(), &st) == 0)
+      existing = *host;
+    else if (dosHost && lstat(dosHost->c_str(), &st) == 0)
+      existing = *dosHost;
+    if (m.IsDirectory()) {
+      chosen.push_back(i);
+      continue;
+    }
+    if (existing && !S_ISREG(st.st_mode)) {
+      Say(call, outDos + std::string(kInTheWay));
+      ++refused;
+      everything = false;
+      continue;
+    }
+    // -n takes a member newer than the file there (or with none there), -f only a newer one over a
+    // file there, -o any; without them a file there is kept.
+    bool take = true;
+    if (cmd.freshen || cmd.newer) {
+      if (existing) {
+        DosDateTime onDisk = PackDosTime(st.st_mtime);
+        take = m.DateTime() > ((static_cast<uint32_t>(onDisk.date) << 16) | onDisk.time);
+      } else {
+        take = !cmd.freshen;
+      }
+    } else if (existing && !cmd.overwrite) {
       Say(call, outDos + std::string(kExists));
+      take = false;
+    }
+    if (!take) {
       everything = false;
       continue;
     }
     chosen.push_back(i);
+    planned.push_back({i, std::string(out), outDos, existing});
   }
   if (chosen.empty()) return refused ? 1 : 0;
 
-  // unzip asks before it replaces a file unless -o; -u and -f replace only older files.
-  std::vector<std::string> options;
-  if (cmd.freshen)
-    options = {"-f", "-o"};
-  else if (cmd.newer)
-    options = {"-u", "-o"};
-  else
-    options = {cmd.overwrite ? "-o" : "-n"};
+  // unzip writes into a private directory beside the files it may replace; each file it made is
+  // checked against its member's size and CRC and only then takes its place, so that a full disk,
+  // a damaged member or a stopped run leaves every file here as it was.
+  std::string error;
+  auto staging = WorkDir::Create(*targetHost, "unzip", error);
+  if (!staging) return Fail(call, std::string(kCannotWriteIn) + targetDos + " (" + error + ")");
+  std::vector<std::string> options = {"-o"};
   if (!cmd.paths) options.push_back("-j");
   BackendRun run = Unzip(tools, cmd, options);
   run.args.push_back(archive.hostPath);
   if (!everything) AddPatterns(run, dir, chosen);
-  // Run there, so that what unzip prints names the files as the user sees them.
-  run.workDir = *targetHost;
-  return Finish(call, run, refused);
+  run.workDir = staging->Path();
+  BackendResult result = RunBackend(run);
+  if (!result.started || result.timedOut || result.interrupted) return Fail(call, result.error);
+  const bool diskFull = result.status == kUnzipDiskFull;
+
+  int failed = 0;
+  for (const ZipMember& m : dir.members) {
+    if (!m.IsDirectory() || !cmd.paths) continue;
+    bool wanted = false;
+    for (size_t i : chosen) wanted = wanted || &dir.members[i] == &m;
+    if (!wanted) continue;
+    std::string made = *targetHost;
+    for (const auto& part : SplitAt(m.name, "/\\")) {
+      made += "/" + part;
+      if (mkdir(made.c_str(), 0777) != 0 && errno != EEXIST) break;
+    }
+  }
+  // Without paths, members of one name in several folders leave the last one written.
+  std::set<std::string> placed;
+  for (auto p = planned.rbegin(); p != planned.rend(); ++p) {
+    if (!placed.insert(p->out).second) continue;
+    const ZipMember& m = dir.members[p->member];
+    std::string staged = staging->Path() + "/" + p->out;
+    struct stat made;
+    bool whole = lstat(staged.c_str(), &made) == 0 && S_ISREG(made.st_mode) &&
+                 static_cast<uint64_t>(made.st_size) == m.unpacked;
+    if (whole) {
+      auto crc = FileCrc32(staged);
+      whole = crc && *crc == m.crc;
+    }
+    if (!whole) {
+      Say(call, p->outDos + std::string(diskFull ? kNotWrittenFull : kNotWrittenDamaged) +
+                    std::string(p->existing ? kOldKept : kFullStop));
+      ++failed;
+      continue;
+    }
+    if (std::string why = PlaceFile(staged, *targetHost, p->out, p->existing); !why.empty()) {
+      Say(call, p->outDos + std::string(kCannotPlace) + why + ")" + std::string(p->existing ? kOldKept : kFullStop));
+      ++failed;
+    }
+  }
+  if (failed) Say(call, std::to_string(failed) + std::string(failed == 1 ? kOneFailed : kSomeFailed));
+  if (result.status != 0 && !failed && !diskFull) return result.status;
+  return failed || refused ? 1 : 0;
 }
 
 int Print(Call& call, const UnzipCommand& cmd, const ArchiveFile& archive, const ZipDirectory& dir,
@@ -221,8 +352,26 @@ int RunPkunzip(Call& call) {
   auto tools = FindTools(call, false, true, false, false);
   if (!tools) return 1;
   if (cmd->op == UnzipOp::View) return Finish(call, Unzip(*tools, *cmd, {"-lv", archive->hostPath}), 0);
-  auto dir = ReadArchive(call, *archive);
-  if (!dir) return 1;
+  // A damaged archive (cut short, its directory spoiled) gives the members before the damage, as
+  // the archive window lists them: they are read from a copy zip -FF salvages, each checked as any.
+  std::unique_ptr<WorkDir> salvaged;
+  std::string why;
+  auto dir = ReadZipMembers(archive->hostPath, why);
+  if (!dir && cmd->op != UnzipOp::Print) {
+    std::string error;
+    auto zip = FindTool("zip");
+    if (zip) salvaged = WorkDir::Create(TempDirectory(), "salvage", error);
+    std::string copy = salvaged ? salvaged->Path() + "/SALVAGED.ZIP" : "";
+    std::string said;
+    if (salvaged && SalvageCopy(*zip, archive->hostPath, copy, nullptr, &said)) dir = ReadZipMembers(copy, error);
+    if (dir && !dir->members.empty()) {
+      Say(call, archive->dosPath + std::string(kOnlyBeforeDamage));
+      archive->hostPath = copy;
+    } else {
+      dir.reset();
+    }
+  }
+  if (!dir) return Fail(call, archive->dosPath + " " + why);
   auto requests = ExpandOperands(call, cmd->operands);
   if (!requests) return 1;
   switch (cmd->op) {

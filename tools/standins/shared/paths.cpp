@@ -1,4 +1,7 @@
 // DOS paths, wildcards and the search for files.
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include "platform/dos/dos_names.h"
 #include "platform/dos/wildcard.h"
 #include "standins/shared/standin.h"
@@ -14,7 +17,28 @@ std::string CleanDosPath(std::string_view dosPath) {
 
 std::optional<std::string> HostPathOf(Call& call, std::string_view dosPath) {
   if (dosPath.empty()) return std::nullopt;
-  return call.dos().HostPath(CleanDosPath(dosPath));
+  auto host = call.dos().HostPath(CleanDosPath(dosPath));
+  struct stat st;
+  if (!host || lstat(host->c_str(), &st) == 0) return host;
+  // A link that leads nowhere (or round in a loop) is in no directory search, yet it holds the
+  // name: it is what the name means, so that nothing is written beside it under another case.
+  size_t slash = host->rfind('/');
+  if (slash == std::string::npos) return host;
+  std::string dir = slash == 0 ? "/" : host->substr(0, slash);
+  std::string name = host->substr(slash + 1);
+  DIR* d = opendir(dir.c_str());
+  if (!d) return host;
+  std::optional<std::string> link;
+  while (dirent* e = readdir(d)) {
+    if (!SameText(e->d_name, name)) continue;
+    std::string path = dir + "/" + e->d_name;
+    if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && stat(path.c_str(), &st) != 0) {
+      link = path;
+      break;
+    }
+  }
+  closedir(d);
+  return link ? link : host;
 }
 
 std::string_view DosFileName(std::string_view dosPath) {

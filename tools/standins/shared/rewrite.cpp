@@ -14,6 +14,7 @@
 
 #include "common/child_process.h"
 #include "standins/shared/standin.h"
+#include "standins/shared/work_dirs.h"
 
 namespace pl::standin {
 namespace {
@@ -130,7 +131,12 @@ std::unique_ptr<ArchiveRewrite> ArchiveRewrite::Begin(const std::string& archive
     error = archive + " is read-only";
     return nullptr;
   }
-  std::string dir = DirOf(target) + "/.pl44-XXXXXX";
+  // The archive is held against every other writer from here to the end of the run, so that two
+  // runs on one archive take turns instead of one undoing the other.
+  if (!LockArchive(target, "", error)) return nullptr;
+  if (exists && stat(target.c_str(), &st) != 0) exists = false;
+  SweepLeftovers(DirOf(target));
+  std::string dir = WorkDirTemplate(DirOf(target), "new");
   if (!mkdtemp(dir.data())) {
     error = "cannot write in " + DirOf(target) + " (" + Errno() + ")";
     return nullptr;
@@ -168,6 +174,7 @@ bool ArchiveRewrite::Commit(const std::function<bool(const std::string& temp)>& 
   }
   struct stat old;
   mode_t mode = stat(target_.c_str(), &old) == 0 ? (old.st_mode & 07777) : NewFileMode();
+  LockNewArchive(temp_);
   if (chmod(temp_.c_str(), mode) != 0 || rename(temp_.c_str(), target_.c_str()) != 0) {
     error = "cannot put the new archive in place (" + Errno() + ")";
     return false;

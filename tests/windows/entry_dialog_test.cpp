@@ -11,11 +11,11 @@
 #include <string>
 
 #include "core/archive_system.h"
-#include "filetools/entry_dialog.h"
 #include "platform/text.h"
 #include "support/file_fixtures.h"
 #include "support/golden.h"
 #include "support/run_program.h"
+#include "windows/entry_dialog.h"
 
 namespace pl {
 namespace {
@@ -216,6 +216,9 @@ TEST(ArchiveNameDialog, TheArchiveTheNewerFilesNamedIsTakenWithoutAQuestion) {
   host.WriteFile("OUT/OLD.ZIP", "x");
   s.archiveWindow.newerArchiveFlag = true;
   s.archiveWindow.newerArchiveName = "OLD";
+  // The archive the tagging read: a ZIP in the RIGHT directory, as the system in use writes.
+  s.archiveWindow.newerArchiveExtension = "ZIP";
+  s.archiveWindow.newerArchiveDirectory = s.right.Directory();
   host.Keys("old", "Enter");
   EntryResult r = Enter(host, kEntryArchiveName);
   EXPECT_TRUE(r.confirmed);
@@ -292,12 +295,76 @@ TEST_F(WindowDirectoryDialog, APathToNothingEmptiesTheFieldABadNameBeeps) {
   // Not DOS names: a beep, the text stays.
   host.Keys("\\wo rk", "Enter");
   OpenAndStop(host, kEntryWindowDirectory);
-  EXPECT_EQ(FieldText(host, kEntryWindowDirectory, 7), "\\WO RK ");
+  EXPECT_EQ(FieldText(host, kEntryWindowDirectory, 7), "\\wo rk ");
   EXPECT_EQ(host.sound.sounds, 1);
   host.Keys("Esc");
   EntryResult r = EntryDialog(host.session, kEntryWindowDirectory);
   EXPECT_FALSE(r.confirmed);
   EXPECT_EQ(r.text, "");
+}
+
+TEST_F(WindowDirectoryDialog, LongNamesAndLinuxPathsAsTypedInAnyCase) {
+  fs::path d = host.DriveRoot('D');
+  fs::create_directories(d / "Documents" / "Tax Returns 2026");
+  fs::create_directories(d / "Pictures" / "Holiday");
+  struct Case {
+    std::string typed;
+    std::string_view result;
+  } cases[] = {
+      {"\\DOCUMENTS", "D:\\DOCUME~1"},
+      {"\\documents", "D:\\DOCUME~1"},
+      {"\\DOCUME~1", "D:\\DOCUME~1"},
+      {"d:\\Documents\\tax returns 2026", "D:\\DOCUME~1\\TAXRET~1"},
+      {"\\Pictures/Holiday", "D:\\PICTURES\\HOLIDAY"},
+      // An absolute Linux path under a drive is that drive's DOS path.
+      {(d / "Pictures" / "Holiday").string(), "D:\\PICTURES\\HOLIDAY"},
+      {(d / "Pictures" / "Holiday").string() + "/", "D:\\PICTURES\\HOLIDAY"},
+      {d.string(), "D:\\"},
+      {(host.root / "SUB").string(), "C:\\SUB"},
+      // Not a Linux path of a drive: a DOS path with "/" on the window's drive, as DOS takes it.
+      {"/work", "D:\\WORK"},
+  };
+  for (const Case& c : cases) {
+    EntryResult r = Typed(c.typed);
+    EXPECT_TRUE(r.confirmed) << c.typed;
+    EXPECT_EQ(r.text, c.result) << c.typed;
+  }
+}
+
+TEST_F(WindowDirectoryDialog, ARefusedPathSaysWhyInOneLine) {
+  fs::path d = host.DriveRoot('D');
+  fs::create_directories(d / "Pictures");
+  const int reasonRow = 5 + 6;  // the sixth row inside the frame
+  struct Case {
+    std::string typed;
+    std::string reason;
+    std::string field;  // what stays in the field
+  } cases[] = {
+      {"\\nowhere", "D:\\NOWHERE: no such directory.", ""},
+      {"\\a.txt", "D:\\A.TXT is a file, not a directory.", ""},
+      {"f:\\x", "F: is no drive (the drives are set by PL44_DRIVES).", ""},
+      {"\\w*", "A directory is named without * and ?.", "\\w*"},
+      {"\\My Pictures", "D:\\MY PICTURES: no such directory.", "\\My Pictures"},
+      {"/proc/self", "/proc/self lies on no drive.", "/proc/self"},
+      {(d / "Pictures" / "Holiday").string(), (d / "Pictures" / "Holiday").string() + ": no such directory.",
+       (d / "Pictures" / "Holiday").string()},
+  };
+  for (const Case& c : cases) {
+    host.Keys(c.typed, "Enter");
+    OpenAndStop(host, kEntryWindowDirectory);
+    std::string row = host.TextAt(reasonRow, 10, 61);
+    EXPECT_EQ(row.substr(0, std::min(c.reason.size(), row.size())), c.reason.substr(0, row.size())) << c.typed;
+    std::string field = host.TextAt(TopOf(kEntryWindowDirectory) + 4, kFieldCol, 40);
+    EXPECT_EQ(field.substr(0, c.field.size()), c.field.substr(0, 40)) << c.typed;
+    if (c.field.size() < 40) {
+      EXPECT_EQ(field[c.field.size()], ' ') << c.typed;
+    }
+    host.keyboard.queue.clear();
+  }
+  // The next edit starts without the old reason once a path is taken.
+  host.Keys("\\nowhere", "Enter", "\\work", "Enter");
+  EntryResult r = EntryDialog(host.session, kEntryWindowDirectory);
+  EXPECT_EQ(r.text, "D:\\WORK");
 }
 
 TEST_F(WindowDirectoryDialog, CtrlF5ChangesTheCurrentWindowCtrlF3GoesBack) {

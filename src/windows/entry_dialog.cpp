@@ -1,5 +1,6 @@
-#include "filetools/entry_dialog.h"
+#include "windows/entry_dialog.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string_view>
@@ -121,6 +122,7 @@ class Dialog {
   Check DosName(std::string_view name);
   Check ArchiveName(std::string& text);
   Check WindowDirectory(std::string& text);
+  void Refused(std::string_view why);
 
   Session& s_;
   EntryKind kind_;
@@ -160,6 +162,7 @@ LineEditResult Dialog::Edit(std::string text) {
   layout.maxLength = row_.length;
   layout.visibleWidth = row_.shown;
   layout.helpTopic = row_.helpTopic;
+  layout.keepCase = kind_ == kEntryWindowDirectory;  // Linux paths keep their case
   return EditLine(s_.platform.screen, s_.platform.keyboard, s_.ui, layout, std::move(text));
 }
 
@@ -186,11 +189,14 @@ Dialog::Check Dialog::ArchiveName(std::string& text) {
   }
   if (DosName(text) == Check::EditAgain) return Check::EditAgain;
   ArchiveWindowState& aw = s_.archiveWindow;
-  if (aw.newerArchiveFlag && text == aw.newerArchiveName) return Check::Accept;  // updating that archive
+  const ArchiveNameRow& r = ArchiveNameRowFor(s_);
+  // Updating the archive the newer-files tagging named: the same name, kind and directory.
+  if (aw.newerArchiveFlag && UpperCase(text) == UpperCase(aw.newerArchiveName) &&
+      r.checkedExtension == "." + aw.newerArchiveExtension && s_.right.Directory() == aw.newerArchiveDirectory)
+    return Check::Accept;
   aw.newerArchiveFlag = false;
   s_.entryDialog.lastArchiveName = text;
 
-  const ArchiveNameRow& r = ArchiveNameRowFor(s_);
   std::string dir = RightDirectory(s_);
   SearchRec rec;
   if (s_.platform.dos.FindFirst(WithBackslash(dir) + text + std::string(r.checkedExtension),
@@ -214,39 +220,109 @@ Dialog::Check Dialog::ArchiveName(std::string& text) {
   return Check::Cancelled;
 }
 
-// A directory for the current window, each name in it a DOS name. "\X" is on the window's drive, a
-// root such as "E:\" is taken as it is; every other path must lead to a directory, and is given back
-// in full ("C:\WORK"). A path that leads nowhere empties the field.
+// Why a typed directory is refused, one line under the field.
+constexpr std::string_view kNoSuchDirectory = ": no such directory.";
+constexpr std::string_view kIsAFile = " is a file, not a directory.";
+constexpr std::string_view kCannotEnter = " cannot be entered (no permission, or its DOS path passes 79 characters).";
+constexpr std::string_view kNoDrive = " is no drive (the drives are set by PL44_DRIVES).";
+constexpr std::string_view kNotReady = " is not ready.";
+constexpr std::string_view kOnNoDrive = " lies on no drive.";
+constexpr std::string_view kWildcards = "A directory is named without * and ?.";
+
+// Whether a Linux path, or a directory above it, lies under a drive.
+bool OnSomeDrive(Dos& dos, std::string path) {
+  while (!path.empty()) {
+    if (dos.DosPathOfHost(path)) return true;
+    size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return false;
+    path = slash == 0 && path.size() > 1 ? "/" : path.substr(0, slash);
+  }
+  return false;
+}
+
+void Dialog::Refused(std::string_view why) {
+  int width = window_.Inside().Width() - 2;
+  std::string line(why.substr(0, static_cast<size_t>(std::max(width, 0))));
+  ClearRow(6);
+  WriteLine(6, 2, line);
+}
+
+// A directory for the current window. "\X" is on the window's drive, a root such as "E:\" is taken
+// as it is; every other path must lead to a directory, and is given back in full as its DOS path
+// ("C:\WORK", long names as their aliases). A name may be typed as the DOS name, the alias or the
+// Linux name, in any case; an absolute Linux path ("/home/ann/Pictures") that lies under a drive is
+// that drive's DOS path. A path that leads nowhere empties the field; one of names that are no DOS
+// names and lead nowhere beeps and stays. Either way a line under the field says why.
 Dialog::Check Dialog::WindowDirectory(std::string& text) {
   Dos& dos = s_.platform.dos;
   std::string path = text;
-  if (path[0] == '\\') path = s_.Current().Path().substr(0, 2) + path;
+  ClearRow(6);
+  if (path.find_first_of("*?") != std::string::npos) {
+    RefusalBeep(s_);
+    Refused(kWildcards);
+    return Check::EditAgain;
+  }
+  bool linuxPath = false;
+  if (path[0] == '/') {
+    if (auto onDrive = dos.DosPathOfHost(path)) {
+      path = *onDrive;
+      linuxPath = true;
+    }
+  }
+  if (!linuxPath && path[0] == '\\') path = s_.Current().Path().substr(0, 2) + path;
+  if (!linuxPath && path[0] == '/') path = s_.Current().Path().substr(0, 2) + path;
   auto parts = SplitDosPath(path, dos.CurrentDrive());
-  bool names = parts.has_value();
-  if (names)
-    for (const std::string& p : parts->parts)
-      if (p != "." && p != ".." && !IsValidDosName(p)) names = false;
+  if (!parts.has_value()) {
+    RefusalBeep(s_);
+    Refused(text + std::string(kNoSuchDirectory));
+    return Check::EditAgain;
+  }
+  if (path.size() == 3 && path[1] == ':' && path[2] == '\\') {
+    text = UpperCase(path);
+    return Check::Accept;
+  }
+  std::string shown = linuxPath ? text : UpperCase(path);
+  std::string drive = std::string(1, static_cast<char>('A' + parts->drive)) + ":";
+  std::string before, full;
+  int rc = dos.GetCurrentDir(parts->drive, before);
+  if (rc == 0) {
+    rc = dos.ChangeDir(path);
+    if (rc == 0) {
+      rc = dos.GetCurrentDir(parts->drive, full);
+      dos.ChangeDir(before);
+    }
+  }
+  if (rc == 0) {
+    text = full;
+    return Check::Accept;
+  }
+  if (!dos.DriveExists(parts->drive)) {
+    Refused(drive + std::string(kNoDrive));
+  } else if (rc >= doserr::kCriticalFirst) {
+    Refused("Drive " + drive + std::string(kNotReady));
+  } else if (text[0] == '/' && !linuxPath && !OnSomeDrive(dos, text)) {
+    Refused(text + std::string(kOnNoDrive));
+  } else {
+    SearchRec rec;
+    bool listed = dos.FindFirst(path, attr::kDirectory | attr::kHidden | attr::kSystem | attr::kReadOnly, rec) == 0;
+    if (listed && !(rec.attr & attr::kDirectory))
+      Refused(shown + std::string(kIsAFile));
+    else if (listed)
+      Refused(shown + std::string(kCannotEnter));
+    else
+      Refused(shown + std::string(kNoSuchDirectory));
+  }
+  // A Linux path stays in the field to be mended; so do names that are no DOS names (with a beep).
+  if (text[0] == '/') return Check::EditAgain;
+  bool names = true;
+  for (const std::string& p : parts->parts)
+    if (p != "." && p != ".." && !IsValidDosName(p)) names = false;
   if (!names) {
     RefusalBeep(s_);
     return Check::EditAgain;
   }
-  if (path.size() == 3 && path[1] == ':' && path[2] == '\\') {
-    text = path;
-    return Check::Accept;
-  }
-  std::string before, full;
-  int drive = parts->drive;
-  bool found = false;
-  if (dos.GetCurrentDir(drive, before) == 0 && dos.ChangeDir(path) == 0) {
-    found = dos.GetCurrentDir(drive, full) == 0;
-    dos.ChangeDir(before);
-  }
-  if (!found) {
-    text.clear();
-    return Check::EditAgain;
-  }
-  text = full;
-  return Check::Accept;
+  text.clear();
+  return Check::EditAgain;
 }
 
 // Names that reach a command line or a rename are DOS names; the other kinds are the caller's to test.

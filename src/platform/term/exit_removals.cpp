@@ -1,0 +1,49 @@
+#include "platform/term/exit_removals.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstring>
+
+namespace pl {
+namespace {
+
+constexpr int kSlots = 16;
+
+struct Slot {
+  volatile sig_atomic_t used = 0;
+  char path[PATH_MAX];
+};
+Slot gSlots[kSlots];
+
+}  // namespace
+
+int AddExitRemoval(const std::string& hostPath) {
+  if (hostPath.size() >= PATH_MAX) return -1;
+  for (int i = 0; i < kSlots; ++i) {
+    if (gSlots[i].used) continue;
+    std::memcpy(gSlots[i].path, hostPath.c_str(), hostPath.size() + 1);
+    gSlots[i].used = 1;
+    return i;
+  }
+  return -1;
+}
+
+void DropExitRemoval(int slot) {
+  if (slot >= 0 && slot < kSlots) gSlots[slot].used = 0;
+}
+
+void RunExitRemovals() {
+  int saved = errno;
+  for (auto& slot : gSlots) {
+    if (!slot.used) continue;
+    unlink(slot.path);
+    slot.used = 0;
+  }
+  errno = saved;
+}
+
+}  // namespace pl
