@@ -405,6 +405,14 @@ constexpr CommandRow kCommandRows[] = {
 
 }  // namespace
 
+void ArchiveFromMenu(Session& s) {
+  Archive(s);
+}
+
+void UnarchiveFromMenu(Session& s) {
+  Unarchive(s);
+}
+
 Next Dispatch(Session& s, uint16_t code) {
   for (const CommandRow& row : kCommandRows) {
     if (row.code != code) continue;

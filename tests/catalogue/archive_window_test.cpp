@@ -761,7 +761,7 @@ TEST(ArchiveLimitCut, SaidOnceOverTheFirstPageOfTheArchive) {
   host.Keys("Enter");
   ASSERT_FALSE(RunProgram(host).ended);
   EXPECT_EQ(host.TextAt(9, 17, 41), "Only the first 100 members are read here:");
-  EXPECT_EQ(host.TextAt(10, 17, 46), "the aRchive file limit. Raise it in the Config");
+  EXPECT_EQ(host.TextAt(10, 17, 45), "the aRchive file limit. To raise it: press /,");
   EXPECT_EQ(host.TextAt(4, 11, 8), "M001.TXT");  // the first page is drawn behind the box
   EXPECT_EQ(host.session.archive.Count(), 100);
 

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -236,11 +237,19 @@ int Interpreter::Echo(const Command& command, int out) {
   return 0;
 }
 
+std::string ShellProgram(const char* shellVariable) {
+  // Only an absolute path to an executable file: a bare name or a relative path would be looked
+  // for in places (the current directory among them) that an unpacked file can reach.
+  std::string shell = shellVariable ? shellVariable : "";
+  struct stat st {};
+  if (shell.empty() || shell[0] != '/' || stat(shell.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+      access(shell.c_str(), X_OK) != 0)
+    return "/bin/sh";
+  return shell;
+}
+
 int Interpreter::RunShell() {
-  const char* shell = std::getenv("SHELL");
-  std::string program = shell && *shell ? shell : "/bin/sh";
-  // A bare name is looked for along the host PATH, as a login would.
-  if (program.find('/') == std::string::npos) program = tools::FindHostProgram(program).value_or("/bin/sh");
+  std::string program = ShellProgram(std::getenv("SHELL"));
   tools::ChildStart start;
   start.program = program;
   start.argv = {program};

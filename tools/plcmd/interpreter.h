@@ -28,7 +28,7 @@ class Interpreter {
   explicit Interpreter(tools::ToolDos& tool) : tool_(tool) {}
 
   int RunLine(std::string_view line) { return RunLine(line, 0); }
-  // The user's $SHELL (/bin/sh when unset), interactive, in the current directory.
+  // The user's shell (see ShellProgram), interactive, in the current directory.
   int RunShell();
 
  private:
@@ -49,5 +49,9 @@ class Interpreter {
 
   tools::ToolDos& tool_;
 };
+
+// The program an empty command line starts: $SHELL when it is an absolute path to an executable
+// file, else /bin/sh.
+std::string ShellProgram(const char* shellVariable);
 
 }  // namespace pl::plcmd
