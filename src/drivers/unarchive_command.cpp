@@ -69,6 +69,10 @@ void UntagForeignArchives(Session& s, uint8_t system) {
     if (!Suits(system, s.left.list[static_cast<size_t>(i - 1)].Extension())) tags.Untag(i);
 }
 
+ArchiveRequest UnarchiveRequest(Session& s) {
+  return s.archiveWindow.Open() ? MembersRequest(s, ArchiveWindowSystem(s)) : FilesRequest(s);
+}
+
 OpResult UnarchiveCommand(Session& s, ArchiveRequest request) {
   s.triggerEvent = kDecompress;
   InLeftDirectory inLeft(s);

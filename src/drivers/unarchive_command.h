@@ -16,6 +16,9 @@ namespace pl {
 // holds. The family chosen here serves this command only: HotSystem is not touched. RIGHT to be
 // read again when something was extracted, LEFT too when the builder says.
 OpResult UnarchiveCommand(Session& s, ArchiveRequest request);
+// The request UnArchive works on now: the archive window's tagged members while it is open (with the
+// family that reads the archive shown), else the tagged LEFT files with the family in use.
+ArchiveRequest UnarchiveRequest(Session& s);
 
 // Untags every tagged LEFT file whose extension `system` does not unpack: PKZIP keeps only ZIP, PAK
 // everything but ZIP, LHARC only LZH, the ARC families only ARC; 6 to 8 untag nothing.

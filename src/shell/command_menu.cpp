@@ -14,7 +14,7 @@
 #include "config/settings_file.h"
 #include "config/standalone_menus.h"
 #include "core/colours.h"
-#include "filetools/entry_dialog.h"
+#include "windows/entry_dialog.h"
 #include "filetools/file_search.h"
 #include "filetools/info_screens.h"
 #include "shell/command_table.h"

@@ -81,7 +81,7 @@ void Archive(Session& s, ArchiveMode mode) {
 void Unarchive(Session& s) {
   if (s.win.taggedCount == 0 && !CursorIsArchive(s)) return;
   TagCursorIfNoneTagged(s, true);
-  OpResult r = UnarchiveCommand(s, FilesRequest(s));
+  OpResult r = UnarchiveCommand(s, UnarchiveRequest(s));
   RemoveTemporaryTag(s);
   RelistAfter(s, r);
 }
@@ -406,7 +406,7 @@ constexpr CommandRow kCommandRows[] = {
 }  // namespace
 
 void ArchiveFromMenu(Session& s) {
-  Archive(s);
+  Archive(s, ArchiveMode::Tagged);
 }
 
 void UnarchiveFromMenu(Session& s) {

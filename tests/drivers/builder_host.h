@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "catalogue/archive_window.h"
+#include "drivers/unarchive_command.h"
 #include "core/file_entry.h"
 #include "drivers/archive_request.h"
 #include "core/session.h"
@@ -80,7 +80,7 @@ struct BuilderHost {
   // The request the shell row or the archive window would make now: the members tagged in the
   // archive window while it is open (with the family that reads it), else the LEFT tags in `mode`.
   ArchiveRequest Request() {
-    return s.archiveWindow.Open() ? MembersRequest(s, ArchiveWindowSystem(s)) : FilesRequest(s, mode);
+    return s.archiveWindow.Open() ? UnarchiveRequest(s) : FilesRequest(s, mode);
   }
 
   // What the row asks for: F9, Ctrl-F9 or Alt-S.
