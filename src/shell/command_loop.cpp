@@ -14,6 +14,7 @@
 #include "shell/directory_changes.h"
 #include "shell/help.h"
 #include "shell/launching.h"
+#include "shell/mouse_clicks.h"
 #include "shell/startup.h"
 #include "windows/decorations.h"
 #include "windows/display.h"
@@ -115,6 +116,8 @@ KeyCode MainScreenKey(KeyCode k) {
 // The keys the loop tests before it translates a key, in their order; then the translation and the
 // command table.
 Next HandleKey(Session& s, KeyCode k) {
+  if (k == key::kMouseLeft)
+    if (auto clicked = ClickInFileWindows(s)) return *clicked;
   k = MainScreenKey(k);
   bool left = s.win.active == Side::Left;
   if (k == key::kCtrlEnter) {

@@ -6,15 +6,14 @@
 
 #include <memory>
 
-#include "config/menu_tree.h"
 #include "config/limit_dialog.h"
 #include "config/masks_dialog.h"
+#include "config/menu_tree.h"
 #include "config/password_dialog.h"
 #include "config/path_defaults_dialog.h"
 #include "config/settings_file.h"
 #include "config/standalone_menus.h"
 #include "core/colours.h"
-#include "windows/entry_dialog.h"
 #include "filetools/file_search.h"
 #include "filetools/info_screens.h"
 #include "shell/command_table.h"
@@ -23,6 +22,7 @@
 #include "shell/window_switching.h"
 #include "windows/decorations.h"
 #include "windows/display.h"
+#include "windows/entry_dialog.h"
 #include "windows/sorting.h"
 #include "windows/status.h"
 #include "windows/tagging.h"
