@@ -12,9 +12,9 @@
 #include "drivers/archive_name.h"
 #include "drivers/option_menu.h"
 #include "drivers/program_runner.h"
-#include "filetools/entry_dialog.h"
 #include "platform/term/keys.h"
 #include "platform/text.h"
+#include "windows/entry_dialog.h"
 
 namespace pl {
 namespace {

@@ -8,16 +8,17 @@
 #include "core/notices.h"
 #include "drivers/archive_systems.h"
 #include "drivers/hot_archive.h"
-#include "filetools/entry_dialog.h"
 #include "shell/command_code.h"
 #include "shell/command_table.h"
 #include "shell/cursor_keys.h"
 #include "shell/directory_changes.h"
 #include "shell/help.h"
 #include "shell/launching.h"
+#include "shell/mouse_clicks.h"
 #include "shell/startup.h"
 #include "windows/decorations.h"
 #include "windows/display.h"
+#include "windows/entry_dialog.h"
 #include "windows/status.h"
 #include "windows/tagging.h"
 #include "windows/window_helpers.h"
@@ -116,6 +117,8 @@ KeyCode MainScreenKey(KeyCode k) {
 // The keys the loop tests before it translates a key, in their order; then the translation and the
 // command table.
 Next HandleKey(Session& s, KeyCode k) {
+  if (k == key::kMouseLeft)
+    if (auto clicked = ClickInFileWindows(s)) return *clicked;
   k = MainScreenKey(k);
   bool left = s.win.active == Side::Left;
   if (k == key::kCtrlEnter) {

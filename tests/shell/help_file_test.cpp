@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "filetools/entry_dialog.h"
+#include "windows/entry_dialog.h"
 #include "platform/ui/help_file.h"
 #include "platform/ui/help_viewer.h"
 #include "shell/help.h"

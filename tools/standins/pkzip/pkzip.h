@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/zip_central_directory.h"
 #include "standins/shared/standin.h"
 
 namespace pl::standin::pkzip {
@@ -20,18 +21,11 @@ namespace pl::standin::pkzip {
 // ---------------------------------------------------------------------------------------------
 // The ZIP directory as stored.
 
-struct ZipMember {
-  std::string name;  // the stored name, byte for byte
+// A central-directory entry as the formats library reads it, with its stored name (byte for byte)
+// and comment.
+struct ZipMember : ZipCentralEntry {
+  std::string name;
   std::string comment;
-  uint32_t crc = 0;
-  uint64_t packed = 0;
-  uint64_t unpacked = 0;
-  uint16_t method = 0;
-  uint16_t flags = 0;
-  uint16_t time = 0;  // DOS packed time and date
-  uint16_t date = 0;
-  uint16_t madeBy = 0;  // system (high byte) and version of the writer
-  uint32_t externalAttr = 0;
   bool Encrypted() const { return flags & 1; }
   bool IsDirectory() const { return !name.empty() && (name.back() == '/' || name.back() == '\\'); }
   // A Unix symbolic link: unzip would make the link, and a later member could be written through it.

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "common/tool_dos.h"
+#include "formats/member_name.h"
 #include "platform/dos/wildcard.h"
 
 namespace pl::standin {
@@ -128,11 +129,6 @@ struct MemberSelection {
 // (D:\OUT\A.TXT): only its last part counts. A delete refuses when `ambiguous` is not empty.
 MemberSelection SelectMembers(const std::vector<std::string>& requests,
                               const std::vector<std::string>& members);
-// Why nothing may be written under a stored member name, or nothing when it is safe: a blank, a
-// control character or a character outside the DOS set, an absolute path (leading '/' or '\', a
-// drive), a ".." part. The DOS set: letters, digits, ! # $ % & ' ( ) - @ ^ _ ` { } ~, with '.'
-// and the separators '/' and '\'.
-std::optional<std::string> UnsafeMemberName(std::string_view storedName);
 // The host path a member is written to below `targetDir`, or nothing when its name is unsafe.
 std::optional<std::string> MemberTargetPath(const std::string& targetDir, std::string_view storedName);
 

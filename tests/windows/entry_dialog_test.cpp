@@ -11,11 +11,11 @@
 #include <string>
 
 #include "core/archive_system.h"
-#include "filetools/entry_dialog.h"
 #include "platform/text.h"
 #include "support/file_fixtures.h"
 #include "support/golden.h"
 #include "support/run_program.h"
+#include "windows/entry_dialog.h"
 
 namespace pl {
 namespace {
