@@ -125,11 +125,13 @@ std::string MemberKey(std::string_view storedName);
 struct MemberSelection {
   std::vector<size_t> chosen;          // indices of the members picked, in archive order, each once
   std::vector<std::string> notFound;   // requests that matched no member
-  std::vector<std::string> ambiguous;  // plain names that matched more than one member
+  std::vector<std::string> ambiguous;  // plain names that matched more than one member (none: each
+                                       // name of the alias table is one member's)
 };
-// Picks the members `requests` name: a plain name by its MemberKey exactly, a name with wildcards
-// by DOS wildcard matching of the last part of each member's path. A request may carry a directory
-// (D:\OUT\A.TXT): only its last part counts. A delete refuses when `ambiguous` is not empty.
+// Picks the members `requests` name, by the member alias table the archive window shows (the file
+// part when it is a DOS name, else its alias; any case): a plain name picks exactly one member, a
+// name with wildcards every member whose name it matches. A request may carry a directory
+// (D:\OUT\A.TXT): only its last part counts.
 MemberSelection SelectMembers(const std::vector<std::string>& requests,
                               const std::vector<std::string>& members);
 // The host path a member is written to below `targetDir`, or nothing when its name is unsafe.
