@@ -157,12 +157,19 @@ class StagingDir {
   // paths: the directories are made in the staging directory (each part must be a DOS name) and
   // the path is kept in Names() with '/' between its upper-cased parts ("SUB/A.TXT").
   std::optional<std::string> AddPath(const std::string& hostFile, std::string_view dosPath, std::string& error);
+  // The same under a host name or a relative path of host names ("My Notes.txt", "sub/.env"), kept
+  // as it is, for the families that store host names (ZIP, LZH); a part that is empty, "." or "..",
+  // or a name the member-name rule refuses, is not staged.
+  std::optional<std::string> AddHostPath(const std::string& hostFile, std::string_view hostPath, std::string& error);
   const std::string& Path() const { return path_; }
   const std::vector<std::string>& Names() const { return names_; }
 
  private:
   explicit StagingDir(std::string path) : path_(std::move(path)) {}
   std::optional<std::string> Link(const std::string& hostFile, const std::string& name, std::string& error);
+  // Makes the directories of `parts` but the last below the staging directory, then the link.
+  std::optional<std::string> Place(const std::string& hostFile, const std::vector<std::string>& parts,
+                                   std::string& error);
   std::string path_;
   std::vector<std::string> names_;
 };
