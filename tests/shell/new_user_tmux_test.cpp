@@ -10,6 +10,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "support/tmux_session.h"
 
@@ -148,6 +149,41 @@ TEST_F(NewUserInTmux, AMouseClickMovesTheCursorToTheRowADoubleClickShowsThatFile
                              15s, &screen_))
       << screen_;
   EXPECT_EQ(screen_.find("xxxx"), std::string::npos) << screen_;
+}
+
+TEST_F(NewUserInTmux, EnterShowsFilesWhoseLinuxNamesHoldShellCharacters) {
+  // The lister gets each file's Linux path as one argument, never through a shell: a pager that
+  // writes down its arguments, one a line.
+  const char* const names[] = {"a;b.txt", "c|d.txt", "e>f.txt", "g$(h).txt", "i`j`.txt"};
+  for (const char* name : names) std::ofstream(dir_.path / name) << name;
+  fs::path log = dir_.path / ".pager.log", pager = dir_.path / ".pager";
+  std::ofstream(pager) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" << log.string() << "'; done\n";
+  fs::permissions(pager, fs::perms::owner_all);
+  Start(80, 25);
+  Type("PAGER='" + pager.string() + "' PL44_DRIVES='C=" + dir_.path.string() + ";D=" PL_BIN_DIR "' PATH=" PL_BIN_DIR
+       ":$PATH pl44");
+  ASSERT_TRUE(Waits("Total Files  =         25")) << screen_;
+  std::string expected;
+  for (const char* name : names) {
+    // The speed search puts the cursor on it (the aliases begin with the same letter; Home clears
+    // what was typed before), Enter shows it.
+    tmux_->SendKey("Home");
+    tmux_->SendText(std::string(1, name[0]));
+    tmux_->SendKey("Enter");
+    expected += "--\n" + (dir_.path / name).string() + "\n";
+    std::string got;
+    auto deadline = std::chrono::steady_clock::now() + 15s;
+    while (std::chrono::steady_clock::now() < deadline) {
+      std::ifstream in(log);
+      got.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+      if (got.size() >= expected.size()) break;
+      std::this_thread::sleep_for(50ms);
+    }
+    ASSERT_EQ(got, expected) << name << "\n" << tmux_->Capture();
+    // Back on the main screen before the next.
+    ASSERT_TRUE(Waits("Total Files  =         25")) << screen_;
+  }
+  LeaveWithAltX();
 }
 
 TEST_F(NewUserInTmux, ASmallerTerminalShowsTheWholeRequestAndAltXEnds) {
