@@ -85,4 +85,10 @@ int FakeExec::Execute(const std::string& program, const std::string& params) {
   return result;
 }
 
+int FakeExec::ExecuteForStatus(const std::string& program, const std::string& params, int& status) {
+  int rc = Execute(program, params);
+  status = statusOf ? statusOf(runs.back()) : exitStatus;
+  return rc;
+}
+
 }  // namespace pl::test

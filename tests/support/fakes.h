@@ -105,9 +105,13 @@ class FakeExec : public Exec {
  public:
   explicit FakeExec(Dos*& dos) : dos_(dos) {}
   int Execute(const std::string& program, const std::string& params) override;
+  // Records the run as Execute does; the status is `exitStatus`, or what `statusOf` says of it.
+  int ExecuteForStatus(const std::string& program, const std::string& params, int& status) override;
 
   std::vector<ExecRecord> runs;
   int result = 0;  // returned by every run
+  int exitStatus = 0;
+  std::function<int(const ExecRecord&)> statusOf;
   // The DOS path of the response file to record: the session's (the test host points this at it)
   // unless a test names another.
   std::string responseFilePath;
