@@ -615,7 +615,7 @@ TEST(PkzipMenus, ThePkunzipMenuIsWholeOnATerminalOf24Lines) {
   o.display.terminalLines = 24;
   BuilderHost b({"A.TXT", "DATA.ZIP"}, o);
   ASSERT_EQ(b.host.screen.Rows(), 24);
-  ASSERT_FALSE(RunsOut([&] { PkunzipUnarchive(b.s, b.s.left.Count()); }));
+  ASSERT_FALSE(RunsOut([&] { PkunzipUnarchive(b.s, b.Request()); }));
   EXPECT_EQ(b.host.TextAt(23, 28, 29), "│  1   Extraction order is N│");
   EXPECT_EQ(b.host.TextAt(24, 28, 29), "└───────────────────────────┘");
 }
