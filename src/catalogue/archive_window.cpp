@@ -19,6 +19,7 @@
 #include "drivers/archive_systems.h"
 #include "drivers/program_runner.h"
 #include "drivers/unarchive_command.h"
+#include "formats/member_name.h"
 #include "platform/text.h"
 #include "platform/ui/frames.h"
 #include "windows/sorting.h"
@@ -82,6 +83,7 @@ constexpr KeyAction kKeyActions[] = {
     {key::kAltX, Action::Exit},
     {0xE900, Action::Exit},
     {key::F(1), Action::Help},
+    {key::kAltH, Action::Help},
     {key::kUp, Action::Up},
     {key::kDown, Action::Down},
     {key::kPgUp, Action::PgUp},
@@ -116,16 +118,6 @@ Action ActionFor(KeyCode k) {
   for (const KeyAction& a : kKeyActions)
     if (a.key == k) return a.action;
   return IsJumpChar(CharOf(k)) ? Action::Jump : Action::None;
-}
-
-bool IsDosNameChar(char c) {
-  static constexpr std::string_view kMarks = "!#$%&'()-@^_{}~";
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-         kMarks.find(c) != std::string_view::npos;
-}
-
-bool IsSeparator(char c) {
-  return c == '\\' || c == '/';
 }
 
 // The first of PKUNPAK, ARCE, ARC and PAK found on the PATH: the families that read ARC archives.
@@ -209,6 +201,7 @@ class MemberWindow {
       DrawPage();
       DrawTotals();
       const KeyCode k = s_.platform.keyboard.ReadKey();
+      if (k == key::kMouseLeft && Clicked()) continue;
       if (Act(ActionFor(k), CharOf(k))) break;
     }
     totals_.Close();
@@ -228,6 +221,22 @@ class MemberWindow {
   }
 
   bool Tagged(int i) const { return t_.Tags()[static_cast<size_t>(i - 1)] != 0; }
+
+  // A left click acts on the row clicked: the cursor goes to that member, and a double click on the
+  // cursor's member views it (false: the button goes on as Enter). A click on no member does
+  // nothing. A mouse that reports no position leaves the button as Enter.
+  bool Clicked() {
+    const Keyboard& keyboard = s_.platform.keyboard;
+    MousePosition at = keyboard.LastMousePosition();
+    if (at == MousePosition{}) return false;
+    const int row = at.row - kMembersTop;
+    if (at.col < kMembersLeft || at.col > kMembersRight || row < 1 || row > rows_) return true;
+    const int i = top_ + row - 1;
+    if (i > count_) return true;
+    if (i == cursor_ && keyboard.LastMouseDoubleClick()) return false;
+    cursor_ = i;
+    return true;
+  }
 
   // Returns true when the key leaves the window.
   bool Act(Action action, uint8_t ch) {
@@ -572,20 +581,6 @@ class MemberWindow {
 };
 
 }  // namespace
-
-bool MemberNameUsable(std::string_view name) {
-  if (name.empty() || IsSeparator(name.front())) return false;
-  size_t partStart = 0;
-  for (size_t i = 0; i <= name.size(); ++i) {
-    if (i == name.size() || IsSeparator(name[i])) {
-      if (name.substr(partStart, i - partStart) == "..") return false;
-      partStart = i + 1;
-      continue;
-    }
-    if (name[i] != '.' && !IsDosNameChar(name[i])) return false;
-  }
-  return true;
-}
 
 uint8_t ArchiveWindowSystem(const Session& s) {
   const ArchiveWindowState& st = s.archiveWindow;

@@ -28,9 +28,4 @@ int ArchiveWindow(Session& s, std::string_view path, int firstMember, int count,
 // the archive's kind, else the family that does. 8 (no system) while HotSystem is 8.
 uint8_t ArchiveWindowSystem(const Session& s);
 
-// A member name that can be handed to an archiver: not empty; letters, digits, the DOS name
-// characters ! # $ % & ' ( ) - @ ^ _ { } ~, dots and path separators only; no part "..", no leading
-// separator. Members with other names are listed but cannot be tagged or viewed.
-bool MemberNameUsable(std::string_view name);
-
 }  // namespace pl

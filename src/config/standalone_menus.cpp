@@ -65,6 +65,7 @@ MenuColourSet MenuColoursInForce(Session& s) {
 }
 
 bool ChooseDefaultSystem(Session& s) {
+  HelpContextScope help(s.help.context, help_state::kDefaultSystemMenu);
   Menu menu(s.platform.screen, s.platform.keyboard, s.ui, {ending::kBackspace, ending::kAltX, ending::kPgDn});
   menu.Submenu(23, 9, 2, MenuOrientation::Vertical, kDoubleFrame, MenuColoursInForce(s),
                " Default ARChive System ");
@@ -91,6 +92,7 @@ bool ChooseDefaultSystem(Session& s) {
 }
 
 bool ChooseConversionTarget(Session& s) {
+  HelpContextScope help(s.help.context, help_state::kConvertToMenu);
   Menu menu(s.platform.screen, s.platform.keyboard, s.ui,
             {ending::kBackspace, 'K', 'k', ending::kAltX, ending::kPgDn});
   menu.Submenu(31, 5, 2, MenuOrientation::Vertical, kDoubleFrame, MenuColoursInForce(s), " Convert TO ");

@@ -11,6 +11,7 @@
 #include "core/config_record.h"
 #include "core/dir_window.h"
 #include "core/entry_dialog_state.h"
+#include "core/help_state.h"
 #include "core/loop_state.h"
 #include "core/notice_state.h"
 #include "core/runner_state.h"
@@ -81,6 +82,7 @@ struct Session {
   TreeState tree;
   EntryDialogState entryDialog;
   NoticeState notices;
+  HelpState help;
 
   // Alt-X and F1 for the windows of the subsystems, filled by the shell at start.
   ShellHooks shell;

@@ -48,7 +48,7 @@ OpResult ArcArchive(Session& s, int entryCount) {
   InLeftDirectory inLeft(s);
   const ArchiveName archive = SettleArchiveName(s);
   if (archive.cancelled) return {};
-  const CommandItem* item = ChooseCommand(s, " ARC Options ", kArcCompress);
+  const CommandItem* item = ChooseCommand(s, " ARC Options ", HelpMenu::ArcCompress, kArcCompress);
   if (!item) return {};
   return RunListCompress(s, archive, "ARC " + WithGPassword(s, item->command), entryCount,
                          item->key == kArcMove);
@@ -56,7 +56,7 @@ OpResult ArcArchive(Session& s, int entryCount) {
 
 OpResult ArcUnarchive(Session& s, int entryCount) {
   InLeftDirectory inLeft(s);
-  const CommandItem* item = ChooseCommand(s, " ARC Options ", kArcExtractItems);
+  const CommandItem* item = ChooseCommand(s, " ARC Options ", HelpMenu::ArcExtract, kArcExtractItems);
   if (!item) return {};
   std::string line = "ARC " + WithGPassword(s, item->command) + " ";
 
@@ -79,7 +79,7 @@ OpResult ArcaArchive(Session& s, int entryCount) {
   InLeftDirectory inLeft(s);
   const ArchiveName archive = SettleArchiveName(s);
   if (archive.cancelled) return {};
-  const CommandItem* item = ChooseCommand(s, " ARCA Options ", kArca);
+  const CommandItem* item = ChooseCommand(s, " ARCA Options ", HelpMenu::ArcaOptions, kArca);
   if (!item) return {};
   const bool move = item->key == kArcaMove;
 
@@ -98,7 +98,7 @@ OpResult ArcaArchive(Session& s, int entryCount) {
 
 OpResult ArceUnarchive(Session& s, int entryCount) {
   InLeftDirectory inLeft(s);
-  const CommandItem* item = ChooseCommand(s, " ARCE Options ", kArce);
+  const CommandItem* item = ChooseCommand(s, " ARCE Options ", HelpMenu::ArceOptions, kArce);
   if (!item) return {};
   s.runner.arceSwitch = std::string(item->command);
   if (s.archiveWindow.Open()) return RunWithMemberNames(s, "ARCE " + s.archiveWindow.archivePath, entryCount);

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "core/archive_system.h"
-#include "filetools/entry_dialog.h"
 #include "platform/text.h"
+#include "windows/entry_dialog.h"
 
 namespace pl {
 

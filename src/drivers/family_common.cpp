@@ -41,10 +41,11 @@ bool AskDeleteAll(Session& s, std::string_view name) {
 
 }  // namespace
 
-const CommandItem* ChooseCommand(Session& s, std::string_view header, std::span<const CommandItem> items,
+const CommandItem* ChooseCommand(Session& s, std::string_view header, HelpMenu help, std::span<const CommandItem> items,
                                  const CommandMenuPlace& place) {
   OptionMenuLayout layout;
   layout.header = std::string(header);
+  layout.help = help;
   layout.col = place.col;
   layout.row = place.row;
   layout.endings = place.endings;

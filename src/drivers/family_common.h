@@ -32,7 +32,7 @@ struct CommandMenuPlace {
 };
 
 // Shows the option menu once; the item chosen, or nullptr when the menu ended without a choice.
-const CommandItem* ChooseCommand(Session& s, std::string_view header, std::span<const CommandItem> items,
+const CommandItem* ChooseCommand(Session& s, std::string_view header, HelpMenu help, std::span<const CommandItem> items,
                                  const CommandMenuPlace& place = {});
 
 // ARC and PKPAK/PKUNPAK take the password right behind a switch or command letters, after a "g":

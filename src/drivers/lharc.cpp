@@ -54,8 +54,9 @@ const LharcRow* RowOf(const std::vector<LharcRow>& rows, int key) {
   return nullptr;
 }
 
-OptionMenuLayout LharcMenu(const std::vector<LharcRow>& rows) {
+OptionMenuLayout LharcMenu(const std::vector<LharcRow>& rows, HelpMenu help) {
   OptionMenuLayout layout;
+  layout.help = help;
   layout.header = " LHARC Options ";
   layout.col = 28;
   layout.row = 7;
@@ -65,7 +66,7 @@ OptionMenuLayout LharcMenu(const std::vector<LharcRow>& rows) {
 
 // The row chosen, or nullptr after Esc or PgDn; 1.13 Update flips and keeps the menu open.
 const LharcRow* ChooseCompressCommand(Session& s) {
-  OptionMenuLayout layout = LharcMenu(kCompressRows);
+  OptionMenuLayout layout = LharcMenu(kCompressRows, HelpMenu::LharcCompress);
   layout.text = [&s](int key) -> std::optional<std::string> {
     if (key != kTimeDate) return std::nullopt;
     return ToggleText(s.config.Get(cfg::kLharcUpdate113), " t  1.13 Update is  ON ", " t  1.13 Update is OFF ");
@@ -79,7 +80,7 @@ const LharcRow* ChooseCompressCommand(Session& s) {
 }
 
 const LharcRow* ChooseExtractCommand(Session& s) {
-  return RowOf(kExtractRows, RunOptionMenu(s, LharcMenu(kExtractRows)));
+  return RowOf(kExtractRows, RunOptionMenu(s, LharcMenu(kExtractRows, HelpMenu::LharcExtract)));
 }
 
 // --- the extract side ---

@@ -16,6 +16,7 @@ namespace {
 }  // namespace
 
 int RunOptionMenu(Session& s, const OptionMenuLayout& layout) {
+  HelpContextScope help(s.help.context, layout.help);
   std::vector<int> endingKeys{ending::kAltX};
   if (layout.endings.pgDn) endingKeys.push_back(ending::kPgDn);
   if (layout.endings.backspace) endingKeys.push_back(ending::kBackspace);

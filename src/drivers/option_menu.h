@@ -56,6 +56,8 @@ struct OptionMenuLayout {
   // Opened from another option menu: Alt-X closes it as Esc does.
   bool subMenu = false;
   OptionEndings endings;
+  // Which menu this is for the context help (two menus share a header).
+  HelpMenu help = HelpMenu::None;
 };
 
 // The screen row of every option menu's help line.

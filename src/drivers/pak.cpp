@@ -49,8 +49,9 @@ const std::vector<PakRow> kUnpakRows = {
     {{kPathRestore, "p   Path Restore = OFF", 1, "Unpack and restore files to original PATHs"}, ""},
 };
 
-OptionMenuLayout PakMenu(std::string header, const std::vector<PakRow>& rows) {
+OptionMenuLayout PakMenu(std::string header, HelpMenu help, const std::vector<PakRow>& rows) {
   OptionMenuLayout layout;
+  layout.help = help;
   layout.header = std::move(header);
   layout.col = 28;
   layout.row = 7;
@@ -67,7 +68,7 @@ const PakRow* RunPakMenu(Session& s, OptionMenuLayout layout, const std::vector<
 }
 
 const PakRow* ChoosePakCommand(Session& s) {
-  OptionMenuLayout layout = PakMenu(" PAK Options ", kPakRows);
+  OptionMenuLayout layout = PakMenu(" PAK Options ", HelpMenu::PakOptions, kPakRows);
   layout.endings.backspace = true;
   layout.text = [&s](int key) -> std::optional<std::string> {
     if (key == kRemarks)
@@ -87,7 +88,7 @@ const PakRow* ChoosePakCommand(Session& s) {
 }
 
 const PakRow* ChooseUnpakCommand(Session& s) {
-  OptionMenuLayout layout = PakMenu(" UNPAK Options ", kUnpakRows);
+  OptionMenuLayout layout = PakMenu(" UNPAK Options ", HelpMenu::UnpakOptions, kUnpakRows);
   // PgDn carries out the highlighted item here, where every other option menu takes it as Esc.
   layout.endings.pgDnChooses = true;
   layout.text = [&s](int key) -> std::optional<std::string> {

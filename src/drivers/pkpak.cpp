@@ -48,7 +48,7 @@ OpResult PkpakArchive(Session& s, int entryCount) {
   InLeftDirectory inLeft(s);
   const ArchiveName archive = SettleArchiveName(s);
   if (archive.cancelled) return {};
-  const CommandItem* item = ChooseCommand(s, " PKPAK Options ", kPkpak, MenuPlace());
+  const CommandItem* item = ChooseCommand(s, " PKPAK Options ", HelpMenu::PkpakOptions, kPkpak, MenuPlace());
   if (!item) return {};
   return RunListCompress(s, archive, "PKPAK " + WithGPassword(s, item->command), entryCount,
                          item->key == kMove);
@@ -56,7 +56,7 @@ OpResult PkpakArchive(Session& s, int entryCount) {
 
 OpResult PkunpakUnarchive(Session& s, int entryCount) {
   InLeftDirectory inLeft(s);
-  const CommandItem* item = ChooseCommand(s, " PKUNPAK Options ", kPkunpak, MenuPlace());
+  const CommandItem* item = ChooseCommand(s, " PKUNPAK Options ", HelpMenu::PkunpakOptions, kPkunpak, MenuPlace());
   if (!item) return {};
   const std::string sw = WithGPassword(s, item->command);
 

@@ -12,9 +12,9 @@
 #include "drivers/archive_name.h"
 #include "drivers/option_menu.h"
 #include "drivers/program_runner.h"
-#include "filetools/entry_dialog.h"
 #include "platform/term/keys.h"
 #include "platform/text.h"
+#include "windows/entry_dialog.h"
 
 namespace pl {
 namespace {
@@ -121,6 +121,7 @@ void EnterZipDate(Session& s) {
 void RunOtherMenu(Session& s) {
   OptionMenuLayout layout;
   layout.header = " OTHER Options ";
+  layout.help = HelpMenu::OtherOptions;
   layout.col = 25;
   layout.row = 4;
   layout.subMenu = true;
@@ -152,6 +153,7 @@ void RunOtherMenu(Session& s) {
 int RunPkzipMenu(Session& s) {
   OptionMenuLayout layout;
   layout.header = " PKZIP Options ";
+  layout.help = HelpMenu::PkzipOptions;
   layout.col = 26;
   layout.row = 7;
   layout.items = kPkzipItems;
@@ -289,9 +291,10 @@ const std::vector<OrderRow> kOrderRows = {
 };
 
 template <class Row>
-OptionMenuLayout SubMenuOf(std::string header, const std::vector<Row>& rows) {
+OptionMenuLayout SubMenuOf(std::string header, HelpMenu help, const std::vector<Row>& rows) {
   OptionMenuLayout layout;
   layout.header = std::move(header);
+  layout.help = help;
   layout.col = 40;
   layout.row = 4;
   layout.subMenu = true;
@@ -301,14 +304,14 @@ OptionMenuLayout SubMenuOf(std::string header, const std::vector<Row>& rows) {
 
 // The listing switch chosen in the Tech View menu; empty after Esc.
 std::string RunTechViewMenu(Session& s) {
-  int key = RunOptionMenu(s, SubMenuOf(" PKUNZIP Tech View ", kTechRows));
+  int key = RunOptionMenu(s, SubMenuOf(" PKUNZIP Tech View ", HelpMenu::TechView, kTechRows));
   for (const TechRow& r : kTechRows)
     if (r.item.key == key) return std::string(r.listing);
   return {};
 }
 
 void RunExtractionOrderMenu(Session& s) {
-  int key = RunOptionMenu(s, SubMenuOf(" File Extraction Order ", kOrderRows));
+  int key = RunOptionMenu(s, SubMenuOf(" File Extraction Order ", HelpMenu::ExtractionOrder, kOrderRows));
   for (const OrderRow& r : kOrderRows)
     if (r.item.key == key) s.config.Set(cfg::kExtractionOrder, static_cast<uint8_t>(r.letter));
 }
@@ -323,6 +326,7 @@ UnzipChoice RunPkunzipMenu(Session& s) {
   UnzipChoice c;  // Mask Attributes is off each time the menu opens
   OptionMenuLayout layout;
   layout.header = " PKUNZIP Options ";
+  layout.help = HelpMenu::PkunzipOptions;
   layout.col = 28;
   layout.row = 7;
   for (const UnzipRow& r : kUnzipRows) layout.items.push_back(r.item);

@@ -154,6 +154,12 @@ int RunProgram(Session& s, std::string_view commandLine, bool throughInterpreter
   return s.platform.exec.Execute(program, params);
 }
 
+int RunProgramForStatus(Session& s, std::string_view commandLine, int& status) {
+  std::string program = s.platform.dos.GetEnv("COMSPEC");
+  std::string params = std::string(kInterpreterSwitch) + std::string(commandLine);
+  return s.platform.exec.ExecuteForStatus(program, params, status);
+}
+
 void EnterDosScreen(Session& s) {
   RunnerState& r = s.runner;
   if (r.dosScreenDepth++ > 0) return;

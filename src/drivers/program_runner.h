@@ -28,6 +28,9 @@ std::string ResponseFilePath(std::string_view startDir);
 // program, the rest (blank included) its parameters. Returns 0 when the program was started, else the
 // DOS error (2 not found, 5 access denied, 8 not started). The program's own exit code is never read.
 int RunProgram(Session& s, std::string_view commandLine, bool throughInterpreter = true);
+// Through the interpreter, as RunProgram, for the one program whose exit status is its answer (the
+// virus scanner, passed on by the interpreter): the status in `status`, -1 when it is not known.
+int RunProgramForStatus(Session& s, std::string_view commandLine, int& status);
 
 // A window's directory as a target and as the directory to change to: drive and directory, a
 // backslash only at a root.

@@ -40,6 +40,7 @@ constexpr std::string_view kCopiedWord = "Copied ";
 constexpr std::string_view kMovedWord = "Moved ";
 constexpr std::string_view kDeletedWord = "Deleted ";
 constexpr std::string_view kFilesDoneText = " files...any key continues";
+constexpr std::string_view kGoneText = "Gone since listed, skipped: ";
 constexpr std::string_view kIoErrorText = " Disk/File I/O ERROR! ";
 constexpr std::string_view kOverwriteText = "Overwrite ";
 
@@ -100,6 +101,7 @@ struct Operation {
   size_t bufferSize = 0;
   Slot slot;
   int done = 0;
+  std::vector<std::string> gone;  // sources no longer there when their turn came
   bool error = false;
   bool errorShown = false;  // its message was shown where it happened
   int lastResult = 0;       // the DOS result of the call that failed
@@ -234,6 +236,12 @@ void CopyOneFile(Operation& op, const FileEntry& e, const std::string& name, boo
     op.Fail(0, true);
     return;
   }
+  // A file that went since the list was read is named at the end and skipped; the rest go on.
+  if (rc == doserr::kFileNotFound) {
+    op.gone.push_back(name);
+    op.slot.Advance();
+    return;
+  }
   if (rc) {
     op.Fail(rc, false);
     return;
@@ -300,7 +308,20 @@ End RunThroughTagged(Operation& op) {
   return End::Finished;
 }
 
+// The files that were no longer there, named on the closing row before the count.
+void ShowGoneFiles(Operation& op) {
+  if (op.gone.empty()) return;
+  std::string text(kGoneText);
+  for (size_t i = 0; i < op.gone.size(); ++i) text += (i ? ", " : "") + op.gone[i];
+  int width = op.window.Inside().Width() - 2;
+  if (static_cast<int>(text.size()) > width) text = text.substr(0, static_cast<size_t>(width - 2)) + "..";
+  op.Write(text, op.ClosingRow(), 2);
+  WaitKey(op.s, op.Beeps());
+  op.Write(std::string(static_cast<size_t>(width), ' '), op.ClosingRow(), 2);
+}
+
 void ShowClosingText(Operation& op) {
+  ShowGoneFiles(op);
   std::string_view word = op.mode == Mode::Delete ? kDeletedWord : op.mode == Mode::Move ? kMovedWord : kCopiedWord;
   op.Write(std::string(word) + std::to_string(op.done) + std::string(kFilesDoneText), op.ClosingRow(), 2);
   WaitKey(op.s, false);
@@ -358,19 +379,19 @@ bool SameDirectoryOnHost(Session& s) {
   return s.platform.dos.SameFile(DirectoryOf(s.left.Path()), DirectoryOf(s.right.Path()));
 }
 
-void CopyMoveDelete(Session& s, const std::string& sourcePath, const std::string& destPath, int count,
-                    bool move, bool erase) {
-  CopyMoveDelete(s, sourcePath, destPath, count, move, erase, kLargestFreeBlock);
+OpResult CopyMoveDelete(Session& s, const std::string& sourcePath, const std::string& destPath, int count,
+                        bool move, bool erase) {
+  return CopyMoveDelete(s, sourcePath, destPath, count, move, erase, kLargestFreeBlock);
 }
 
-void CopyMoveDelete(Session& s, const std::string& sourcePath, const std::string& destPath, int count,
-                    bool move, bool erase, int64_t largestFreeBlock) {
+OpResult CopyMoveDelete(Session& s, const std::string& sourcePath, const std::string& destPath, int count,
+                        bool move, bool erase, int64_t largestFreeBlock) {
   Mode mode = erase ? Mode::Delete : move ? Mode::Move : Mode::Copy;
   Screen& screen = s.platform.screen;
   int bottom = CopyDialogBottom(s.win.taggedCount, screen.Rows());
   std::string_view title = mode == Mode::Delete ? kDeleteTitle : mode == Mode::Move ? kMoveTitle : kCopyTitle;
   FramedWindow window(screen, DialogFrame(s, {kDialogLeft, kDialogTop, kDialogRight, bottom}, std::string(title)));
-  if (!window.Open()) return;
+  if (!window.Open()) return {};
   Operation op(s, mode, window, bottom, count, DirectoryOf(destPath));
   // A device fault of an earlier command is none of this one's.
   s.platform.dos.TakeCriticalError();
@@ -381,7 +402,7 @@ void CopyMoveDelete(Session& s, const std::string& sourcePath, const std::string
     op.Write(kNoBufferText, 2, 2);
     WaitKey(s, op.Beeps());
     window.Close();
-    return;
+    return {};
   }
   op.bufferSize = static_cast<size_t>(size);
   window.Clear();
@@ -401,6 +422,10 @@ void CopyMoveDelete(Session& s, const std::string& sourcePath, const std::string
   if (op.from >= 0) s.platform.dos.CloseDirectory(op.from);
   op.buffer.reset();
   window.Close();
+  // A list that named files no longer there is read again.
+  OpResult result;
+  result.rereadLeft = !op.gone.empty();
+  return result;
 }
 
 }  // namespace pl

@@ -4,19 +4,20 @@
 #include <cstdint>
 #include <string>
 
+#include "core/op_result.h"
 #include "core/session.h"
 
 namespace pl {
 
 // Alt-C, Alt-M, Del: the tagged LEFT files copied or moved to the destination, or deleted, in a
-// dialog that shows their names, asks once, and marks each file as it is done. The loop reads both
-// windows again afterwards.
-void CopyMoveDelete(Session& s, const std::string& sourcePath, const std::string& destPath, int count,
-                    bool move, bool erase);
+// dialog that shows their names, asks once, and marks each file as it is done. A file that went
+// since the list was read is skipped and named; the LEFT window is then to be read again.
+OpResult CopyMoveDelete(Session& s, const std::string& sourcePath, const std::string& destPath, int count,
+                        bool move, bool erase);
 // The same with the largest free block of the heap given, from which the copy buffer is taken; the
 // form above takes the figure the program shows wherever free memory appears.
-void CopyMoveDelete(Session& s, const std::string& sourcePath, const std::string& destPath, int count,
-                    bool move, bool erase, int64_t largestFreeBlock);
+OpResult CopyMoveDelete(Session& s, const std::string& sourcePath, const std::string& destPath, int count,
+                        bool move, bool erase, int64_t largestFreeBlock);
 
 // The LEFT and RIGHT windows show one host directory (one device and inode), whatever their DOS
 // paths say: C: may be the home directory and Z:\HOME\ANN the same place, or a link may join them.

@@ -362,7 +362,7 @@ void FileSearch(Session& s) {
   char answer = 0;
   while (answer != 'Y' && answer != 'N' && answer != 0x1B) {
     const KeyCode k = s.platform.keyboard.ReadKey();
-    if (k == key::F(1) && s.shell.showHelp) s.shell.showHelp(s, kFileSearchTopic);
+    if (IsHelpKey(k) && s.shell.showHelp) s.shell.showHelp(s, kFileSearchTopic);
     answer = k == key::kEsc ? 0x1B : UpperChar(static_cast<char>(CharOf(k)));
   }
   Line(s, kQuestionRow, 2, "");

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace pl {
 
@@ -28,6 +29,17 @@ constexpr void PutLe16(uint8_t* p, uint16_t v) {
 constexpr void PutLe32(uint8_t* p, uint32_t v) {
   PutLe16(p, static_cast<uint16_t>(v));
   PutLe16(p + 2, static_cast<uint16_t>(v >> 16));
+}
+
+// The same fields appended to a record being built.
+inline void AppendLe16(std::vector<uint8_t>& out, uint16_t v) {
+  out.push_back(static_cast<uint8_t>(v));
+  out.push_back(static_cast<uint8_t>(v >> 8));
+}
+
+inline void AppendLe32(std::vector<uint8_t>& out, uint32_t v) {
+  AppendLe16(out, static_cast<uint16_t>(v));
+  AppendLe16(out, static_cast<uint16_t>(v >> 16));
 }
 
 }  // namespace pl

@@ -27,7 +27,8 @@ constexpr int64_t kMaxOffset = int64_t{1} << 48;
 
 }  // namespace
 
-std::optional<ZipCentralReader> ZipCentralReader::Open(ByteSource& file, int64_t archiveStart) {
+std::optional<ZipCentralReader> ZipCentralReader::Open(ByteSource& file, int64_t archiveStart, bool* endFound) {
+  if (endFound) *endFound = false;
   const int64_t size = file.Size();
   if (size < static_cast<int64_t>(kEndSize)) return std::nullopt;
   const int64_t tailStart = std::max<int64_t>(0, size - static_cast<int64_t>(kEndSize + kMaxComment));
@@ -39,6 +40,8 @@ std::optional<ZipCentralReader> ZipCentralReader::Open(ByteSource& file, int64_t
     const uint8_t* e = &tail[i];
     if (Le32(e) != kEndSignature) continue;
     ++candidates;
+    // An end record whose comment runs to the file's end or stops short of it: the file is a ZIP.
+    if (endFound && i + kEndSize + Le16(e + 20) <= tail.size()) *endFound = true;
     const int64_t at = tailStart + static_cast<int64_t>(i);
     uint64_t stated = Le16(e + 10);
     uint64_t cdSize = Le32(e + 12);
@@ -81,13 +84,23 @@ std::optional<ZipCentralReader> ZipCentralReader::Open(ByteSource& file, int64_t
       uint8_t sig[4];
       if (cdSize < 4 || !ReadExact(file, cdStart, sig, 4) || Le32(sig) != kCentralSignature) continue;
     }
+    // The comment runs to the end of the file at most.
+    const uint16_t commentLength = static_cast<uint16_t>(
+        std::min<int64_t>(Le16(e + 20), size - at - static_cast<int64_t>(kEndSize)));
     return ZipCentralReader(file, cdStart, recordsEnd, stated, exactCount,
-                            cdStart - static_cast<int64_t>(cdOffset));
+                            cdStart - static_cast<int64_t>(cdOffset), at + static_cast<int64_t>(kEndSize),
+                            commentLength);
   }
   return std::nullopt;
 }
 
-bool ZipCentralReader::Next(ZipCentralEntry& entry, std::string* name) {
+std::string ZipCentralReader::Comment() const {
+  std::string comment(commentLength_, '\0');
+  if (!ReadExact(*file_, commentAt_, reinterpret_cast<uint8_t*>(comment.data()), comment.size())) return {};
+  return comment;
+}
+
+bool ZipCentralReader::Next(ZipCentralEntry& entry, std::string* name, std::string* comment) {
   if (broken_ || pos_ >= end_) return false;
   const int64_t left = end_ - pos_;
   uint8_t h[kCentralSize];
@@ -117,6 +130,11 @@ bool ZipCentralReader::Next(ZipCentralEntry& entry, std::string* name) {
   entry.method = Le16(h + 10);
   entry.time = Le16(h + 12);
   entry.date = Le16(h + 14);
+  entry.madeBy = Le16(h + 4);
+  entry.versionNeeded = Le16(h + 6);
+  entry.flags = Le16(h + 8);
+  entry.internalAttr = Le16(h + 36);
+  entry.externalAttr = Le32(h + 38);
 
   // ZIP64 extra field: the 64-bit values of the fields stored as FFFFFFFFh, in this order.
   if (m && (entry.unpacked == 0xFFFFFFFF || entry.packed == 0xFFFFFFFF || entry.localOffset == 0xFFFFFFFF)) {
@@ -150,6 +168,14 @@ bool ZipCentralReader::Next(ZipCentralEntry& entry, std::string* name) {
     name->resize(n);
     if (n && !ReadExact(*file_, pos_ + static_cast<int64_t>(kCentralSize),
                         reinterpret_cast<uint8_t*>(name->data()), n)) {
+      broken_ = true;
+      return false;
+    }
+  }
+  if (comment) {
+    comment->resize(k);
+    if (k && !ReadExact(*file_, pos_ + static_cast<int64_t>(kCentralSize + n + m),
+                        reinterpret_cast<uint8_t*>(comment->data()), k)) {
       broken_ = true;
       return false;
     }

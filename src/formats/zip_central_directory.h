@@ -14,15 +14,20 @@
 
 namespace pl {
 
-// One entry, with the ZIP64 extra field applied.
+// One entry as stored, with the ZIP64 extra field applied.
 struct ZipCentralEntry {
   int64_t localOffset = 0;  // as stored: from the archive's start, or from the file's when adjusted
   uint64_t packed = 0;
   uint64_t unpacked = 0;
   uint32_t crc = 0;
   uint16_t method = 0;
-  uint16_t time = 0;
+  uint16_t time = 0;  // DOS packed time and date
   uint16_t date = 0;
+  uint16_t flags = 0;         // bit 0: encrypted; bit 3: sizes in a data descriptor; bit 11: UTF-8 name
+  uint16_t madeBy = 0;        // system (high byte) and version of the writer
+  uint16_t versionNeeded = 0;
+  uint16_t internalAttr = 0;  // bit 0: a text file
+  uint32_t externalAttr = 0;  // DOS attributes in the low byte; Unix mode in the high half (system 3)
 };
 
 // Reads the entries one after the other, as they are stored.
@@ -34,11 +39,17 @@ class ZipCentralReader {
   // and begins with an entry.
   // `archiveStart`: where the archive proper is known to begin (for a ZIP64 end record stated
   // from there); 0 when it is not known.
-  static std::optional<ZipCentralReader> Open(ByteSource& file, int64_t archiveStart = 0);
+  // `endFound`, when given, tells whether an end record was found at all (a file that is no ZIP)
+  // when there is nothing.
+  static std::optional<ZipCentralReader> Open(ByteSource& file, int64_t archiveStart = 0,
+                                              bool* endFound = nullptr);
 
-  // The next entry and, when `name` is given, its stored name. False at the directory's end and
+  // The next entry and, when given, its stored name and comment. False at the directory's end and
   // at an entry that is not whole or lacks its signature.
-  bool Next(ZipCentralEntry& entry, std::string* name = nullptr);
+  bool Next(ZipCentralEntry& entry, std::string* name = nullptr, std::string* comment = nullptr);
+
+  // The archive's comment, from the end record.
+  std::string Comment() const;
 
   // After Next returned false: the directory ended where it says and held the number of entries
   // the end records state. Then it is the member list.
@@ -50,8 +61,9 @@ class ZipCentralReader {
 
  private:
   ZipCentralReader(ByteSource& file, int64_t start, int64_t end, uint64_t stated, bool exactCount,
-                   int64_t bias)
-      : file_(&file), pos_(start), end_(end), stated_(stated), exactCount_(exactCount), bias_(bias) {}
+                   int64_t bias, int64_t commentAt, uint16_t commentLength)
+      : file_(&file), pos_(start), end_(end), stated_(stated), exactCount_(exactCount), bias_(bias),
+        commentAt_(commentAt), commentLength_(commentLength) {}
   bool CountAgrees() const;
 
   ByteSource* file_;
@@ -60,6 +72,8 @@ class ZipCentralReader {
   uint64_t stated_;  // entries the end records state
   bool exactCount_;  // stated in 64 bits; else only the low 16 bits of a larger count may be kept
   int64_t bias_;
+  int64_t commentAt_;
+  uint16_t commentLength_;
   uint64_t read_ = 0;
   bool broken_ = false;
   std::vector<uint8_t> extra_;

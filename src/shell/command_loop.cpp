@@ -8,16 +8,17 @@
 #include "core/notices.h"
 #include "drivers/archive_systems.h"
 #include "drivers/hot_archive.h"
-#include "filetools/entry_dialog.h"
 #include "shell/command_code.h"
 #include "shell/command_table.h"
 #include "shell/cursor_keys.h"
 #include "shell/directory_changes.h"
 #include "shell/help.h"
 #include "shell/launching.h"
+#include "shell/mouse_clicks.h"
 #include "shell/startup.h"
 #include "windows/decorations.h"
 #include "windows/display.h"
+#include "windows/entry_dialog.h"
 #include "windows/status.h"
 #include "windows/tagging.h"
 #include "windows/window_helpers.h"
@@ -96,15 +97,29 @@ std::optional<Next> InnerPass(Session& s) {
 }
 
 // The key of a pass: first what start-up or a directory read had to say, over the screen that is
-// now drawn; then the key, with the clock kept to the minute while it is awaited.
-KeyCode AwaitKey(Session& s) {
+// now drawn; then the key, with the clock kept to the minute while it is awaited. Nothing when the
+// terminal was resized to another number of lines meanwhile: the screen is then laid out for them.
+std::optional<KeyCode> AwaitKey(Session& s) {
   ShowQueuedNotices(s);
-  return ReadKeyShowingClock(s);
+  if (auto k = ReadKeyShowingClock(s)) return k;
+  LayOutScreen(s, ScreenLinesWanted(s));
+  return std::nullopt;
+}
+
+// The second bindings of the main screen, for keys a terminal may keep for itself: Alt-1 to Alt-4
+// stand for Alt-F1 to Alt-F4 (the Linux console and desktops take those), Alt-H for F1.
+KeyCode MainScreenKey(KeyCode k) {
+  if (k >= 0x7800 && k <= 0x7B00 && CharOf(k) == 0) return key::AltF(ScanOf(k) - 0x78 + 1);
+  if (k == key::kAltH) return key::F(1);
+  return k;
 }
 
 // The keys the loop tests before it translates a key, in their order; then the translation and the
 // command table.
 Next HandleKey(Session& s, KeyCode k) {
+  if (k == key::kMouseLeft)
+    if (auto clicked = ClickInFileWindows(s)) return *clicked;
+  k = MainScreenKey(k);
   bool left = s.win.active == Side::Left;
   if (k == key::kCtrlEnter) {
     if (CursorExtensionIs(s, {"COM", "EXE", "BAT"})) {
@@ -182,7 +197,8 @@ void CommandLoop(Session& s, int initialLeftCursor, int /*rightCount: the RIGHT 
         continue;
       }
     }
-    next = HandleKey(s, AwaitKey(s));
+    auto k = AwaitKey(s);
+    next = k ? HandleKey(s, *k) : Next::Outer;
   }
 }
 

@@ -19,7 +19,6 @@
 #include "drivers/unarchive_command.h"
 #include "filetools/copy_move_delete.h"
 #include "filetools/directory_tree.h"
-#include "filetools/entry_dialog.h"
 #include "filetools/file_search.h"
 #include "filetools/info_screens.h"
 #include "platform/dos/dos.h"
@@ -32,6 +31,7 @@
 #include "shell/window_switching.h"
 #include "windows/decorations.h"
 #include "windows/display.h"
+#include "windows/entry_dialog.h"
 #include "windows/status.h"
 #include "windows/tagged_only_view.h"
 #include "windows/tagging.h"
@@ -58,9 +58,9 @@ void CopyOrMove(Session& s, bool move) {
     return;
   }
   TagCursorIfNoneTagged(s, false);
-  CopyMoveDelete(s, s.left.Path(), s.right.Path(), s.left.Count(), move, false);
+  OpResult r = CopyMoveDelete(s, s.left.Path(), s.right.Path(), s.left.Count(), move, false);
   ShowWindow(s, Side::Right, true);
-  ShowWindow(s, Side::Left, move || SameDirectory(s));
+  ShowWindow(s, Side::Left, move || SameDirectory(s) || r.rereadLeft);
   if (move) UntagAll(s);
   MarkInactiveRow(s);
   s.win.cursor = s.left.rememberedCursor;
@@ -403,6 +403,14 @@ constexpr CommandRow kCommandRows[] = {
 };
 
 }  // namespace
+
+void ArchiveFromMenu(Session& s) {
+  Archive(s);
+}
+
+void UnarchiveFromMenu(Session& s) {
+  Unarchive(s);
+}
 
 Next Dispatch(Session& s, uint16_t code) {
   for (const CommandRow& row : kCommandRows) {

@@ -6,13 +6,13 @@
 
 #include "config/drive_dialog.h"
 #include "filetools/directory_tree.h"
-#include "filetools/entry_dialog.h"
 #include "platform/dos/dos_path.h"
 #include "platform/text.h"
 #include "windows/decorations.h"
 #include "windows/display.h"
-#include "windows/window_helpers.h"
+#include "windows/entry_dialog.h"
 #include "windows/tagging.h"
+#include "windows/window_helpers.h"
 
 namespace pl {
 namespace {
@@ -129,7 +129,15 @@ Next ApplyTypedDirectory(Session& s, const std::string& typed) {
   s.win.cursorRow = 1;
   w.rememberedCursor = w.rememberedRow = 1;
   s.left.rememberedCursor = s.left.rememberedRow = 1;
-  ShowWindow(s, w.side(), true);
+  if (w.side() == Side::Right) {
+    // The LEFT window lost its tags and its cursor went back to the top: drawn again, so that no
+    // old mark of its cursor or of a tag stays, then the RIGHT window read anew and still current.
+    ShowWindow(s, Side::Left, false);
+    ShowWindow(s, Side::Right, true);
+    MarkInactiveRow(s);
+  } else {
+    ShowWindow(s, w.side(), true);
+  }
   return Next::Outer;
 }
 

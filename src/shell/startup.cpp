@@ -18,7 +18,9 @@
 #include "drivers/program_runner.h"
 #include "shell/command_loop.h"
 #include "shell/help.h"
+#include "windows/decorations.h"
 #include "windows/display.h"
+#include "windows/status.h"
 #include "windows/file_lists.h"
 #include "platform/text.h"
 #include "platform/dos/dos_path.h"
@@ -276,6 +278,30 @@ void DescribeError(const std::exception& error, int& code, int& io, unsigned& se
 }
 
 }  // namespace
+
+void LayOutScreen(Session& s, int lines) {
+  if (lines != 24 && lines != 25) return;
+  Screen& screen = s.platform.screen;
+  Side active = s.win.active;
+  DirWindow& current = s.Current();
+  current.rememberedCursor = s.win.cursor;
+  screen.FullWindow();
+  screen.SetRows(lines);
+  s.rowsPerWindow = lines - 10;
+  screen.SetTextAttr(0x07);
+  screen.ClrScr();
+  screen.SetCursor(CursorShape::Hidden);
+  ShowTitleLines(s);
+  CreateFileWindows(s);
+  // The other window first, then the current one, which stays current; neither is read again.
+  ShowWindow(s, Other(active), false, true);
+  ShowWindow(s, active, false, true);
+  MarkInactiveRow(s);
+  ShowTagTotals(s);
+  ShowStatus(s, Side::Left);
+  ShowStatus(s, Side::Right);
+  ShowClockLine(s);
+}
 
 void ApplyPathArgument(Session& s, std::string arg, Side side) {
   Dos& dos = s.platform.dos;

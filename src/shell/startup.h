@@ -28,6 +28,11 @@ bool ConfirmQuit(Session& s);
 // that directory (in full) with the window's mask, and its drive string the path's drive.
 void ApplyPathArgument(Session& s, std::string arg, Side side);
 
+// Lays the main screen out again for `lines` (24 or 25) after the terminal was resized: each window
+// gets lines - 10 rows, and the title lines, both windows (cursors, tags and the mark of the other
+// window's cursor kept) and the status lines are drawn anew. 0 changes nothing.
+void LayOutScreen(Session& s, int lines);
+
 // The texts of the title lines and the farewell lines.
 inline constexpr std::string_view kTitleLine1 = "Pelicrate 4.4  Archive Manager";
 inline constexpr std::string_view kTitleLine2 = "LEFT = source    RIGHT = destination";

@@ -153,12 +153,21 @@ void ShowClockLine(Session& s) {
   s.platform.screen.FastWrite(PadRight(clock, kClockWidth), s.rowsPerWindow + 10, 3, kPlain);
 }
 
-KeyCode ReadKeyShowingClock(Session& s) {
+int ScreenLinesWanted(const Session& s) {
+  int lines = s.platform.keyboard.TerminalLines();
+  int rows = s.platform.screen.Rows();
+  if (lines < 24 || rows > 25) return 0;
+  int want = lines >= 25 ? 25 : 24;
+  return want == rows ? 0 : want;
+}
+
+std::optional<KeyCode> ReadKeyShowingClock(Session& s) {
   for (;;) {
     // Wake just after the next minute begins, not before: the clock line then shows it.
     LocalTime now = s.platform.clock.Now();
     int untilNextMinute = (60 - std::clamp(now.second, 0, 59)) * 1000 - std::clamp(now.millisecond, 0, 999);
     if (auto k = s.platform.keyboard.ReadKeyWithin(untilNextMinute + kClockMargin)) return *k;
+    if (ScreenLinesWanted(s) != 0) return std::nullopt;
     ShowClockLine(s);
   }
 }

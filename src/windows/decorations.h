@@ -3,6 +3,7 @@
 // window's cursor, and the file-time and clock lines.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "core/session.h"
@@ -33,8 +34,12 @@ void ShowFileTime(Session& s, int index);
 // The clock line alone: "hh:mmx", the weekday and "mm-dd-yy".
 void ShowClockLine(Session& s);
 // The command loop's key: while none comes, the wait wakes as each new minute begins (no polling)
-// and the clock line shows it.
-KeyCode ReadKeyShowingClock(Session& s);
+// and the clock line shows it. Nothing when the terminal's lines changed meanwhile and the screen
+// is to be laid out for them (ScreenLinesWanted).
+std::optional<KeyCode> ReadKeyShowingClock(Session& s);
+// The lines the screen should have for the terminal as it is now: 24 on a terminal of 24 lines,
+// 25 on a larger one; 0 when the screen stays as it is (lines unknown, too few, or the tall mode).
+int ScreenLinesWanted(const Session& s);
 // "hh:mm" with "a" before noon and "p" after, hours above 12 reduced by 12.
 std::string FormatClockTime(int hour, int minute);
 

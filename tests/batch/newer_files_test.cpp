@@ -14,8 +14,8 @@
 #include "catalogue/archive_builders.h"
 #include "core/archive_system.h"
 #include "drivers/builder_host.h"
-#include "filetools/entry_dialog.h"
 #include "platform/dos/dos_time.h"
+#include "windows/entry_dialog.h"
 #include "windows/tagging.h"
 #include "windows/window_helpers.h"
 

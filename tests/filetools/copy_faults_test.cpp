@@ -397,7 +397,8 @@ TEST(CopyFaults, TheLeftDirectoryRemovedAfterTheQuestionTouchesNothing) {
       EXPECT_EQ(DialogSlot(host, 3, 2), "A.TXT       ");
       EXPECT_EQ(DialogSlot(host, 4, 2), "B.TXT       ");
     } else {
-      EXPECT_EQ(DialogText(host, 6, 1, 23), " Disk/File I/O ERROR! 2") << c.command;
+      // Both files are gone from the directory listed: they are named, skipped, and none is done.
+      EXPECT_NE(DialogText(host, 6, 1, 40).find(" 0 files...any key continues"), std::string::npos) << c.command;
     }
   }
 }
@@ -417,7 +418,7 @@ TEST(CopyFaults, ALeftDirectoryGoneBeforeTheQuestionEndsTheOperationThere) {
   EXPECT_TRUE(NamesIn(host.Host("DST")).empty());
 }
 
-TEST(CopyFaults, AFileThatVanishedKeepsItsNameAndStopsTheCopy) {
+TEST(CopyFaults, AFileThatVanishedKeepsItsNameAndTheRestAreCopied) {
   TestHost host;
   for (const char* f : {"A.TXT", "B.TXT", "C.TXT"}) host.WriteFile(std::string("SRC/") + f, f);
   host.MakeDir("DST");
@@ -425,13 +426,13 @@ TEST(CopyFaults, AFileThatVanishedKeepsItsNameAndStopsTheCopy) {
     if (call == "opendir") fs::remove(host.Host("SRC/B.TXT"));
     return 0;
   };
-  RunTagged(host, "Alt-C", {"k"});
+  RunTagged(host, "Alt-C", {});
   EXPECT_EQ(DialogSlot(host, 3, 2), "[  COPIED  ]");
   EXPECT_EQ(DialogSlot(host, 4, 2), "B.TXT       ");
   EXPECT_EQ(DialogAttr(host, 4, 2), 0x1E);  // still in the colour of the file being copied
-  EXPECT_EQ(DialogSlot(host, 5, 2), "C.TXT       ");
-  EXPECT_EQ(DialogText(host, 7, 1, 23), " Disk/File I/O ERROR! 2");
-  EXPECT_EQ(NamesIn(host.Host("DST")), std::vector<std::string>{"A.TXT"});
+  EXPECT_EQ(DialogSlot(host, 5, 2), "[  COPIED  ]");
+  EXPECT_EQ(DialogText(host, 7, 1, 34), " Gone since listed, skipped: B.TXT");
+  EXPECT_EQ(NamesIn(host.Host("DST")), (std::vector<std::string>{"A.TXT", "C.TXT"}));
 }
 
 // A directory whose stored attributes carry the archive bit is listed as a row and can be tagged.

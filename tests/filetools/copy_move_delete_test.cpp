@@ -448,3 +448,29 @@ TEST(CopyDialog, TheBottomRowFollowsTheTaggedCountAndTheScreen) {
 
 }  // namespace
 }  // namespace pl
+
+namespace pl {
+namespace {
+
+TEST(CopyDialog, AfterAFileGoneSinceTheListWasReadTheLeftWindowListsWhatIsThere) {
+  TestHost after;
+  SourceFile(after, "A.TXT", "a");
+  SourceFile(after, "B.TXT", "b");
+  after.MakeDir("DST");
+  bool gone = false;
+  after.fault = [&](std::string_view call, std::string_view) {
+    if (call == "sync" && !gone) {
+      gone = true;
+      std::filesystem::remove(after.Host("SRC/B.TXT"));
+    }
+    return 0;
+  };
+  after.keyboard.typeAhead = false;
+  after.Keys("Ctrl-T", "Alt-C", "y", "x", "x");
+  ASSERT_FALSE(RunProgram(after, kSrcAndDst).ended);
+  EXPECT_EQ(after.RowText(10).find("Copied"), std::string::npos);
+  EXPECT_NE(after.RowText(20).find("Total Files  =          1 "), std::string::npos) << after.ScreenDump();
+}
+
+}  // namespace
+}  // namespace pl

@@ -18,22 +18,26 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Sibling subsystem folders a folder may include (from, to). Every subsystem may use windows/.
+// Sibling subsystem folders a folder may include (from, to). Every subsystem may use windows/ (the
+// entry dialog is there, for the builders and the tree alike) and the formats library below core.
 const std::set<std::pair<std::string, std::string>> kAllowedPairs = {
-    // The archive window calls UnArchive and views members through the program runner.
+    // The archive window calls UnArchive on the members tagged when it is left, and views a member
+    // through the program runner.
     {"catalogue", "drivers"},
-    // UnArchive reads the archive window's tags; the archivers use the archive kinds and readers.
+    // UnArchive asks the archive window which family reads the archive shown and which members are
+    // tagged; the self-extracting rebuilds read the new program back into member tables.
     {"drivers", "catalogue"},
-    // Archive names and typed directories come from the entry dialog.
-    {"drivers", "filetools"},
     // The password dialog, and the option settings the builders read.
     {"drivers", "config"},
-    // The finder opens the archive window on found members and runs UnArchive on them; the path
-    // information asks the archive systems.
+    // The finder reads archive directories into the member tables and opens the archive window on
+    // the member found; the tree's printout goes through the listing printer.
     {"filetools", "catalogue"},
+    // The finder runs UnArchive on the members tagged in a found archive; the path information asks
+    // the archive systems.
     {"filetools", "drivers"},
-    // Conversion, virus scan and the archive dates read archive directories and run archivers.
+    // Conversion, virus scan and the archive dates read archive directories into the member tables.
     {"batch", "catalogue"},
+    // ... and run the archivers.
     {"batch", "drivers"},
     // The stand-alone menus choose among the archive systems and rebuild the hot archive.
     {"config", "drivers"},
@@ -85,6 +89,10 @@ std::string Violation(const Include& inc) {
   int rFrom = Rank(from), rTo = Rank(to);
   if (rTo < 0) return "includes \"" + inc.target + "\", which is in no layer of src/";
   if (from == to || inc.target == "platform/text.h") return "";
+  // The formats library is linked by the tools too: of the platform it uses the DOS layer and the
+  // code page, never the screen or the widgets.
+  if (from == "formats" && rTo == 0 && to != "platform/dos" && inc.target != "platform/term/cp437.h")
+    return "formats may use platform/dos and the code page only, not \"" + inc.target + "\"";
   if (rFrom == 0) {
     if (rTo != 0 || !kPlatformPairs.count({from, to}))
       return from + " may not include \"" + inc.target + "\"";
@@ -123,6 +131,79 @@ std::vector<std::string> Check(const std::vector<Include>& includes) {
   return faults;
 }
 
+// tools/: plcmd and the stand-ins are programs of their own beside pl44. They use the formats library,
+// the DOS layer of the platform (with its text primitives and the code page) and the tools' common
+// code, never a subsystem of the program, core or the screen. A stand-in family includes its own
+// folder and shared/; only lharc/ holds the LZH writer (lzh/).
+std::string ToolFolderOf(const std::string& path) {
+  size_t slash = path.find('/');
+  if (slash == std::string::npos) return "";
+  std::string first = path.substr(0, slash);
+  if (first != "standins") return first;
+  size_t second = path.find('/', slash + 1);
+  return second == std::string::npos ? "standins" : path.substr(0, second);
+}
+
+std::string ToolViolation(const Include& inc) {
+  const std::string from = ToolFolderOf(inc.file);
+  const std::string& t = inc.target;
+  auto starts = [&](const char* prefix) { return t.rfind(prefix, 0) == 0; };
+  if (starts("formats/") || starts("platform/dos/") || t == "platform/text.h" || t == "platform/term/cp437.h" ||
+      starts("common/"))
+    return "";
+  if (from == "plcmd" && starts("plcmd/")) return "";
+  if (from.rfind("standins/", 0) == 0) {
+    if (starts("standins/shared/") || starts((from + "/").c_str())) return "";
+    if (from == "standins/lharc" && starts("lzh/")) return "";
+  }
+  return from + " may not include \"" + t + "\": the tools use formats, platform/dos and common only";
+}
+
+std::vector<std::string> CheckTools(const std::vector<Include>& includes) {
+  std::vector<std::string> faults;
+  for (const Include& inc : includes) {
+    std::string why = ToolViolation(inc);
+    if (!why.empty()) faults.push_back("tools/" + inc.file + ":" + std::to_string(inc.line) + ": " + why);
+  }
+  return faults;
+}
+
+TEST(Layers, ToolsUseOnlyFormatsAndTheDosLayer) {
+  fs::path root = fs::path(PL_SOURCE_DIR) / "tools";
+  std::vector<Include> all;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    std::string ext = entry.path().extension().string();
+    if (!entry.is_regular_file() || (ext != ".h" && ext != ".cpp")) continue;
+    auto found = IncludesOf(root, entry.path());
+    all.insert(all.end(), found.begin(), found.end());
+  }
+  ASSERT_GT(all.size(), 100u) << "the sources were not found under " << root;
+  std::string report;
+  for (const auto& f : CheckTools(all)) report += f + "\n";
+  EXPECT_TRUE(report.empty()) << report;
+
+  struct Case {
+    Include inc;
+    bool allowed;
+  };
+  const Case cases[] = {
+      {{"standins/pkzip/pkzip_archive.cpp", 3, "catalogue/directory_readers.h"}, false},
+      {{"standins/arc/arc_add.cpp", 3, "core/le_bytes.h"}, false},
+      {{"standins/shared/call.cpp", 3, "platform/term/screen.h"}, false},
+      {{"standins/pkzip/pkzip_view.cpp", 3, "standins/arc/arc_internal.h"}, false},  // another family
+      {{"standins/arc/arc_add.cpp", 3, "lzh/lzh_writer.h"}, false},
+      {{"plcmd/interpreter.cpp", 3, "standins/shared/standin.h"}, false},
+      {{"standins/arc/arc_add.cpp", 3, "standins/arc/arc_internal.h"}, true},
+      {{"standins/lharc/lharc_read.cpp", 3, "lzh/lh5_codec.h"}, true},
+      {{"standins/lharc/lzh/lzh_writer.cpp", 3, "formats/lzh_headers.h"}, true},
+      {{"standins/list/lister.cpp", 3, "standins/shared/standin.h"}, true},
+      {{"plcmd/interpreter.cpp", 3, "formats/self_extraction.h"}, true},
+      {{"common/tool_dos.cpp", 3, "platform/dos/drive_table.h"}, true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ToolViolation(c.inc).empty(), c.allowed) << c.inc.file << " -> " << c.inc.target;
+}
+
 TEST(Layers, EveryIncludeOfTheTreeRunsDownward) {
   fs::path root = fs::path(PL_SOURCE_DIR) / "src";
   std::vector<Include> all;
@@ -150,6 +231,9 @@ TEST(Layers, PlantedWrongIncludesAreNamed) {
       {{"platform/term/terminal.h", 3, "platform/platform.h"}, false},    // term pulls in dos
       {{"platform/term/screen.h", 3, "core/colours.h"}, false},           // platform above core
       {{"platform/ui/menu.cpp", 5, "platform/dos/dos.h"}, false},         // ui does not use dos
+      {{"formats/lzh_headers.cpp", 5, "core/archive_tables.h"}, false},   // formats lie below core
+      {{"formats/arc_headers.cpp", 5, "platform/term/screen.h"}, false},  // nor a screen for the tools
+      {{"drivers/pkzip.cpp", 5, "filetools/copy_move_delete.h"}, false},  // no such pair any more
       {{"windows/display.cpp", 4, "drivers/hot_archive.h"}, false},       // windows serves the rest
       {{"batch/conversion.cpp", 2, "filetools/entry_dialog.h"}, false},   // no such pair
       {{"catalogue/archive_window.cpp", 7, "shell/command_loop.h"}, false},
@@ -157,6 +241,9 @@ TEST(Layers, PlantedWrongIncludesAreNamed) {
       {{"catalogue/archive_window.cpp", 7, "drivers/unarchive_command.h"}, true},
       {{"drivers/unarchive_command.cpp", 7, "catalogue/archive_window.h"}, true},
       {{"filetools/file_search.cpp", 4, "windows/display.h"}, true},
+      {{"drivers/archive_name.cpp", 4, "windows/entry_dialog.h"}, true},
+      {{"catalogue/archive_window.cpp", 4, "formats/member_name.h"}, true},
+      {{"formats/sfx_start.cpp", 4, "platform/dos/dos_time.h"}, true},
       {{"platform/dos/posix_dos.cpp", 4, "platform/text.h"}, true},
       {{"platform/ui/menu.h", 4, "platform/term/screen.h"}, true},
       {{"shell/command_table.cpp", 4, "batch/conversion.h"}, true},

@@ -10,16 +10,7 @@ namespace {
 
 using lzh::BitWriter;
 using lzh::CompressLh5;
-using lzh::Crc16;
 using lzh::DecompressLh5;
-
-TEST(LzhCrc, CheckValueAndCarriedOver) {
-  const Bytes digits = TextBytes("123456789");
-  EXPECT_EQ(Crc16(digits), 0xBB3D);
-  EXPECT_EQ(Crc16({}), 0);
-  const std::span<const uint8_t> all(digits);
-  EXPECT_EQ(Crc16(all.subspan(4), Crc16(all.first(4))), 0xBB3D);
-}
 
 // A stream written field by field: (bit count, value) pairs.
 Bytes Fields(std::initializer_list<std::pair<int, uint32_t>> fields) {

@@ -6,8 +6,9 @@
 
 #include <algorithm>
 
-#include "formats/byte_source.h"
 #include "catalogue/directory_readers.h"
+#include "formats/byte_source.h"
+#include "formats/checksums.h"
 #include "lzh/lh5_codec.h"
 #include "lzh_test_support.h"
 
@@ -153,7 +154,7 @@ TEST_F(LzhRoundTrip, OurListingAndDecoderGiveTheBytesBack) {
     EXPECT_EQ(m.method, s.method);
     EXPECT_EQ(m.level, 0);
     EXPECT_EQ(m.attribute, 0x20);
-    EXPECT_EQ(m.crc, lzh::Crc16(s.data));
+    EXPECT_EQ(m.crc, Crc16(s.data));
     EXPECT_EQ(m.DateTime(), sources_->members[i].DateTime());
     const lzh::Extracted x = lzh::ExtractMember(archive_, m);
     ASSERT_TRUE(x.ok()) << x.error;
@@ -437,7 +438,7 @@ Bytes Level1Member(const std::string& name, const Bytes& data) {
   h.push_back(0x20);
   h.push_back(1);
   h.push_back(0);  // the name is in the extended header
-  put16(h, lzh::Crc16(data));
+  put16(h, Crc16(data));
   h.push_back('M');
   put16(h, static_cast<uint32_t>(nameExt.size()));
   uint8_t sum = 0;
@@ -468,7 +469,7 @@ Bytes Level2Member(const std::string& directory, const std::string& name, const 
   put32(h, unixTime);
   h.push_back(0x20);
   h.push_back(2);
-  put16(h, lzh::Crc16(data));
+  put16(h, Crc16(data));
   h.push_back('U');
   std::vector<Bytes> exts;
   exts.push_back({0x00, 0, 0});  // the header's CRC, below
@@ -489,7 +490,7 @@ Bytes Level2Member(const std::string& directory, const std::string& name, const 
   if ((h.size() & 0xFF) == 0) h.push_back(0);  // a size whose low byte is 0 would read as the end
   h[0] = static_cast<uint8_t>(h.size());
   h[1] = static_cast<uint8_t>(h.size() >> 8);
-  const uint16_t crc = lzh::Crc16(h);
+  const uint16_t crc = Crc16(h);
   h[crcAt] = static_cast<uint8_t>(crc);
   h[crcAt + 1] = static_cast<uint8_t>(crc >> 8);
   h.insert(h.end(), data.begin(), data.end());

@@ -352,8 +352,9 @@ TEST(TerminalOnPty, SmallTerminalAsksForRoomAndDropsBlindKeys) {
   Terminal term(screen, On(pty));
   screen.FastWrite("content", 1, 1, 0x07);
   term.Present();
-  // The whole request, broken between words at the terminal's width.
-  ASSERT_TRUE(pty.WaitForOutput("Please make the terminal at least 80 x 25 (it is 70 x 20 now). Alt-X,"));
+  // The whole request, broken between words at the terminal's width. A screen of 25 lines asks for
+  // 24: on 24 the program lays it out again for them.
+  ASSERT_TRUE(pty.WaitForOutput("Please make the terminal at least 80 x 24 (it is 70 x 20 now). Alt-X,"));
   ASSERT_TRUE(pty.WaitForOutput("Esc or Ctrl-C ends the program."));
   pty.Type("\x1bOP");
   ASSERT_TRUE(pty.WaitForInput());
@@ -524,7 +525,7 @@ TEST(TerminalOnPty, ResizeAndStopSignalsAreFollowed) {
   pty.Resize(60, 20);
   kill(child.Pid(), SIGWINCH);
   pty.ReadAvailable(500ms);
-  EXPECT_NE(pty.Output().find("Please make the terminal at least 80 x 25", from), std::string::npos);
+  EXPECT_NE(pty.Output().find("Please make the terminal at least 80 x 24", from), std::string::npos);
   from = pty.Output().size();
   pty.Resize(80, 25);
   kill(child.Pid(), SIGWINCH);

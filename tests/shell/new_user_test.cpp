@@ -183,8 +183,9 @@ TEST(NewUser, ADirectoryPastTheFileLimitSaysSoOnceAndListsTheLimit) {
   ASSERT_FALSE(RunProgram(host).ended);
   // The first screen is drawn; the box stands over it until a key is pressed.
   EXPECT_EQ(host.TextAt(9, 17, 43), "Only the first 5,000 files are listed here:");
-  EXPECT_EQ(host.TextAt(10, 17, 43), "the File Limit. Raise it in the Config menu");
-  EXPECT_EQ(host.TextAt(11, 17, 42), "and start Pelicrate again to see them all.");
+  // The box names the menu entry that raises the limit.
+  EXPECT_EQ(host.TextAt(10, 17, 42), "the File Limit. To raise it: press /, then");
+  EXPECT_EQ(host.TextAt(11, 17, 46), "Config, File Limit, and start Pelicrate again.");
   EXPECT_EQ(host.TextAt(13, 17, 21), "Any key continues....");
   EXPECT_EQ(host.TextAt(20, 3, 25), "Total Files  =      5,000");
   EXPECT_EQ(host.session.right.Count(), 5000);
@@ -207,8 +208,9 @@ TEST(NewUser, AnArchiveCutByItsLimitIsToldOncePerArchive) {
   // The box, caught while it waits for its key.
   EXPECT_THROW(TellLimitCut(s, ListLimit::ArchiveMembers, "C:\\BIG.ZIP"), KeysExhausted);
   EXPECT_EQ(host.TextAt(9, 17, 43), "Only the first 5,000 members are read here:");
-  EXPECT_EQ(host.TextAt(10, 17, 46), "the aRchive file limit. Raise it in the Config");
-  EXPECT_EQ(host.TextAt(11, 17, 47), "menu and start Pelicrate again to see them all.");
+  EXPECT_EQ(host.TextAt(10, 17, 45), "the aRchive file limit. To raise it: press /,");
+  EXPECT_EQ(host.TextAt(11, 17, 42), "then Config, aRchive file limit, and start");
+  EXPECT_EQ(host.TextAt(12, 17, 32), "Pelicrate again to see them all.");
   // The same archive again says nothing; another one is told.
   host.Keys("Enter");
   TellLimitCut(s, ListLimit::ArchiveMembers, "C:\\BIG.ZIP");
@@ -250,6 +252,57 @@ TEST(NewUser, ATerminalOf24LinesHas14RowsPerWindow) {
   RunProgram(paged);
   EXPECT_EQ(paged.session.win.cursor, 15);
   EXPECT_EQ(paged.dosScreen.transcript, std::string(kFarewellLine1) + "\r\n" + std::string(kFarewellLine2) + "\r\n");
+}
+
+TEST(NewUser, AResizeBetween25And24LinesLaysTheScreenOutAgain) {
+  // Started at 25 lines and shrunk to 24: the same screen as one started at 24.
+  TestHost host;
+  MakeNumberedFiles(host, 20);
+  host.keyboard.terminalLines = 25;
+  host.keyboard.PushTimeout([&] { host.keyboard.terminalLines = 24; });
+  ASSERT_FALSE(RunProgram(host).ended);
+  EXPECT_EQ(host.screen.Rows(), 24);
+  EXPECT_EQ(host.session.rowsPerWindow, 14);
+  EXPECT_TRUE(MatchesGolden(host.screen, "shell/main_screen_24_lines", BytesFree(14)));
+
+  // The cursor, the tags and the RIGHT window's mark stay where they were, on the new pages.
+  TestHost moved;
+  MakeNumberedFiles(moved, 20);
+  moved.keyboard.terminalLines = 25;
+  moved.Keys("End", "Up", "Space");  // F019 tagged, the cursor on F020: row 5 of page 2
+  moved.keyboard.PushTimeout([&] { moved.keyboard.terminalLines = 24; });
+  ASSERT_FALSE(RunProgram(moved).ended);
+  const Session& s = moved.session;
+  EXPECT_EQ(s.win.cursor, 20);
+  EXPECT_EQ(s.win.cursorRow, 6);  // page 2 of 14 rows
+  EXPECT_EQ(moved.TextAt(9, 5, 8), "  F020  ");
+  EXPECT_EQ(moved.AttrAt(9, 6), s.Colour(s.left.CursorColour()));
+  EXPECT_EQ(moved.TextAt(8, 7, 4), "F019");
+  EXPECT_EQ(moved.screen.At(8, 4).ch, s.config.Get(cfg::kTagChar));
+  EXPECT_EQ(moved.TextAt(18, 3, 1), "╘");
+  EXPECT_EQ(moved.TextAt(19, 3, 25), "Total Files  =         20");
+  EXPECT_EQ(moved.TextAt(21, 3, 25), "Files Tagged =          1");
+  EXPECT_EQ(moved.TextAt(24, 3, 6), "02:05p");
+  EXPECT_EQ(moved.TextAt(4, 44, 1), "█");  // the RIGHT window's cursor mark
+  EXPECT_EQ(moved.TextAt(19, 1, 80).find("Page"), std::string::npos);  // no frame of 15 rows is left
+
+  // Started at 24 lines and grown to 25: 15 rows again, the cursor on row 5 of page 2.
+  TestHostOptions o;
+  o.display.terminalLines = 24;
+  TestHost grown(o);
+  MakeNumberedFiles(grown, 20);
+  grown.keyboard.terminalLines = 24;
+  grown.Keys("End", "Up", "Space");
+  grown.keyboard.PushTimeout([&] { grown.keyboard.terminalLines = 25; });
+  ASSERT_FALSE(RunProgram(grown).ended);
+  EXPECT_EQ(grown.screen.Rows(), 25);
+  EXPECT_EQ(grown.session.rowsPerWindow, 15);
+  EXPECT_EQ(grown.session.win.cursorRow, 5);
+  EXPECT_EQ(grown.TextAt(8, 5, 8), "  F020  ");
+  EXPECT_EQ(grown.TextAt(7, 7, 4), "F019");
+  EXPECT_EQ(grown.TextAt(19, 3, 1), "╘");
+  EXPECT_EQ(grown.TextAt(22, 3, 25), "Files Tagged =          1");
+  EXPECT_EQ(grown.TextAt(25, 3, 6), "02:05p");
 }
 
 void TwoDirectories(TestHost& host, int inOne, int inTwo) {

@@ -98,6 +98,58 @@ TEST_F(NewUserInTmux, EightyByTwentyFourShowsFourteenRowsAWindow) {
   LeaveWithAltX();
 }
 
+TEST_F(NewUserInTmux, AResizeTo24LinesAndBackLaysTheScreenOutAgain) {
+  Start(80, 25);
+  StartPl44();
+  ASSERT_TRUE(Waits("Total Files  =         20")) << screen_;
+  ASSERT_NE(CapturedLine(screen_, 18).find("F015     TXT"), std::string::npos) << screen_;
+  tmux_->Resize(80, 24);
+  // 14 rows a window, and no request to grow.
+  ASSERT_TRUE(tmux_->WaitFor([](const std::string& s) { return CapturedLine(s, 19).starts_with("  Total Files"); },
+                             15s, &screen_))
+      << screen_;
+  EXPECT_EQ(screen_.find("Please make"), std::string::npos) << screen_;
+  EXPECT_NE(CapturedLine(screen_, 17).find("F014     TXT"), std::string::npos) << screen_;
+  EXPECT_NE(CapturedLine(screen_, 18).find("╘"), std::string::npos) << screen_;
+  // The keys act on the new layout: PgDn goes to the 15th file.
+  tmux_->SendKey("PgDn");
+  ASSERT_TRUE(tmux_->WaitFor([](const std::string& s) { return CapturedLine(s, 4).find("F015") != s.npos; }, 15s,
+                             &screen_))
+      << screen_;
+  tmux_->Resize(80, 25);
+  ASSERT_TRUE(tmux_->WaitFor([](const std::string& s) { return CapturedLine(s, 20).starts_with("  Total Files"); },
+                             15s, &screen_))
+      << screen_;
+  EXPECT_NE(CapturedLine(screen_, 19).find("╘"), std::string::npos) << screen_;
+  // Smaller than 24 lines: the request names 24.
+  tmux_->Resize(80, 22);
+  EXPECT_TRUE(Waits("Please make the terminal at least 80 x 24 (it is 80 x 22 now).")) << screen_;
+  tmux_->Resize(80, 24);
+  ASSERT_TRUE(tmux_->WaitFor([](const std::string& s) { return CapturedLine(s, 19).starts_with("  Total Files"); },
+                             15s, &screen_))
+      << screen_;
+  LeaveWithAltX();
+}
+
+TEST_F(NewUserInTmux, AMouseClickMovesTheCursorToTheRowADoubleClickShowsThatFile) {
+  Start(80, 25);
+  Type("PAGER=cat PL44_DRIVES='C=" + dir_.path.string() + ";D=" PL_BIN_DIR "' PATH=" PL_BIN_DIR ":$PATH pl44");
+  ASSERT_TRUE(Waits("Total Files  =         20")) << screen_;
+  const std::string press = "\x1b[<0;12;9M", release = "\x1b[<0;12;9m";
+  tmux_->SendBytes(press + release);  // LEFT row 6: F006
+  ASSERT_TRUE(tmux_->WaitFor([](const std::string& s) { return CapturedLine(s, 20).find("  6   ") == 35; }, 15s,
+                             &screen_))
+      << screen_;
+  EXPECT_NE(screen_.find("F006     TXT"), std::string::npos);
+  // Twice quickly on row 3: F003 shown by the lister (its six x's would be F006's).
+  const std::string again = "\x1b[<0;12;6M\x1b[<0;12;6m";
+  tmux_->SendBytes(again + again);
+  EXPECT_TRUE(tmux_->WaitFor([](const std::string& s) { return s.find("xxx\n") != s.npos || s.find("xxx ") != s.npos; },
+                             15s, &screen_))
+      << screen_;
+  EXPECT_EQ(screen_.find("xxxx"), std::string::npos) << screen_;
+}
+
 TEST_F(NewUserInTmux, ASmallerTerminalShowsTheWholeRequestAndAltXEnds) {
   Start(70, 20);
   StartPl44();

@@ -6,7 +6,6 @@
 namespace pl::test {
 namespace {
 
-using standin::ArcCrc;
 using standin::ArcFile;
 using standin::MemberCopy;
 using standin::ReadArcFile;
@@ -21,16 +20,6 @@ class ArcContainer : public ArcStandinTest {
     return ReadArcFile(tree.Path("t.arc"), error);
   }
 };
-
-TEST_F(ArcContainer, CrcIsArcs) {
-  const std::string check = "123456789";
-  EXPECT_EQ(ArcCrc(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(check.data()), check.size())),
-            0xBB3D);
-  // Continued over pieces as over the whole.
-  uint16_t part = ArcCrc(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(check.data()), 4));
-  EXPECT_EQ(ArcCrc(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(check.data()) + 4, 5), part),
-            0xBB3D);
-}
 
 TEST_F(ArcContainer, ReadsHeadersOfEveryKind) {
   // An old stored member (method 1) has a 25-byte header without the unpacked size.

@@ -20,6 +20,7 @@
 #include "catalogue/archive_builders.h"
 #include "catalogue/directory_readers.h"
 #include "common/child_process.h"
+#include "formats/checksums.h"
 #include "platform/dos/dos_time.h"
 #include "plcmd/child_run.h"
 #include "standins/arc/arc_container.h"
@@ -99,7 +100,7 @@ inline Bytes WithCrcs(Bytes archive) {
   while (pos + 2 <= archive.size() && archive[pos] == 0x1A && archive[pos + 1] != 0) {
     uint32_t packed = archive[pos + 15] | (archive[pos + 16] << 8) | (archive[pos + 17] << 16) |
                       (static_cast<uint32_t>(archive[pos + 18]) << 24);
-    uint16_t crc = standin::ArcCrc(std::span<const uint8_t>(archive.data() + pos + 29, packed));
+    uint16_t crc = Crc16(std::span<const uint8_t>(archive.data() + pos + 29, packed));
     archive[pos + 23] = static_cast<uint8_t>(crc);
     archive[pos + 24] = static_cast<uint8_t>(crc >> 8);
     pos += 29 + packed;

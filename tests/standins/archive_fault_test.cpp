@@ -244,3 +244,105 @@ TEST(ArchiveLock, TwoWritersMovingIntoOneArchiveLoseNoFile) {
 
 }  // namespace
 }  // namespace pl::test
+
+namespace pl::test {
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// PKZIPFIX keeps only what tests good, and names what it could not save.
+
+TEST(ArchiveMend, AMemberCutByTheDamageIsNamedAndLeftOutOfTheMendedCopy) {
+  ZipWorld w;
+  w.File("SEED/A.BIN", Noise(5000, 20), kNew);
+  w.File("SEED/B.BIN", Noise(5000, 21), kNew);
+  ChildResult zipped = RunChild("/usr/bin/zip", {"-q", "-0", w.tree.Path("SEED/X.ZIP"), "A.BIN", "B.BIN"},
+                                {"PATH=/usr/bin:/bin"}, w.tree.Path("SEED"));
+  ASSERT_EQ(zipped.status, 0) << zipped.err;
+  std::string whole = w.tree.Read("SEED/X.ZIP");
+  size_t second = whole.find("B.BIN");
+  ASSERT_NE(second, std::string::npos);
+  w.tree.Write("C/LEFT/BAD.ZIP", whole.substr(0, second + 5 + 2000));  // B.BIN's data cut
+  ChildResult r = w.Run("PKZIPFIX C:\\LEFT\\BAD.ZIP");
+  SCOPED_TRACE(r.err);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.err.find("PKZIPFIX: B.BIN could not be saved: it is damaged; it is not in the mended copy.\n"),
+            std::string::npos);
+  EXPECT_EQ(w.StoredNames("C/LEFT/pkfixed.zip"), std::vector<std::string>{"A.BIN"});
+  EXPECT_EQ(w.UnzipTest("C/LEFT/pkfixed.zip"), 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// What a killed run left is swept by the next run in that directory; a living run's is not.
+
+TEST(ArchiveLeftovers, TheNextRunRemovesWhatAKilledRunLeft) {
+  ZipWorld w;
+  w.File("C/LEFT/A.TXT", "alpha\n", kNew);
+  pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  ASSERT_GT(gone, 0);
+  tools::WaitChild(gone);
+  std::string dead = ".pl44-" + std::to_string(gone) + "-new-abcdef";
+  std::string living = ".pl44-" + std::to_string(getpid()) + "-new-abcdef";
+  w.tree.Write("D/OUT/" + dead + "/X.ZIP", std::string(1000, 'x'));
+  w.tree.Write("D/OUT/" + living + "/X.ZIP", std::string(1000, 'x'));
+  ChildResult r = w.Run("PKZIP -a D:\\OUT\\X C:\\LEFT\\A.TXT");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_FALSE(w.tree.Exists("D/OUT/" + dead));
+  EXPECT_TRUE(w.tree.Exists("D/OUT/" + living));
+}
+
+}  // namespace
+}  // namespace pl::test
+
+namespace pl::test {
+namespace {
+
+// A ZIP cut in half gives the members before the cut, as the archive window lists them; the member
+// the cut went through is named and not written.
+TEST(ArchiveDamage, AZipCutInHalfGivesTheMembersBeforeTheCut) {
+  ZipWorld w;
+  std::vector<std::string> names;
+  for (int i = 1; i <= 6; ++i) {
+    names.push_back("F" + std::to_string(i) + ".BIN");
+    w.File("SEED/" + names.back(), Noise(20000, 30 + i), kNew);
+  }
+  std::vector<std::string> args = {"-q", "-0", w.tree.Path("SEED/X.ZIP")};
+  args.insert(args.end(), names.begin(), names.end());
+  ASSERT_EQ(RunChild("/usr/bin/zip", args, {"PATH=/usr/bin:/bin"}, w.tree.Path("SEED")).status, 0);
+  std::string whole = w.tree.Read("SEED/X.ZIP");
+  size_t third = whole.find("F3.BIN");
+  w.tree.Write("C/LEFT/HALF.ZIP", whole.substr(0, third + 6 + 10000));  // F3.BIN's data cut
+  ChildResult r = w.Run("PKUNZIP -o C:\\LEFT\\HALF.ZIP D:\\EXT");
+  SCOPED_TRACE(r.out + r.err);
+  EXPECT_NE(r.err.find("PKUNZIP: C:\\LEFT\\HALF.ZIP is damaged; the members before the damage are read.\n"),
+            std::string::npos);
+  EXPECT_NE(r.err.find("F3.BIN: not extracted"), std::string::npos);
+  EXPECT_EQ(w.Names("D/EXT"), (std::vector<std::string>{"F1.BIN", "F2.BIN"}));
+  EXPECT_TRUE(w.tree.Read("D/EXT/F2.BIN") == w.tree.Read("SEED/F2.BIN"));
+  EXPECT_NE(r.status, 0);
+}
+
+}  // namespace
+}  // namespace pl::test
+
+namespace pl::test {
+namespace {
+
+// An archive named without a directory, in a directory that cannot be written: the line names the
+// directory as the user knows it.
+TEST(ArchiveMessages, AReadOnlyCurrentDirectoryIsNamed) {
+  for (const char* line : {"LHARC a /n X A.TXT", "PKZIP -a X A.TXT", "ARC a X A.TXT"}) {
+    ZipWorld w;
+    w.File("C/LEFT/A.TXT", "alpha\n", kNew);
+    SmallMount disk(w.tree.Path("C/LEFT"), "size=1m");
+    if (!disk.Mounted()) GTEST_SKIP() << "no file system can be mounted read-only here";
+    w.File("C/LEFT/A.TXT", "alpha\n", kNew);
+    ASSERT_TRUE(disk.MakeReadOnly());
+    ChildResult r = w.Run(line);
+    EXPECT_NE(r.err.find("cannot write in C:\\LEFT (Read-only file system); nothing was changed."), std::string::npos)
+        << line << "\n" << r.err;
+  }
+}
+
+}  // namespace
+}  // namespace pl::test

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "catalogue/archive_builders.h"
+#include "formats/checksums.h"
 #include "lzh/lh5_codec.h"
 #include "standins/lharc_test_support.h"
 
@@ -222,7 +223,7 @@ Bytes ClimbingArchive(const LzhMember& bad) {
     if (m.level == 0) {
       // The data's CRC stands after the name; the header's checksum covers it.
       const size_t at = 22 + m.name.size();
-      const uint16_t crc = lzh::Crc16(m.data);
+      const uint16_t crc = Crc16(m.data);
       member[at] = static_cast<uint8_t>(crc);
       member[at + 1] = static_cast<uint8_t>(crc >> 8);
       uint8_t sum = 0;

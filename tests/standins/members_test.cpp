@@ -35,34 +35,6 @@ TEST(Members, SelectionByExactNameOrWildcard) {
   EXPECT_EQ(s.notFound, (std::vector<std::string>{"A", "A.TX"}));
 }
 
-TEST(Members, NamesThatAreNeverWritten) {
-  for (std::string safe :
-       {"A.TXT", "DIR/SUB/B.C", "dir\\x.y", "A~1.$$$", "X..Y", "@!#$%&'()-^_`{}~.Z", "DIR/"})
-    EXPECT_EQ(UnsafeMemberName(safe), std::nullopt) << safe;
-  struct Case {
-    std::string name, why;
-  };
-  const Case unsafe[] = {
-      {"A B.TXT", "holds a blank"},
-      {"A\tB", "holds a control character"},
-      {std::string("A\x01", 2), "holds a control character"},
-      {"A\x7f", "holds a control character"},
-      {"/etc/passwd", "is an absolute path"},
-      {"\\AUTOEXEC.BAT", "is an absolute path"},
-      {"C:X.TXT", "is an absolute path"},
-      {"../X.TXT", "climbs out of its directory with .."},
-      {"A/../../X", "climbs out of its directory with .."},
-      {"A\\..", "climbs out of its directory with .."},
-      {"caf\xc3\xa9.txt", "holds a character DOS names cannot hold"},
-      {"A*B", "holds a character DOS names cannot hold"},
-      {"A|B", "holds a character DOS names cannot hold"},
-      {"A;B", "holds a character DOS names cannot hold"},
-      {"A\"B", "holds a character DOS names cannot hold"},
-      {"A>B", "holds a character DOS names cannot hold"},
-      {"", "has no name"},
-  };
-  for (const auto& c : unsafe) EXPECT_EQ(UnsafeMemberName(c.name), c.why) << c.name;
-}
 
 TEST(Members, TargetPathsStayBelowTheTarget) {
   EXPECT_EQ(MemberTargetPath("/t/out", "DIR/A.TXT"), "/t/out/DIR/A.TXT");

@@ -49,6 +49,14 @@ static std::unique_ptr<Dos> MakeTestDos(const std::filesystem::path& root, const
   }
   o.cacheDir = cacheDir.string();
   o.hostPath = binOnPath ? (root / "BIN").string() : std::string("/nonexistent-pl44-path");
+  if (!options.pathDirs.empty()) {
+    std::string path;
+    for (const std::string& dir : options.pathDirs) {
+      std::filesystem::create_directories(root / dir);
+      path += (path.empty() ? "" : ":") + (root / dir).string();
+    }
+    o.hostPath = path;
+  }
   o.programPath = options.programPath.empty() ? (root / "BIN" / "PL44.EXE").string() : options.programPath;
   o.faultHook = [fault](std::string_view call, std::string_view path) {
     return (fault && *fault) ? (*fault)(call, path) : 0;

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/session.h"
 #include "support/fakes.h"
@@ -28,6 +29,9 @@ struct TestHostOptions {
   std::string moreDrives{};
   // The host path of the running program, when not C:\BIN\PL44.EXE (the test makes the file).
   std::string programPath{};
+  // The PATH in place of the one binOnPath gives: these directories of drive C: (made by the host),
+  // in this order.
+  std::vector<std::string> pathDirs{};
 };
 
 class TestHost {

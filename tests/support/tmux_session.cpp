@@ -134,6 +134,10 @@ std::string TmuxSession::Tmux(const std::vector<std::string>& args, int* status,
   return Run(argv, status, capture, cacheDir_);
 }
 
+void TmuxSession::Resize(int cols, int rows) {
+  Tmux({"resize-window", "-t", "=0:", "-x", std::to_string(cols), "-y", std::to_string(rows)});
+}
+
 void TmuxSession::SendKey(const std::string& tmuxKey) {
   Tmux({"send-keys", "-t", "=0:", tmuxKey});
 }

@@ -32,6 +32,8 @@ class TmuxSession {
   void SendKey(const std::string& tmuxKey);
   // Text typed as it stands.
   void SendText(const std::string& text);
+  // Makes the window `cols` x `rows`, as a user resizing the terminal does (the program gets SIGWINCH).
+  void Resize(int cols, int rows);
   // Raw bytes (mouse reports, sequences tmux has no name for).
   void SendBytes(std::string_view bytes);
 

@@ -169,6 +169,11 @@ std::string PosixDos::ProgramDirectory() {
   return DosPathOfHost(DirectoryOf(NormalHostPath(programPath_, CwdOrRoot()))).value_or("");
 }
 
+std::string PosixDos::ProgramHostDirectory() {
+  if (programPath_.empty()) return {};
+  return DirectoryOf(NormalHostPath(programPath_, CwdOrRoot()));
+}
+
 std::string PosixDos::ProgramFile() {
   if (programPath_.empty()) return {};
   return DosPathOfHost(NormalHostPath(programPath_, CwdOrRoot())).value_or("");

@@ -26,6 +26,10 @@ class Keyboard {
     (void)ms;
     return ReadKey();
   }
+  // The lines the terminal has now (a resize changes them), or 0 when that is not known. A wait of
+  // ReadKeyWithin ends early, without a key, when they change, so that the screen can be laid out
+  // again.
+  virtual int TerminalLines() const { return 0; }
   // True when a key is waiting (it stays waiting). Never blocks.
   virtual bool KeyPressed() = 0;
   // Whether mouse reporting is on (the program's "mouse driver present").
@@ -33,6 +37,9 @@ class Keyboard {
   // Where the mouse pointer was at the last mouse code ReadKey returned: screen column and row,
   // 1-based; (0, 0) when there was none.
   virtual MousePosition LastMousePosition() const = 0;
+  // Whether that last mouse code was the second left press of a double click (on the same cell,
+  // quickly after the first).
+  virtual bool LastMouseDoubleClick() const { return false; }
 };
 
 }  // namespace pl

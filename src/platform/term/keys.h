@@ -71,7 +71,13 @@ inline constexpr KeyCode kMouseMiddle = 0xED00;  // also left and right together
 inline constexpr KeyCode kMouseShiftLeft = 0xEC00;
 inline constexpr KeyCode kMouseCtrlLeft = 0xEB00;
 inline constexpr KeyCode kMouseCtrlRight = 0xEA00;
+inline constexpr KeyCode kAltH = 0x2300;
 }  // namespace key
+
+// The help key: F1, or Alt-H, its second binding for terminals that keep F1 for their own help.
+constexpr bool IsHelpKey(KeyCode k) {
+  return k == key::F(1) || k == key::kAltH;
+}
 
 // The key a PC keyboard gives for a typed character (US layout): 'a' is 1E61h, 'A' 1E41h,
 // '/' 352Fh, Ctrl-A (01h) 1E01h; 09h, 0Dh, 1Bh and 08h are Tab, Enter, Esc and Backspace, 0Ah is

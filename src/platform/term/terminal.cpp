@@ -128,6 +128,7 @@ struct Terminal::Impl {
   KeyDecoder decoder;
   std::deque<DecodedKey> keys;
   MousePosition lastMouse;
+  bool lastMouseDouble = false;
   bool mouse = false;
   std::string modesOn, modesOff;
   bool dosActive = false;
@@ -138,6 +139,10 @@ struct Terminal::Impl {
   bool noticeShown = false;
   bool inputClosed = false;
   bool resizePending = false;
+  int reportedLines = 0;  // the lines a timed key wait last saw
+  // The fewest lines that show the screen: a grid of 25 lines gets along with 24 until the program
+  // lays it out again for them (it does at its next key wait); a taller one needs all of its own.
+  int NeededLines() const { return screen.Rows() == 25 ? 24 : screen.Rows(); }
   bool cookedTypeahead = false;  // reading what was typed on the plain screen
   int shownCursor = -1;          // curses cursor visibility last set; -1 unknown
   int64_t lastPresentMs = 0;
@@ -336,7 +341,7 @@ void Terminal::Impl::ShowNotice() {
   std::snprintf(text, sizeof text,
                 "Please make the terminal at least 80 x %d (it is %d x %d now). Alt-X, Esc or Ctrl-C "
                 "ends the program.",
-                screen.Rows(), COLS, LINES);
+                NeededLines(), COLS, LINES);
   werase(stdscr);
   // The whole request, in lines of the terminal's width broken between words.
   int row = 0;
@@ -369,7 +374,7 @@ void Terminal::Impl::PlaceCursor() {
 void Terminal::Impl::Present() {
   if (dosActive || !scr) return;
   HandleWake();
-  if (LINES < screen.Rows() || COLS < Screen::kCols) {
+  if (LINES < NeededLines() || COLS < Screen::kCols) {
     ShowNotice();
     return;
   }
@@ -416,8 +421,10 @@ void Terminal::Impl::Poll(int timeoutMs) {
 KeyCode Terminal::Impl::TakeKey() {
   DecodedKey k = keys.front();
   keys.pop_front();
-  if (k.code >= 0xE900 && k.code <= 0xEFFF)
+  if (k.code >= 0xE900 && k.code <= 0xEFFF) {
     lastMouse = {std::clamp(k.mouse.col, 1, Screen::kCols), std::clamp(k.mouse.row, 1, screen.Rows())};
+    lastMouseDouble = k.doubleClick;
+  }
   return k.code;
 }
 
@@ -449,12 +456,19 @@ void Terminal::Impl::DropBlindKeys(bool mayLeave) {
 std::optional<KeyCode> Terminal::Impl::WaitForKey(std::optional<int64_t> until) {
   RawWhileWaiting rawWait(*this);
   Present();
+  if (reportedLines == 0) reportedLines = LINES;
   for (;;) {
     DropBlindKeys(true);
     if (!keys.empty()) return TakeKey();
     if (inputClosed) throw TerminalClosed();
     int64_t now = NowMs();
     if (until && now >= *until) return std::nullopt;
+    // A timed wait ends at a change of the terminal's lines, for the program to lay its screen out
+    // again (a plain wait goes on: the screen is shown as it is, or the request to grow).
+    if (until && LINES != reportedLines && !dosActive) {
+      reportedLines = LINES;
+      return std::nullopt;
+    }
     // Poll until the time is up, or until the decoder must decide about a lone Esc.
     int timeout = -1;
     std::optional<int64_t> wake = until;
@@ -488,6 +502,10 @@ bool Terminal::MousePresent() const {
 
 MousePosition Terminal::LastMousePosition() const {
   return impl_->lastMouse;
+}
+
+bool Terminal::LastMouseDoubleClick() const {
+  return impl_->lastMouseDouble;
 }
 
 void Terminal::Enter() {
@@ -580,6 +598,10 @@ void Terminal::CheckSize() {
 }
 
 int Terminal::Lines() const {
+  return LINES;
+}
+
+int Terminal::TerminalLines() const {
   return LINES;
 }
 

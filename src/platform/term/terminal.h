@@ -65,8 +65,10 @@ class Terminal final : public Keyboard, public DosScreen, public Sound {
   KeyCode ReadKey() override;
   std::optional<KeyCode> ReadKeyWithin(int ms) override;
   bool KeyPressed() override;
+  int TerminalLines() const override;
   bool MousePresent() const override;
   MousePosition LastMousePosition() const override;
+  bool LastMouseDoubleClick() const override;
 
   // --- DosScreen --- (Write and Clear act only on the plain screen, between Enter and Leave)
   void Enter() override;

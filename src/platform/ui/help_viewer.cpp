@@ -141,7 +141,7 @@ HelpViewer::Next HelpViewer::TopicLoop(FramedWindow& window, int& followTopic) {
     KeyCode key = keyboard_.ReadKey();
     int n = static_cast<int>(links_.size());
     if (key == key::kEsc || key == key::kMouseRight) return Next::Leave;
-    if (key == key::F(1) || key == key::kMouseMiddle) return Next::Index;
+    if (IsHelpKey(key) || key == key::kMouseMiddle) return Next::Index;
     if (CharOf(key) == 0x08) return Next::Back;
     if (key == key::kUp) {
       ScrollTo(top_ - 1);

@@ -92,7 +92,7 @@ LineEditResult LineEditor::Edit(const LineEditLayout& layout, std::string initia
       result.escaped = true;
       text_ = initial;
       done = true;
-    } else if (key == key::F(1) || key == key::kMouseMiddle) {
+    } else if (IsHelpKey(key) || key == key::kMouseMiddle) {
       if (ui_.HelpOn()) ui_.AskHelp({HelpCaller::LineEdit, {}, {}, 0, layout_.helpTopic});
     } else if (key == key::kLeft) {
       cursor_ = std::max(cursor_ - 1, 0);

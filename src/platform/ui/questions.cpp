@@ -51,7 +51,7 @@ YesNoAnswer AskYesNo(Screen& screen, Keyboard& keyboard, const UiContext& ui, co
     } else if (key == key::kEsc || key == key::kMouseRight) {
       answer.escaped = true;
       done = true;
-    } else if (key == key::F(1) || key == key::kMouseMiddle) {
+    } else if (IsHelpKey(key) || key == key::kMouseMiddle) {
       if (ui.HelpOn()) ui.AskHelp({HelpCaller::LineEdit, {}, {}, 0, layout.helpTopic});
     }
   }

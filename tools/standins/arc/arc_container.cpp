@@ -9,34 +9,19 @@
 #include <cerrno>
 #include <cstring>
 
+#include "formats/checksums.h"
+#include "formats/host_file_source.h"
+#include "formats/le_bytes.h"
+#include "formats/sfx_start.h"
 #include "platform/text.h"
 
 namespace pl::standin {
 namespace {
 
-constexpr uint8_t kMarker = 0x1A;
-constexpr uint32_t kHeaderSize = 29;
-constexpr uint32_t kOldHeaderSize = 25;  // method 1: no unpacked size
-constexpr size_t kNameField = 13;
-// A PAK self-extracting program puts its archive here.
-constexpr int64_t kPakSfxStart = 8601;
+constexpr uint8_t kMarker = kArcMarker;
+constexpr uint32_t kHeaderSize = kArcHeaderSize;
+constexpr size_t kNameField = kArcNameField;
 constexpr size_t kCopyBlock = 1 << 16;
-
-uint16_t Le16(const uint8_t* p) {
-  return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-uint32_t Le32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-void Put16(uint8_t* p, uint16_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-}
-void Put32(uint8_t* p, uint32_t v) {
-  Put16(p, static_cast<uint16_t>(v));
-  Put16(p + 2, static_cast<uint16_t>(v >> 16));
-}
 
 std::string Errno() {
   return std::strerror(errno);
@@ -110,25 +95,6 @@ bool CopyRange(int in, int64_t offset, int64_t count, int out, std::string& erro
   return true;
 }
 
-bool IsArchiveAt(int fd, int64_t offset) {
-  uint8_t two[2];
-  return ReadAt(fd, offset, two, 2) == 2 && two[0] == kMarker;
-}
-
-const std::array<uint16_t, 256>& CrcTable() {
-  static const std::array<uint16_t, 256> table = [] {
-    std::array<uint16_t, 256> t{};
-    for (unsigned i = 0; i < 256; ++i) {
-      uint16_t c = static_cast<uint16_t>(i);
-      for (int k = 0; k < 8; ++k)
-        c = (c & 1) ? static_cast<uint16_t>((c >> 1) ^ 0xA001) : static_cast<uint16_t>(c >> 1);
-      t[i] = c;
-    }
-    return t;
-  }();
-  return table;
-}
-
 }  // namespace
 
 std::string ShownName(std::string_view stored) {
@@ -143,66 +109,36 @@ bool ArcFile::HasUnknownMethods() const {
   return false;
 }
 
-uint16_t ArcCrc(std::span<const uint8_t> bytes, uint16_t crc) {
-  const auto& table = CrcTable();
-  for (uint8_t b : bytes) crc = static_cast<uint16_t>((crc >> 8) ^ table[(crc ^ b) & 0xFF]);
-  return crc;
-}
-
 std::optional<ArcFile> ReadArcFile(const std::string& hostPath, std::string& error) {
-  // Opened without waiting: a FIFO in an archive's place must not hang us; it is refused below.
-  Fd fd(open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  struct stat st;
-  if (fd.get() < 0 || fstat(fd.get(), &st) != 0) {
-    error = "cannot read it (" + Errno() + ")";
-    return std::nullopt;
-  }
-  if (!S_ISREG(st.st_mode)) {
-    error = "it is no file";
+  int errorNumber = 0;
+  auto source = HostFileSource::Open(hostPath, errorNumber);
+  if (!source) {
+    error = errorNumber ? std::string("cannot read it (") + std::strerror(errorNumber) + ")" : "it is no file";
     return std::nullopt;
   }
   ArcFile file;
   file.hostPath = hostPath;
-  file.size = st.st_size;
-  if (IsArchiveAt(fd.get(), 0)) {
-    file.start = 0;
-  } else if (IsArchiveAt(fd.get(), kPakSfxStart)) {
-    file.start = kPakSfxStart;
-  } else {
+  file.size = source->Size();
+  auto start = PakSfxStart(*source);
+  if (!start) {
     error = "it is no ARC archive";
     return std::nullopt;
   }
+  file.start = *start;
   int64_t pos = file.start;
   for (;;) {
-    uint8_t h[kHeaderSize] = {};
-    int64_t got = ReadAt(fd.get(), pos, h, kHeaderSize);
-    if (got < 0) {
+    ArcHeaderRead read = ReadArcHeader(*source, pos);
+    file.end = pos;
+    if (read.step == ArcStep::ReadError) {
       error = "cannot read it (" + Errno() + ")";
       return std::nullopt;
     }
-    file.end = pos;
-    // No end marker, or only its first byte: nothing else either.
-    if (got == 0 || (got == 1 && h[0] == kMarker)) break;
-    if (got < 2 || h[0] != kMarker) {
-      file.damage = "a member header is damaged";
+    if (read.step == ArcStep::End) break;
+    if (read.step == ArcStep::Damaged) {
+      file.damage = read.damage;
       break;
     }
-    if (h[1] == 0) break;
-    ArcMember m;
-    m.method = h[1];
-    m.headerSize = m.method == 1 ? kOldHeaderSize : kHeaderSize;
-    if (got < m.headerSize) {
-      file.damage = "it ends inside a member header";
-      break;
-    }
-    const char* name = reinterpret_cast<const char*>(h + 2);
-    m.name.assign(name, strnlen(name, kNameField));
-    m.packed = Le32(h + 15);
-    m.date = Le16(h + 19);
-    m.time = Le16(h + 21);
-    m.crc = Le16(h + 23);
-    m.unpacked = m.method == 1 ? m.packed : Le32(h + 25);
-    m.offset = pos;
+    const ArcMember& m = read.header;
     if (m.End() > file.size) {
       file.damage = "it ends inside the data of " + ShownName(m.name);
       break;
@@ -300,8 +236,8 @@ bool WriteStoredArchive(const std::string& out, const std::vector<StoredFile>& f
     }
     uint8_t h[kHeaderSize] = {kMarker, 2};
     std::memcpy(h + 2, f.name.data(), std::min(f.name.size(), kNameField - 1));
-    Put16(h + 19, f.date);
-    Put16(h + 21, f.time);
+    PutLe16(h + 19, f.date);
+    PutLe16(h + 21, f.time);
     // Sizes and CRC are filled in once the data is written: the file is read only once.
     if (!WriteOut(fd.get(), h, kHeaderSize)) {
       error = "cannot write the new archive (" + Errno() + ")";
@@ -319,7 +255,7 @@ bool WriteStoredArchive(const std::string& out, const std::vector<StoredFile>& f
       }
       if (got == 0) break;
       std::span<uint8_t> part(buf.data(), static_cast<size_t>(got));
-      crc = ArcCrc(part, crc);
+      crc = Crc16(part, crc);
       if (!key.empty())
         for (auto& b : part) b = static_cast<uint8_t>(b ^ static_cast<uint8_t>(key[k++ % key.size()]));
       if (size + static_cast<uint64_t>(got) > 0xFFFFFFFFu) {
@@ -332,9 +268,9 @@ bool WriteStoredArchive(const std::string& out, const std::vector<StoredFile>& f
         return false;
       }
     }
-    Put32(h + 15, size);
-    Put16(h + 23, crc);
-    Put32(h + 25, size);
+    PutLe32(h + 15, size);
+    PutLe16(h + 23, crc);
+    PutLe32(h + 25, size);
     if (pwrite(fd.get(), h, kHeaderSize, pos) != static_cast<ssize_t>(kHeaderSize)) {
       error = "cannot write the new archive (" + Errno() + ")";
       return false;

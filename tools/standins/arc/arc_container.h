@@ -3,10 +3,8 @@
 // archive, matches names by case and writes some members it cannot read back. So the members are
 // found, chosen, copied and checked here, and arc and unar only pack and unpack.
 //
-// Layout: each member is a header (1Ah, the method, a 13-byte name ended by NUL, the packed size,
-// DOS date, DOS time, the CRC-16 of the unpacked data, the unpacked size; method 1 headers lack
-// the unpacked size and are 25 bytes long) followed by its packed data; 1Ah 00h ends the archive.
-// Anything after that end marker (comments, PAK's records) is kept as it is when we rewrite.
+// The headers are read by the formats library (formats/arc_headers.h); anything after the end
+// marker (comments, PAK's records) is kept as it is when we rewrite.
 #pragma once
 
 #include <cstdint>
@@ -16,24 +14,12 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/arc_headers.h"
+
 namespace pl::standin {
 
-struct ArcMember {
-  uint8_t method = 0;
-  std::string name;  // the name field up to its first NUL
-  uint32_t packed = 0;
-  uint32_t unpacked = 0;  // method 1 headers hold none: their data is stored, so the packed size
-  uint16_t date = 0;
-  uint16_t time = 0;
-  uint16_t crc = 0;
-  int64_t offset = 0;  // of its header in the file
-  uint32_t headerSize = 29;
-
-  int64_t DataOffset() const { return offset + headerSize; }
-  int64_t End() const { return DataOffset() + packed; }
-  // The 32-bit DOS date-time, date in the high half, so that later means larger.
-  uint32_t DateTime() const { return (static_cast<uint32_t>(date) << 16) | time; }
-};
+// A member as the formats library reads its header.
+using ArcMember = ArcHeader;
 
 // Methods 1 to 9 are the ones arc packs and unpacks; PAK adds 10 (crushed) and 11 (distilled).
 constexpr uint8_t kLastArcMethod = 9;
@@ -59,9 +45,6 @@ std::string ShownName(std::string_view stored);
 // The archive at `hostPath`; nothing, with `error` set, when the file cannot be read or holds no
 // ARC archive (at its start, or at 8601 after a PAK self-extracting program).
 std::optional<ArcFile> ReadArcFile(const std::string& hostPath, std::string& error);
-
-// CRC-16 as ARC computes it (polynomial 8005h, reflected, starting from 0), continued from `crc`.
-uint16_t ArcCrc(std::span<const uint8_t> bytes, uint16_t crc = 0);
 
 // One member to copy: its header and data as they stand in `from`.
 struct MemberCopy {

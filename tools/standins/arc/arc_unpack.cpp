@@ -12,6 +12,7 @@
 #include <map>
 
 #include "common/child_process.h"
+#include "formats/checksums.h"
 #include "platform/dos/dos_time.h"
 #include "platform/text.h"
 #include "standins/arc/arc_internal.h"
@@ -142,7 +143,7 @@ bool HoldsMember(const std::string& hostPath, const ArcMember& member) {
   ssize_t got = 0;
   while ((got = read(fd, buf.data(), buf.size())) > 0 || (got < 0 && errno == EINTR)) {
     if (got <= 0) continue;
-    crc = ArcCrc(std::span<const uint8_t>(buf.data(), static_cast<size_t>(got)), crc);
+    crc = Crc16(std::span<const uint8_t>(buf.data(), static_cast<size_t>(got)), crc);
     size += static_cast<uint64_t>(got);
   }
   close(fd);

@@ -18,6 +18,7 @@
 #include <set>
 
 #include "common/child_process.h"
+#include "formats/checksums.h"
 #include "lzh/lh5_codec.h"
 #include "platform/dos/dos_names.h"
 #include "platform/dos/dos_time.h"
@@ -254,7 +255,7 @@ bool IsTheMember(const std::string& path, const lzh::MemberInfo& m) {
   uint8_t buf[65536];
   ssize_t got = 0;
   while ((got = read(fd, buf, sizeof buf)) > 0 || (got < 0 && errno == EINTR))
-    if (got > 0) crc = lzh::Crc16({buf, static_cast<size_t>(got)}, crc);
+    if (got > 0) crc = Crc16({buf, static_cast<size_t>(got)}, crc);
   close(fd);
   return got == 0 && crc == m.crc;
 }

@@ -17,10 +17,9 @@ constexpr std::string_view kFixOverInput = " is the archive to mend; the mended 
 constexpr std::string_view kUnknownSwitch = "unknown switch ";
 constexpr std::string_view kNothingSaved = "nothing could be saved from ";
 constexpr std::string_view kMended = " is mended into ";
+constexpr std::string_view kFailsItsTest = "fails unzip's test";
+constexpr std::string_view kCouldNotBeSaved = " could not be saved: it is damaged; it is not in the mended copy.";
 constexpr std::string_view kCopyDoesNotRead = "the mended copy ";
-// zip -FF asks whether the archive is a single one (it is), and, when it finds no end, for the next
-// part of a split archive: q ends the search. A question after the end of its input repeats for ever.
-constexpr std::string_view kFixAnswers = "y\nq\n";
 
 // Options the Info-ZIP tools take from the environment would change what a command line means.
 constexpr const char* kToolOptionVariables[] = {"ZIPOPT",   "ZIP",     "UNZIP",
@@ -65,21 +64,42 @@ int RunPkzipfix(Call& call) {
   if (!fixed) return Fail(call, complaint);
   if (fixed->exists && tools::SameHostFile(fixed->hostPath, archive->hostPath))
     return Fail(call, archive->dosPath + std::string(kFixOverInput));
-  auto found = FindTools(call, true, false, false, false);
+  auto found = FindTools(call, true, true, false, false);
   if (!found) return 1;
   std::string error;
   auto rewrite = ArchiveRewrite::Begin(fixed->hostPath, false, error);
   if (!rewrite) return Fail(call, error);
-  BackendRun run;
-  run.program = found->zip;
-  run.args = {"-FF", archive->hostPath, "--out", rewrite->Temp()};
-  run.input = std::string(kFixAnswers);
-  BackendResult result = RunBackend(run);
-  if (!result.Succeeded()) return Fail(call, BackendFailure("zip", result));
+  BackendResult result;
+  if (!SalvageCopy(found->zip, archive->hostPath, rewrite->Temp(), &result))
+    return Fail(call, BackendFailure("zip", result));
   auto mended = ReadZipMembers(rewrite->Temp(), error);
   if (!mended) return Fail(call, std::string(kCopyDoesNotRead) + error);
+  // zip -FF keeps what it can find, cut or spoiled members too: every member is tested, the ones
+  // that fail are taken out of the copy and named, and the copy must test good as a whole.
+  auto tests = [&](const std::vector<std::string>& patterns) {
+    BackendRun test;
+    test.program = found->unzip;
+    test.args = {"-tqq", rewrite->Temp()};
+    test.args.insert(test.args.end(), patterns.begin(), patterns.end());
+    std::string said;
+    test.output = &said;
+    return RunBackend(test).Succeeded();
+  };
+  std::vector<std::string> lost;
+  if (!tests({})) {
+    for (const ZipMember& m : mended->members)
+      if (!tests({UnzipPattern(m.name)})) lost.push_back(m.name);
+    if (lost.size() == mended->members.size()) return Fail(call, std::string(kNothingSaved) + archive->dosPath);
+    BackendRun drop;
+    drop.program = found->zip;
+    drop.args = {"-q", "-d", rewrite->Temp()};
+    for (const auto& name : lost) drop.args.push_back(UnzipPattern(name));
+    if (!RunBackend(drop).Succeeded() || !tests({}))
+      return Fail(call, std::string(kCopyDoesNotRead) + std::string(kFailsItsTest));
+  }
   if (mended->members.empty()) return Fail(call, std::string(kNothingSaved) + archive->dosPath);
   if (!rewrite->Commit({}, error)) return Fail(call, error);
+  for (const auto& name : lost) Say(call, Shown(name) + std::string(kCouldNotBeSaved));
   std::string here;
   call.dos().GetCurrentDir(-1, here);
   Say(call, archive->dosPath + std::string(kMended) + here + (here.ends_with('\\') ? "" : "\\") +

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/zip_central_directory.h"
 #include "standins/shared/standin.h"
 
 namespace pl::standin::pkzip {
@@ -20,18 +21,11 @@ namespace pl::standin::pkzip {
 // ---------------------------------------------------------------------------------------------
 // The ZIP directory as stored.
 
-struct ZipMember {
-  std::string name;  // the stored name, byte for byte
+// A central-directory entry as the formats library reads it, with its stored name (byte for byte)
+// and comment.
+struct ZipMember : ZipCentralEntry {
+  std::string name;
   std::string comment;
-  uint32_t crc = 0;
-  uint64_t packed = 0;
-  uint64_t unpacked = 0;
-  uint16_t method = 0;
-  uint16_t flags = 0;
-  uint16_t time = 0;  // DOS packed time and date
-  uint16_t date = 0;
-  uint16_t madeBy = 0;  // system (high byte) and version of the writer
-  uint32_t externalAttr = 0;
   bool Encrypted() const { return flags & 1; }
   bool IsDirectory() const { return !name.empty() && (name.back() == '/' || name.back() == '\\'); }
   // A Unix symbolic link: unzip would make the link, and a later member could be written through it.
@@ -132,6 +126,11 @@ std::optional<ArchiveFile> FindArchive(Call& call, std::string_view dosPath, boo
 // what is read is what is rewritten); `exists` is looked at again once it is held. False, said
 // in one line, when another program keeps it.
 bool HoldForChange(const Call& call, ArchiveFile& archive);
+// The members zip -FF can salvage from the damaged archive `damaged`, written as a new archive at
+// `out` (which must not exist). False when zip did not run to its end. What zip says goes to the
+// screen, or into `said` when given.
+bool SalvageCopy(const std::string& zipTool, const std::string& damaged, const std::string& out,
+                 BackendResult* result = nullptr, std::string* said = nullptr);
 // Its directory, or nothing after a line saying why it cannot be read.
 std::optional<ZipDirectory> ReadArchive(const Call& call, const ArchiveFile& archive);
 
@@ -176,9 +175,9 @@ inline constexpr std::string_view kNewArchive = "the new archive ";
 inline constexpr std::string_view kFailsUnzipTest = "fails unzip's test";
 
 // unzip's test of the archive at `hostPath`, quiet; `names` empty: every member. False, with what
-// unzip said in `said`, when it found an error.
+// unzip said in `said`, when it found an error or did not run to its end (`ended` tells which).
 bool UnzipTests(const Tools& tools, const std::string& hostPath, const std::optional<std::string>& password,
-                const std::vector<std::string>& names, std::string& said);
+                const std::vector<std::string>& names, std::string& said, BackendResult* ended = nullptr);
 
 // The members `requests` pick (every member when there are none), by MemberKey; a line for each
 // request that picks none and for each picked member whose name may not be acted on (UnsafeMemberName),

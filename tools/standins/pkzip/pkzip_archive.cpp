@@ -71,6 +71,21 @@ bool HoldForChange(const Call& call, ArchiveFile& archive) {
   return true;
 }
 
+bool SalvageCopy(const std::string& zipTool, const std::string& damaged, const std::string& out,
+                 BackendResult* result, std::string* said) {
+  BackendRun run;
+  run.output = said;
+  run.program = zipTool;
+  run.args = {"-FF", damaged, "--out", out};
+  // zip -FF asks whether the archive is a single one (it is), and, when it finds no end, for the
+  // next part of a split archive: q ends the search. A question after the end of its input repeats
+  // for ever.
+  run.input = std::string("y\nq\n");
+  BackendResult r = RunBackend(run);
+  if (result) *result = r;
+  return r.Succeeded();
+}
+
 std::optional<ZipDirectory> ReadArchive(const Call& call, const ArchiveFile& archive) {
   std::string why;
   auto dir = ReadZipMembers(archive.hostPath, why);
@@ -121,7 +136,7 @@ std::unique_ptr<ZipRewrite> ZipRewrite::Begin(const Call& call, const Tools& too
   std::string error;
   out->rewrite_ = ArchiveRewrite::Begin(archive.hostPath, archive.exists, error);
   if (!out->rewrite_) {
-    Fail(call, error);
+    Fail(call, InDosTerms(call, error, archive.dosPath, archive.hostPath));
     return nullptr;
   }
   if (archive.exists) out->oldTime_ = ModificationTime(archive.hostPath);
@@ -157,7 +172,13 @@ bool ZipRewrite::Commit(const Call& call, const Tools& tools, const std::optiona
   if (!testable.empty()) {
     if (testable.size() == dir->members.size()) testable.clear();
     std::string said;
-    if (!UnzipTests(tools, temp, password, testable, said)) {
+    BackendResult ended;
+    if (!UnzipTests(tools, temp, password, testable, said, &ended)) {
+      // A test that was stopped or ran out of time found nothing wrong: it says what ended it.
+      if (ended.interrupted || ended.timedOut) {
+        Fail(call, BackendFailure("unzip", ended));
+        return false;
+      }
       tools::WriteAll(2, said);
       Fail(call, std::string(kNewArchive) + std::string(kFailsUnzipTest));
       return false;
@@ -187,7 +208,7 @@ std::string BackendFailure(std::string_view tool, const BackendResult& result) {
 }
 
 bool UnzipTests(const Tools& tools, const std::string& hostPath, const std::optional<std::string>& password,
-                const std::vector<std::string>& names, std::string& said) {
+                const std::vector<std::string>& names, std::string& said, BackendResult* ended) {
   BackendRun run;
   run.program = tools.unzip;
   run.args = {"-tqq"};
@@ -195,7 +216,9 @@ bool UnzipTests(const Tools& tools, const std::string& hostPath, const std::opti
   run.args.push_back(hostPath);
   for (const auto& n : names) run.args.push_back(UnzipPattern(n));
   run.output = &said;
-  return RunBackend(run).Succeeded();
+  BackendResult result = RunBackend(run);
+  if (ended) *ended = result;
+  return result.Succeeded();
 }
 
 void SayLeftAlone(const Call& call, std::string_view name, std::string_view why) {

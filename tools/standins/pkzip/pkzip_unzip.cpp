@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 
@@ -30,6 +31,7 @@ constexpr std::string_view kMember = "the member ";
 constexpr std::string_view kThroughLink = " is a link; the member ";
 constexpr std::string_view kIsLeftAlone = " is left alone.";
 constexpr std::string_view kExists = " exists; it is not overwritten (-o overwrites).";
+constexpr std::string_view kOnlyBeforeDamage = " is damaged; the members before the damage are read.";
 constexpr std::string_view kInTheWay = ": something else of that name is here; not extracted.";
 constexpr std::string_view kCannotWriteIn = "cannot write in ";
 constexpr std::string_view kNotWrittenFull = ": not extracted, the disk is full";
@@ -125,6 +127,12 @@ struct PlannedFile {
   std::string outDos;  // the same as the user reads it
   std::optional<std::string> existing;
 };
+
+// Where a salvaged copy of a damaged archive is made: $TMPDIR, else /tmp.
+std::string TempDirectory() {
+  const char* tmp = std::getenv("TMPDIR");
+  return tmp && tmp[0] == '/' ? tmp : "/tmp";
+}
 
 // Puts the checked file `staged` in its place below `targetHost`: over the file it replaces (whose
 // mode it takes), or under its own name, never over a file that appeared meanwhile. The directories
@@ -344,8 +352,26 @@ int RunPkunzip(Call& call) {
   auto tools = FindTools(call, false, true, false, false);
   if (!tools) return 1;
   if (cmd->op == UnzipOp::View) return Finish(call, Unzip(*tools, *cmd, {"-lv", archive->hostPath}), 0);
-  auto dir = ReadArchive(call, *archive);
-  if (!dir) return 1;
+  // A damaged archive (cut short, its directory spoiled) gives the members before the damage, as
+  // the archive window lists them: they are read from a copy zip -FF salvages, each checked as any.
+  std::unique_ptr<WorkDir> salvaged;
+  std::string why;
+  auto dir = ReadZipMembers(archive->hostPath, why);
+  if (!dir && cmd->op != UnzipOp::Print) {
+    std::string error;
+    auto zip = FindTool("zip");
+    if (zip) salvaged = WorkDir::Create(TempDirectory(), "salvage", error);
+    std::string copy = salvaged ? salvaged->Path() + "/SALVAGED.ZIP" : "";
+    std::string said;
+    if (salvaged && SalvageCopy(*zip, archive->hostPath, copy, nullptr, &said)) dir = ReadZipMembers(copy, error);
+    if (dir && !dir->members.empty()) {
+      Say(call, archive->dosPath + std::string(kOnlyBeforeDamage));
+      archive->hostPath = copy;
+    } else {
+      dir.reset();
+    }
+  }
+  if (!dir) return Fail(call, archive->dosPath + " " + why);
   auto requests = ExpandOperands(call, cmd->operands);
   if (!requests) return 1;
   switch (cmd->op) {

@@ -1,8 +1,9 @@
 // Members of an archive: the names they answer to, which ones a request picks, and which names
 // are never written.
+#include "formats/member_name.h"
 #include "platform/dos/dos_names.h"
-#include "standins/shared/standin.h"
 #include "platform/text.h"
+#include "standins/shared/standin.h"
 
 namespace pl::standin {
 
@@ -48,24 +49,6 @@ MemberSelection SelectMembers(const std::vector<std::string>& requests,
   for (size_t i = 0; i < picked.size(); ++i)
     if (picked[i]) out.chosen.push_back(i);
   return out;
-}
-
-std::optional<std::string> UnsafeMemberName(std::string_view name) {
-  if (name.empty()) return "has no name";
-  if (name[0] == '/' || name[0] == '\\' || (name.size() >= 2 && name[1] == ':')) return "is an absolute path";
-  for (unsigned char c : name) {
-    if (c == ' ') return "holds a blank";
-    if (c < 0x20 || c == 0x7f) return "holds a control character";
-    if (c != '.' && c != '/' && c != '\\' && !IsDosNameChar(c))
-      return "holds a character DOS names cannot hold";
-  }
-  std::string_view rest = name;
-  while (!rest.empty()) {
-    size_t sep = rest.find_first_of("/\\");
-    if (rest.substr(0, sep) == "..") return "climbs out of its directory with ..";
-    rest = sep == std::string_view::npos ? std::string_view() : rest.substr(sep + 1);
-  }
-  return std::nullopt;
 }
 
 std::optional<std::string> MemberTargetPath(const std::string& targetDir, std::string_view storedName) {

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "common/tool_dos.h"
+#include "formats/member_name.h"
 #include "platform/dos/wildcard.h"
 
 namespace pl::standin {
@@ -87,6 +88,9 @@ std::optional<std::vector<std::string>> ReadResponseFile(Call& call, std::string
 // The host path of a DOS path ("C:\LEFT\A.TXT", "A.TXT", "D:\OUT"); names that do not exist yet are
 // written as they would be created. Nothing for a drive that is not mapped or a name DOS cannot hold.
 std::optional<std::string> HostPathOf(Call& call, std::string_view dosPath);
+// `text` (a message) with the archive's host path and host directory put as the user knows them:
+// the DOS path `dosPath` and its directory (the current one for a bare name).
+std::string InDosTerms(const Call& call, std::string text, std::string_view dosPath, const std::string& hostPath);
 // The path with every `\\` read as `\`, for messages and for splitting.
 std::string CleanDosPath(std::string_view dosPath);
 // The last part of a DOS path ("C:\LEFT\A.TXT" gives "A.TXT"), and what comes before it
@@ -128,11 +132,6 @@ struct MemberSelection {
 // (D:\OUT\A.TXT): only its last part counts. A delete refuses when `ambiguous` is not empty.
 MemberSelection SelectMembers(const std::vector<std::string>& requests,
                               const std::vector<std::string>& members);
-// Why nothing may be written under a stored member name, or nothing when it is safe: a blank, a
-// control character or a character outside the DOS set, an absolute path (leading '/' or '\', a
-// drive), a ".." part. The DOS set: letters, digits, ! # $ % & ' ( ) - @ ^ _ ` { } ~, with '.'
-// and the separators '/' and '\'.
-std::optional<std::string> UnsafeMemberName(std::string_view storedName);
 // The host path a member is written to below `targetDir`, or nothing when its name is unsafe.
 std::optional<std::string> MemberTargetPath(const std::string& targetDir, std::string_view storedName);
 

@@ -1,6 +1,6 @@
 // The -lh5- method of LZH archives: LZSS over an 8 KiB window (matches of 3 to 256 bytes), coded in
 // blocks, each with its own static Huffman trees (characters and lengths, positions, and the pretree
-// that codes the lengths of the first), and the archives' CRC-16.
+// that codes the lengths of the first).
 #pragma once
 
 #include <cstddef>
@@ -13,10 +13,6 @@ namespace pl::lzh {
 
 inline constexpr size_t kWindowSize = 8192;
 inline constexpr size_t kMaxMatch = 256;
-
-// CRC-16 of LZH members (polynomial A001h, reflected, starting at 0); `crc` carries a CRC over
-// earlier bytes.
-uint16_t Crc16(std::span<const uint8_t> bytes, uint16_t crc = 0);
 
 // The whole of `data` as one -lh5- stream; empty data gives an empty stream.
 std::vector<uint8_t> CompressLh5(std::span<const uint8_t> data);

@@ -9,20 +9,6 @@
 
 namespace pl::lzh {
 
-uint16_t Crc16(std::span<const uint8_t> bytes, uint16_t crc) {
-  static const std::array<uint16_t, 256> table = [] {
-    std::array<uint16_t, 256> t{};
-    for (uint32_t i = 0; i < 256; ++i) {
-      uint32_t c = i;
-      for (int k = 0; k < 8; ++k) c = (c & 1) ? (c >> 1) ^ 0xA001 : c >> 1;
-      t[i] = static_cast<uint16_t>(c);
-    }
-    return t;
-  }();
-  for (uint8_t b : bytes) crc = static_cast<uint16_t>((crc >> 8) ^ table[(crc ^ b) & 0xFF]);
-  return crc;
-}
-
 namespace {
 
 // A tree of the pretree's kind: a count of lengths (or 0 and the single symbol), the lengths in 3

@@ -84,11 +84,11 @@ class Output {
 // The whole of a file to be stored.
 std::string ReadSource(const std::filesystem::path& path, std::vector<uint8_t>& data) {
   std::string error;
-  auto in = FileInput::Open(path, error);
+  auto in = OpenInput(path, error);
   if (!in) return error;
   if (in->Size() > static_cast<int64_t>(UINT32_MAX)) return path.string() + ": too large for an LZH member";
   data.resize(static_cast<size_t>(in->Size()));
-  if (!in->Read(0, data.data(), data.size())) return SystemError(path, "cannot read");
+  if (!ReadExact(*in, 0, data.data(), data.size())) return SystemError(path, "cannot read");
   return {};
 }
 
@@ -156,18 +156,18 @@ std::vector<Slot> Plan(const Listing* listing, const Change& change, WriteResult
 }
 
 // The input's bytes from `from` to `to` as they are; `what` names them when they cannot be read.
-std::string CopyBytes(ArchiveInput& in, int64_t from, int64_t to, Output& out, const std::string& what) {
+std::string CopyBytes(ByteSource& in, int64_t from, int64_t to, Output& out, const std::string& what) {
   std::vector<uint8_t> block(64 * 1024);
   for (int64_t pos = from; pos < to;) {
     const size_t n = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(block.size()), to - pos));
-    if (!in.Read(pos, block.data(), n)) return what + ": cannot read the archive";
+    if (!ReadExact(in, pos, block.data(), n)) return what + ": cannot read the archive";
     if (std::string e = out.Write({block.data(), n}); !e.empty()) return e;
     pos += static_cast<int64_t>(n);
   }
   return {};
 }
 
-WriteResult Write(ArchiveInput* in, const Listing* listing, const std::filesystem::path& output,
+WriteResult Write(ByteSource* in, const Listing* listing, const std::filesystem::path& output,
                   const Change& change, int64_t start = 0) {
   WriteResult result;
   for (const NewMember& n : change.add) {
@@ -223,7 +223,7 @@ WriteResult CreateArchive(const std::filesystem::path& output, const std::vector
 WriteResult RewriteArchive(const std::filesystem::path& input, const std::filesystem::path& output,
                            const Change& change, int64_t start) {
   WriteResult result;
-  auto in = FileInput::Open(input, result.error);
+  auto in = OpenInput(input, result.error);
   if (!in) return result;
   const Listing listing = ListInput(*in, start);
   if (!listing.ok()) {

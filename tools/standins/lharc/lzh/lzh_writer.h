@@ -8,7 +8,7 @@
 //   lzh::WriteResult r = lzh::CreateArchive("NEW.LZH", {m});
 //   r = lzh::RewriteArchive("OLD.LZH", "OLD.$$$", {.remove = {"B.TXT"}});      // LHARC d
 //   r = lzh::RewriteArchive("OLD.LZH", "OLD.$$$", {.add = {m}, .mode = lzh::AddMode::Update});
-//   lzh::Listing l = lzh::ListArchive("OLD.LZH");  // headers of level 0, 1 and 2
+//   lzh::Listing l = lzh::ListArchive("OLD.LZH");  // headers of levels 0 to 3
 //   l = lzh::ListArchive("SETUP.EXE", 1870);      // the archive inside a self-extracting program
 //   lzh::Extracted x = lzh::ExtractMember("OLD.LZH", l.members[0]);  // -lh0-/-lh5-, CRC checked
 #pragma once
@@ -18,6 +18,8 @@
 #include <span>
 #include <string>
 #include <vector>
+
+#include "formats/lzh_headers.h"
 
 namespace pl::lzh {
 
@@ -79,22 +81,8 @@ WriteResult CreateArchive(const std::filesystem::path& output, const std::vector
 WriteResult RewriteArchive(const std::filesystem::path& input, const std::filesystem::path& output,
                            const Change& change, int64_t start = 0);
 
-// One member's header as read.
-struct MemberInfo {
-  std::string name;     // level 0: as stored; levels 1 and 2: directory and name joined by "\"
-  std::string method;   // "-lh0-", "-lh5-", "-lhd-" (a directory), ...
-  uint32_t packed = 0;  // bytes of data
-  uint32_t original = 0;
-  uint16_t date = 0;  // DOS date and time; a level-2 header's time in local time
-  uint16_t time = 0;
-  uint8_t attribute = 0;
-  uint8_t level = 0;
-  uint16_t crc = 0;          // CRC-16 of the original bytes
-  int64_t headerOffset = 0;  // where the header starts
-  int64_t dataOffset = 0;    // where the data starts
-  int64_t endOffset = 0;     // where the next header starts
-  uint32_t DateTime() const { return (static_cast<uint32_t>(date) << 16) | time; }
-};
+// One member's header as the formats library reads it (levels 0 to 3).
+using MemberInfo = LzhMember;
 
 struct Listing {
   std::vector<MemberInfo> members;

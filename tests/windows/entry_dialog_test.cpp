@@ -11,11 +11,11 @@
 #include <string>
 
 #include "core/archive_system.h"
-#include "filetools/entry_dialog.h"
 #include "platform/text.h"
 #include "support/file_fixtures.h"
 #include "support/golden.h"
 #include "support/run_program.h"
+#include "windows/entry_dialog.h"
 
 namespace pl {
 namespace {
@@ -356,7 +356,9 @@ TEST_F(WindowDirectoryDialog, ARefusedPathSaysWhyInOneLine) {
     EXPECT_EQ(row.substr(0, std::min(c.reason.size(), row.size())), c.reason.substr(0, row.size())) << c.typed;
     std::string field = host.TextAt(TopOf(kEntryWindowDirectory) + 4, kFieldCol, 40);
     EXPECT_EQ(field.substr(0, c.field.size()), c.field.substr(0, 40)) << c.typed;
-    if (c.field.size() < 40) EXPECT_EQ(field[c.field.size()], ' ') << c.typed;
+    if (c.field.size() < 40) {
+      EXPECT_EQ(field[c.field.size()], ' ') << c.typed;
+    }
     host.keyboard.queue.clear();
   }
   // The next edit starts without the old reason once a path is taken.

@@ -1,4 +1,4 @@
-#include "filetools/entry_dialog.h"
+#include "windows/entry_dialog.h"
 
 #include <algorithm>
 #include <array>
