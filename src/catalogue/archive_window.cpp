@@ -639,7 +639,7 @@ OpResult OpenArchiveEntry(Session& s, int index, bool selfExtracting) {
   const int tagged = ArchiveWindow(s, path, 0, read.count, taggingAllowed);
   ActivateCurrentFrame(s);
   OpResult result;
-  if (tagged > 0) result = UnarchiveCommand(s);
+  if (tagged > 0) result = UnarchiveCommand(s, UnarchiveRequest(s));
   st.memberExtractionCount = 0;
   st.taggedBytes = 0;
   ClearProgramMarks(st);

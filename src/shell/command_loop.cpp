@@ -88,7 +88,6 @@ std::optional<Next> InnerPass(Session& s) {
     loop.firstPass = false;
     return Next::Inner;
   }
-  loop.wholeDirectory = false;
   if (s.win.taggedCount == 0) s.win.taggedBytes = 0;
   ShowStatus(s, Side::Left);
   if (s.win.active == Side::Right) ShowStatus(s, Side::Right);
@@ -169,7 +168,6 @@ Next HandleKey(Session& s, KeyCode k) {
   if (s.loop.taggedOnly.on && IgnoredInTaggedOnlyView(code)) return Next::Outer;
   if (code == cmd::kMenu || code == cmd::kMenuBackslash) return Dispatch(s, code);
   DrawCursorRowNormal(s);
-  if (code == cmd::kCtrlF9) s.loop.wholeDirectory = true;
   if (code == cmd::kF1) {
     ShowHelpTopic(s, kMainScreenTopic);
     return Next::Inner;

@@ -328,8 +328,6 @@ TEST(TemporaryTags, AnArchiveCommandOnNothingTaggedLeavesNothingTagged) {
     RunProgram(host);
     EXPECT_EQ(host.session.win.taggedCount, 0) << k;
     EXPECT_FALSE(host.session.loop.temporaryTag) << k;
-    EXPECT_FALSE(host.session.loop.perFile) << k;
-    EXPECT_FALSE(host.session.loop.wholeDirectory) << k;  // it lasts one command
   }
 }
 
