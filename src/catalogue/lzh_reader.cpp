@@ -10,9 +10,11 @@ namespace pl {
 namespace {
 
 // The last part of a stored path: after the last "\", "/" or FFh (the separator of directory
-// extended headers).
+// extended headers); a folder entry's separators at its end are left out first ("DOCS\" is "DOCS").
 std::string LastPathPart(std::string_view path) {
-  size_t cut = path.find_last_of(std::string_view("\\/\xFF", 3));
+  const std::string_view separators("\\/\xFF", 3);
+  while (!path.empty() && separators.find(path.back()) != std::string_view::npos) path.remove_suffix(1);
+  size_t cut = path.find_last_of(separators);
   return std::string(cut == std::string_view::npos ? path : path.substr(cut + 1));
 }
 
@@ -38,8 +40,9 @@ int ReadLzhDirectory(ByteSource& file, bool comProgram, ArchiveTables& tables) {
     ArchiveEntry entry;
     // Level 0 names are not cut at path separators; levels 1 to 3 show the file name.
     entry.name = m.level == 0 ? m.name : LastPathPart(m.name);
-    entry.packed = static_cast<int32_t>(m.packed);
-    entry.unpacked = static_cast<int32_t>(m.original);
+    // A directory entry holds no data: it shows as its folder, of size 0.
+    entry.packed = m.IsDirectory() ? 0 : static_cast<int32_t>(m.packed);
+    entry.unpacked = m.IsDirectory() ? 0 : static_cast<int32_t>(m.original);
     entry.time = m.time;
     entry.date = m.date;
     entry.headerPosition = static_cast<uint32_t>(m.headerOffset);
