@@ -12,12 +12,11 @@ constexpr std::string_view kAnyKeyContinues = "Any key continues....";
 std::vector<std::string> LimitCutLines(const Session& s, ListLimit which) {
   if (which == ListLimit::Files) {
     return {"Only the first " + FormatNumber(s.fileLimit, 0) + " files are listed here:",
-            "the File Limit. Raise it in the Config menu",
-            "and start Pelicrate again to see them all."};
+            "the File Limit. To raise it: press /, then", "Config, File Limit, and start Pelicrate again."};
   }
   return {"Only the first " + FormatNumber(s.archiveLimit, 0) + " members are read here:",
-          "the aRchive file limit. Raise it in the Config",
-          "menu and start Pelicrate again to see them all."};
+          "the aRchive file limit. To raise it: press /,", "then Config, aRchive file limit, and start",
+          "Pelicrate again to see them all."};
 }
 
 // True the first time `place` is cut in a row (and remembers it).

@@ -1,4 +1,4 @@
-// The command menu of "/" and "\": the menu tree, and what each choice does.
+// The command menu of "/" and "\": the menu tree on the screen, and what each choice does.
 #pragma once
 
 #include "core/session.h"
@@ -7,5 +7,8 @@ namespace pl {
 
 // Returns when the menu is left; ends the program when it is ended with Alt-X.
 void RunCommandMenu(Session& s);
+
+// The choice `code` of the menu tree has a row that carries it out (the submenu entries have none).
+bool MenuDispatches(int code);
 
 }  // namespace pl

@@ -12,4 +12,10 @@ namespace pl {
 // in the closing redraw.
 Next Dispatch(Session& s, uint16_t code);
 
+// The work of the F9 and F10 rows, which the command menu's " Archive " and " UnArchive " share:
+// the cursor entry tagged for the command when nothing is tagged (and untagged again), the command,
+// and the windows read again as it asks.
+void ArchiveFromMenu(Session& s);
+void UnarchiveFromMenu(Session& s);
+
 }  // namespace pl

@@ -17,7 +17,8 @@ constexpr std::string_view kBadProgram = "Insufficient memory or bad file.";
 constexpr std::string_view kAnyKeyReturns = "Any key returns to Pelicrate....";
 constexpr std::string_view kApproximately = "Approximately ";
 constexpr std::string_view kBytesAvailable = " bytes RAM available.";
-constexpr std::string_view kUseExit = " Use EXIT to return to Pelicrate.";
+// A Linux shell is left with exit or Ctrl-D.
+constexpr std::string_view kUseExit = " Use EXIT to return to Pelicrate. (exit or Ctrl-D)";
 // The shell's line leaves out what the shell itself takes.
 constexpr int64_t kShellReserve = 4000;
 
@@ -89,6 +90,9 @@ void EditCursorFile(Session& s) {
 
 void DosShell(Session& s) {
   PlainScreenRun plain(s);
+  // The shell starts in the current window's directory; ours comes back when it ends.
+  DirectoryKeeper keeper(s.platform.dos);
+  keeper.GoTo(TargetDirectory(s.Current()));
   Put(s, std::string(kApproximately) + FormatNumber(kLargestFreeBlock - kShellReserve, 0) +
              std::string(kBytesAvailable) + "\r\n");
   Put(s, std::string(kUseExit) + "\r\n");

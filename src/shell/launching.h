@@ -14,8 +14,9 @@ void RunCursorProgram(Session& s);
 void ShowCursorFile(Session& s);
 // Ctrl-E on a file that is no archive: the editor on the file.
 void EditCursorFile(Session& s);
-// The DOS shell: the free-memory line, how to return, and the interpreter on its own until the
-// user leaves it. The command menu removes itself before and runs again after.
+// The DOS shell: the free-memory line, how to return, and the interpreter on its own, in the
+// current window's directory, until the user leaves it. The command menu removes itself before and
+// runs again after.
 void DosShell(Session& s);
 
 }  // namespace pl

@@ -1,6 +1,7 @@
 // End to end: the real pl44 in a private tmux, three files with long Linux names tagged and copied
 // with Alt-C and Y; the RIGHT window then lists them, and on the disk they keep their long names.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -85,6 +86,51 @@ TEST(CopyInTmux, ThreeTaggedFilesCopiedWithAltCKeepTheirLongNames) {
   tmux.SendKey("M-x");
   ASSERT_TRUE(tmux.WaitForText("Press any key to return to your shell.", std::chrono::seconds(10), &screen)) << screen;
   tmux.SendKey("Enter");
+}
+
+}  // namespace
+}  // namespace pl
+
+namespace pl {
+namespace {
+
+// Any of the copy's own temporaries in a directory.
+std::vector<std::string> Temporaries(const fs::path& dir) {
+  std::vector<std::string> found;
+  for (const auto& e : fs::directory_iterator(dir))
+    if (e.path().filename().string().rfind(".pl44-", 0) == 0) found.push_back(e.path().filename());
+  return found;
+}
+
+TEST(CopyInTmux, SigtermDuringTheCopyOfALargeFileLeavesNoTemporary) {
+  if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+  Tree tree;
+  // A large file: the copy is still under way when the signal comes.
+  {
+    std::ofstream big(tree.root / "SRC" / "BIG.DAT", std::ios::binary);
+    std::string block(1 << 20, 'x');
+    for (int i = 0; i < 1024; ++i) big << block;
+  }
+  TmuxSession tmux({"env", "PL44_DRIVES=C=" + tree.root.string() + ";E=" PL_BIN_DIR, "PATH=" PL_BIN_DIR ":/usr/bin:/bin",
+                    PL_BIN_DIR "/pl44", "C:\\SRC", "C:\\DST"});
+  std::string screen;
+  ASSERT_TRUE(tmux.WaitForText("Total Files  =          4", std::chrono::seconds(15), &screen)) << screen;
+  pid_t pid = static_cast<pid_t>(std::stol(tmux.Format("#{pane_pid}")));
+  tmux.SendKey("C-t");
+  tmux.SendKey("M-c");
+  ASSERT_TRUE(tmux.WaitForText("Copy tagged files to C:\\DST (Y/N)?", std::chrono::seconds(10), &screen)) << screen;
+  tmux.SendKey("y");
+  // The signal as soon as a temporary is there.
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (Temporaries(tree.root / "DST").empty() && std::chrono::steady_clock::now() < deadline) {
+  }
+  ASSERT_FALSE(Temporaries(tree.root / "DST").empty()) << "the copy made no temporary";
+  ASSERT_EQ(kill(pid, SIGTERM), 0);
+  ASSERT_TRUE(tmux.WaitFor([&](const std::string&) { return tmux.PaneDead(); }, std::chrono::seconds(20)));
+  EXPECT_EQ(Temporaries(tree.root / "DST"), std::vector<std::string>{});
+  EXPECT_EQ(Temporaries(tree.root / "SRC"), std::vector<std::string>{});
+  // The user's files are as they were.
+  EXPECT_EQ(fs::file_size(tree.root / "SRC" / "BIG.DAT"), uintmax_t{1} << 30);
 }
 
 }  // namespace

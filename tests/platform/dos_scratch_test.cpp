@@ -1,11 +1,14 @@
 // Locked scratch files (the response file): made anew under an exclusive lock, removed by Close,
 // and never a second time by another process while the first holds it.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 
+#include "platform/term/terminal_guard.h"
 #include "support/test_host.h"
 
 namespace pl {
@@ -57,6 +60,33 @@ TEST(DosScratch, ADirectoryInThePlaceIsNotReplaced) {
   FileHandle h;
   EXPECT_NE(host.dos->Create("C:\\PL44RESP.$!$", Scratch(), h), 0);
   EXPECT_TRUE(fs::is_directory(host.Host("pl44resp.$!$")));
+}
+
+}  // namespace
+}  // namespace pl
+
+namespace pl {
+namespace {
+
+// Pelicrate stopped from outside (SIGTERM, SIGHUP) while a response file is open takes it along.
+TEST(DosScratch, AStopFromOutsideRemovesAnOpenScratchFile) {
+  for (int sig : {SIGTERM, SIGHUP}) {
+    test::TestHost host;
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      InstallTerminalGuard({});
+      FileHandle h;
+      if (host.dos->Create("C:\\PL44RESP.$!$", Scratch(), h) != 0) _exit(3);
+      kill(getpid(), sig);
+      _exit(4);  // not reached: the signal ends the process
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), sig);
+    EXPECT_FALSE(fs::exists(host.Host("pl44resp.$!$")));
+  }
 }
 
 }  // namespace

@@ -121,8 +121,14 @@ TEST(Launching, TheDosShellShowsTheFreeMemoryAndRunsTheInterpreterAlone) {
   ASSERT_EQ(host.exec.runs.size(), 1u);
   EXPECT_EQ(host.exec.runs[0].program, host.dos->GetEnv("COMSPEC"));
   EXPECT_EQ(host.exec.runs[0].params, "");
+  // In the current window's directory; the one before comes back afterwards.
+  EXPECT_EQ(host.exec.runs[0].currentDir, "C:\\WORK");
+  std::string after;
+  host.dos->GetCurrentDir(-1, after);
+  EXPECT_NE(after, "C:\\WORK");
   EXPECT_EQ(host.dosScreen.transcript,
-            "<clear>Approximately 405,600 bytes RAM available.\r\n Use EXIT to return to Pelicrate.\r\n");
+            "<clear>Approximately 405,600 bytes RAM available.\r\n"
+            " Use EXIT to return to Pelicrate. (exit or Ctrl-D)\r\n");
   EXPECT_EQ(Cells(host), before);
 }
 

@@ -183,8 +183,9 @@ TEST(NewUser, ADirectoryPastTheFileLimitSaysSoOnceAndListsTheLimit) {
   ASSERT_FALSE(RunProgram(host).ended);
   // The first screen is drawn; the box stands over it until a key is pressed.
   EXPECT_EQ(host.TextAt(9, 17, 43), "Only the first 5,000 files are listed here:");
-  EXPECT_EQ(host.TextAt(10, 17, 43), "the File Limit. Raise it in the Config menu");
-  EXPECT_EQ(host.TextAt(11, 17, 42), "and start Pelicrate again to see them all.");
+  // The box names the menu entry that raises the limit.
+  EXPECT_EQ(host.TextAt(10, 17, 42), "the File Limit. To raise it: press /, then");
+  EXPECT_EQ(host.TextAt(11, 17, 46), "Config, File Limit, and start Pelicrate again.");
   EXPECT_EQ(host.TextAt(13, 17, 21), "Any key continues....");
   EXPECT_EQ(host.TextAt(20, 3, 25), "Total Files  =      5,000");
   EXPECT_EQ(host.session.right.Count(), 5000);
@@ -207,8 +208,9 @@ TEST(NewUser, AnArchiveCutByItsLimitIsToldOncePerArchive) {
   // The box, caught while it waits for its key.
   EXPECT_THROW(TellLimitCut(s, ListLimit::ArchiveMembers, "C:\\BIG.ZIP"), KeysExhausted);
   EXPECT_EQ(host.TextAt(9, 17, 43), "Only the first 5,000 members are read here:");
-  EXPECT_EQ(host.TextAt(10, 17, 46), "the aRchive file limit. Raise it in the Config");
-  EXPECT_EQ(host.TextAt(11, 17, 47), "menu and start Pelicrate again to see them all.");
+  EXPECT_EQ(host.TextAt(10, 17, 45), "the aRchive file limit. To raise it: press /,");
+  EXPECT_EQ(host.TextAt(11, 17, 42), "then Config, aRchive file limit, and start");
+  EXPECT_EQ(host.TextAt(12, 17, 32), "Pelicrate again to see them all.");
   // The same archive again says nothing; another one is told.
   host.Keys("Enter");
   TellLimitCut(s, ListLimit::ArchiveMembers, "C:\\BIG.ZIP");

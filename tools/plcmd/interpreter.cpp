@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -140,7 +141,12 @@ int Interpreter::Start(const Command& command, Fds fds, int depth, pid_t& pid) {
       if (depth < kMaxDepth) {
         if (auto run = FindSelfExtraction(*tool_.dos, program->hostPath, command.tail)) {
           CommandLine line = ParseCommandLine(run->program + " " + run->params);
-          if (line.pipeline.size() == 1) return Start(line.pipeline[0], fds, depth + 1, pid);
+          if (line.pipeline.size() != 1) return Complain(DosProgramMessage(command.words[0]));
+          if (run->workDir.empty()) return Start(line.pipeline[0], fds, depth + 1, pid);
+          // The stand-in unpacks where it runs: in the target the program was given.
+          auto standin = FindProgram(*tool_.dos, line.pipeline[0].words[0], tool_.progDir);
+          if (!standin) return Complain(kBadCommand);
+          return StartProgram(line.pipeline[0], *standin, fds, pid, run->workDir);
         }
       }
       return Complain(DosProgramMessage(command.words[0]));
@@ -151,8 +157,10 @@ int Interpreter::Start(const Command& command, Fds fds, int depth, pid_t& pid) {
   return 1;
 }
 
-int Interpreter::StartProgram(const Command& command, const FoundProgram& program, Fds fds, pid_t& pid) {
+int Interpreter::StartProgram(const Command& command, const FoundProgram& program, Fds fds, pid_t& pid,
+                              const std::string& workDir) {
   tools::ChildStart start;
+  start.workDir = workDir;
   start.program = program.hostPath;
   start.argv.push_back(program.hostPath);
   std::vector<std::string> set = {"PL44_DRIVES=" + tool_.driveTable, "PL44_PROGDIR=" + tool_.progDir};
@@ -236,11 +244,19 @@ int Interpreter::Echo(const Command& command, int out) {
   return 0;
 }
 
+std::string ShellProgram(const char* shellVariable) {
+  // Only an absolute path to an executable file: a bare name or a relative path would be looked
+  // for in places (the current directory among them) that an unpacked file can reach.
+  std::string shell = shellVariable ? shellVariable : "";
+  struct stat st {};
+  if (shell.empty() || shell[0] != '/' || stat(shell.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+      access(shell.c_str(), X_OK) != 0)
+    return "/bin/sh";
+  return shell;
+}
+
 int Interpreter::RunShell() {
-  const char* shell = std::getenv("SHELL");
-  std::string program = shell && *shell ? shell : "/bin/sh";
-  // A bare name is looked for along the host PATH, as a login would.
-  if (program.find('/') == std::string::npos) program = tools::FindHostProgram(program).value_or("/bin/sh");
+  std::string program = ShellProgram(std::getenv("SHELL"));
   tools::ChildStart start;
   start.program = program;
   start.argv = {program};

@@ -28,7 +28,7 @@ class Interpreter {
   explicit Interpreter(tools::ToolDos& tool) : tool_(tool) {}
 
   int RunLine(std::string_view line) { return RunLine(line, 0); }
-  // The user's $SHELL (/bin/sh when unset), interactive, in the current directory.
+  // The user's shell (see ShellProgram), interactive, in the current directory.
   int RunShell();
 
  private:
@@ -41,7 +41,9 @@ class Interpreter {
   bool OpenRedirects(const Command& command, Fds& fds, std::vector<int>& opened);
   // Starts one program of a pipeline: its status when it ran here and then, or 0 with `pid` set.
   int Start(const Command& command, Fds fds, int depth, pid_t& pid);
-  int StartProgram(const Command& command, const FoundProgram& program, Fds fds, pid_t& pid);
+  // `workDir`: the host directory the program runs in; empty: ours.
+  int StartProgram(const Command& command, const FoundProgram& program, Fds fds, pid_t& pid,
+                   const std::string& workDir = {});
   int StartBatch(const FoundProgram& program, Fds fds, int depth, pid_t& pid);
   int RunBatch(const std::string& hostPath, int depth);
   int Echo(const Command& command, int out);
@@ -49,5 +51,9 @@ class Interpreter {
 
   tools::ToolDos& tool_;
 };
+
+// The program an empty command line starts: $SHELL when it is an absolute path to an executable
+// file, else /bin/sh.
+std::string ShellProgram(const char* shellVariable);
 
 }  // namespace pl::plcmd

@@ -253,8 +253,12 @@ MenuColourSet Menu::Colours() const {
   return root_ ? root_->colours : MenuColourSet{};
 }
 
-bool Menu::IsExtraEndingKey(int key) const {
-  return std::find(extraEndingKeys_.begin(), extraEndingKeys_.end(), key) != extraEndingKeys_.end();
+bool Menu::IsExtraEndingKey(KeyCode key) const {
+  // Compared as whole keys: an ending key of 80h and above stands for a key without a character
+  // (Alt-X is ADh, PgDn D1h), which a typed character of the same value never is.
+  int endKey = EndingKeyOf(key);
+  if (endKey >= 0x80 && CharOf(key) != 0) return false;
+  return std::find(extraEndingKeys_.begin(), extraEndingKeys_.end(), endKey) != extraEndingKeys_.end();
 }
 
 bool Menu::Activate(int index, MenuChoice& choice) {
@@ -312,8 +316,7 @@ MenuChoice Menu::Choose() {
   Redraw();
   for (;;) {
     KeyCode key = keyboard_.ReadKey();
-    int endKey = EndingKeyOf(key);
-    if (IsExtraEndingKey(endKey)) return {HighlightedCode(), endKey};
+    if (IsExtraEndingKey(key)) return {HighlightedCode(), EndingKeyOf(key)};
 
     Level& level = *open_.back();
     bool vertical = level.orientation == MenuOrientation::Vertical;

@@ -25,7 +25,9 @@
 //
 // Keys while Choose waits (first match wins):
 //  - an extra ending key ends the wait on the highlighted entry without choosing it (the
-//    highlighted entry's code is reported with that key); extra ending keys come before hot letters;
+//    highlighted entry's code is reported with that key); extra ending keys come before hot letters.
+//    They are compared as whole keys: one of 80h and above (a scan code plus 80h) is never matched
+//    by a typed character of that value;
 //  - Enter opens the highlighted entry's submenu or chooses the entry (ending key 0Dh);
 //  - a hot letter (either case) highlights its entry of the innermost open level and acts as Enter
 //    (ending key 0Dh); a hot position of 0 gives the entry no hot letter;
@@ -170,7 +172,7 @@ class Menu {
   void Move(Level& level, int delta);
   bool Click(MousePosition at, MenuChoice& choice);
   bool HotLetter(uint8_t ch, MenuChoice& choice);
-  bool IsExtraEndingKey(int key) const;
+  bool IsExtraEndingKey(KeyCode key) const;
   static bool FindPath(Level& level, int code, std::vector<Level*>& path);
 
   Screen& screen_;
