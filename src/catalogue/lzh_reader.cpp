@@ -38,11 +38,12 @@ int ReadLzhDirectory(ByteSource& file, bool comProgram, ArchiveTables& tables) {
       break;
     }
     ArchiveEntry entry;
-    // Level 0 names are not cut at path separators; levels 1 to 3 show the file name.
-    entry.name = m.level == 0 ? m.name : LastPathPart(m.name);
-    // A directory entry holds no data: it shows as its folder, of size 0.
-    entry.packed = m.IsDirectory() ? 0 : static_cast<int32_t>(m.packed);
-    entry.unpacked = m.IsDirectory() ? 0 : static_cast<int32_t>(m.original);
+    // The whole stored path is kept; the member alias table gives the name it answers to, from
+    // its file part. A directory entry holds no data: it shows as its folder, of size 0.
+    entry.name = LastPathPart(m.name);
+    entry.storedName = m.name;
+    entry.packed = m.IsDirectory() ? 0 : m.packed;
+    entry.unpacked = m.IsDirectory() ? 0 : m.original;
     entry.time = m.time;
     entry.date = m.date;
     entry.headerPosition = static_cast<uint32_t>(m.headerOffset);
