@@ -127,6 +127,7 @@ TEST(Help, F1OnTheMainScreenShowsTopic63AndF1ThereTheIndex) {
   ASSERT_FALSE(RunProgram(index).ended);
   EXPECT_TRUE(ScreenHas(index, " Pelicrate Help Topics "));
   EXPECT_TRUE(ScreenHas(index, "Default archive system"));
+  EXPECT_TRUE(MatchesGolden(index.screen, "shell/help_index", kBytesFree));
 
   // Esc leaves the help window: the main screen as it was.
   TestHost back, plain;
