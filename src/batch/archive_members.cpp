@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "catalogue/archive_files.h"
+#include "core/archive_system.h"
 #include "catalogue/directory_readers.h"
 #include "formats/zip_central_directory.h"
 
@@ -86,6 +87,38 @@ MemberRead ReadMembersByFirst(Session& s, std::string_view path, std::initialize
     if (!members.empty()) return {k, std::move(members)};
   }
   return {};
+}
+
+MemberRead ReadSourceMembers(Session& s, uint8_t system, std::string_view path) {
+  switch (system) {
+    case kPkzip:
+      return ReadMembersByFirst(s, path, {ZipKind});
+    case kLharc:
+    case kSfxCom:
+      return ReadMembersByFirst(s, path, {LzhKind});
+    case kSfxExe:
+      return ReadMembersByFirst(s, path, {ZipKind, ArcKind, LzhKind});
+    case kPkpak:
+    case kPak:
+    case kArca:
+    case kArc:
+      return ReadMembersByFirst(s, path, {ArcKind});
+    default:
+      return {};
+  }
+}
+
+ProgramHolds ProgramHoldsOf(std::optional<ArchiveKind> kind) {
+  if (!kind) return ProgramHolds::None;
+  switch (*kind) {
+    case ZipKind:
+      return ProgramHolds::Zip;
+    case LzhKind:
+      return ProgramHolds::Lzh;
+    case ArcKind:
+      return ProgramHolds::Arc;
+  }
+  return ProgramHolds::None;
 }
 
 bool IsValidDosDateTime(uint32_t dateTime) {

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "batch/batch_lines.h"
 #include "core/archive_entry.h"
 #include "core/session.h"
 
@@ -32,6 +33,12 @@ struct MemberRead {
   std::vector<MemberStamp> members;
 };
 MemberRead ReadMembersByFirst(Session& s, std::string_view path, std::initializer_list<ArchiveKind> readers);
+
+// The members of a source archive by its system's reader (0..7); a self-extracting program by the
+// readers that may find an archive inside it (.COM: LZH; .EXE: ZIP, ARC/PAK, LZH).
+MemberRead ReadSourceMembers(Session& s, uint8_t system, std::string_view path);
+// What a program holds, by the reader that found its members.
+ProgramHolds ProgramHoldsOf(std::optional<ArchiveKind> kind);
 
 // A packed date and time that names a real moment: month 1 to 12, a day of that month, hours below
 // 24, minutes below 60, seconds below 60.

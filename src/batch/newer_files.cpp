@@ -96,27 +96,7 @@ int TagNewerFiles(Session& s, int rightIndex) {
 bool SetArchiveDate(Session& s, int index, const std::string& path) {
   if (index < 1 || index > s.left.Count()) return false;
   FileEntry& e = s.left.list[static_cast<size_t>(index - 1)];
-  MemberRead read;
-  switch (SystemForArchiveName(s, EntryName(e))) {
-    case kPkpak:
-    case kPak:
-    case kArca:
-    case kArc:
-      read = ReadMembersByFirst(s, path, {ArcKind});
-      break;
-    case kPkzip:
-      read = ReadMembersByFirst(s, path, {ZipKind});
-      break;
-    case kLharc:
-    case kSfxCom:
-      read = ReadMembersByFirst(s, path, {LzhKind});
-      break;
-    case kSfxExe:
-      read = ReadMembersByFirst(s, path, {ZipKind, ArcKind, LzhKind});
-      break;
-    default:
-      return false;
-  }
+  const MemberRead read = ReadSourceMembers(s, SystemForArchiveName(s, EntryName(e)), path);
   uint32_t newest = 0;
   for (const MemberStamp& m : read.members)
     if (IsValidDosDateTime(m.dateTime) && m.dateTime > newest) newest = m.dateTime;

@@ -201,6 +201,7 @@ class MemberWindow {
       DrawPage();
       DrawTotals();
       const KeyCode k = s_.platform.keyboard.ReadKey();
+      if (k == key::kMouseLeft && Clicked()) continue;
       if (Act(ActionFor(k), CharOf(k))) break;
     }
     totals_.Close();
@@ -220,6 +221,22 @@ class MemberWindow {
   }
 
   bool Tagged(int i) const { return t_.Tags()[static_cast<size_t>(i - 1)] != 0; }
+
+  // A left click acts on the row clicked: the cursor goes to that member, and a double click on the
+  // cursor's member views it (false: the button goes on as Enter). A click on no member does
+  // nothing. A mouse that reports no position leaves the button as Enter.
+  bool Clicked() {
+    const Keyboard& keyboard = s_.platform.keyboard;
+    MousePosition at = keyboard.LastMousePosition();
+    if (at == MousePosition{}) return false;
+    const int row = at.row - kMembersTop;
+    if (at.col < kMembersLeft || at.col > kMembersRight || row < 1 || row > rows_) return true;
+    const int i = top_ + row - 1;
+    if (i > count_) return true;
+    if (i == cursor_ && keyboard.LastMouseDoubleClick()) return false;
+    cursor_ = i;
+    return true;
+  }
 
   // Returns true when the key leaves the window.
   bool Act(Action action, uint8_t ch) {
@@ -622,7 +639,7 @@ OpResult OpenArchiveEntry(Session& s, int index, bool selfExtracting) {
   const int tagged = ArchiveWindow(s, path, 0, read.count, taggingAllowed);
   ActivateCurrentFrame(s);
   OpResult result;
-  if (tagged > 0) result = UnarchiveCommand(s);
+  if (tagged > 0) result = UnarchiveCommand(s, UnarchiveRequest(s));
   st.memberExtractionCount = 0;
   st.taggedBytes = 0;
   ClearProgramMarks(st);

@@ -1,5 +1,5 @@
 // The state of the command loop that outlives one key: the speed-search text, the paths to go back
-// to, the tagged-only view, and the flags the loop hands to the operation it calls.
+// to, the tagged-only view, and the mark of a tag made only for one operation.
 #pragma once
 
 #include <array>
@@ -36,9 +36,7 @@ struct LoopState {
 
   TaggedOnlyView taggedOnly;
 
-  bool wholeDirectory = false;  // Ctrl-F9, for one Archive operation
-  bool perFile = false;         // Alt-S: every tagged file into an archive of its own
-  bool temporaryTag = false;    // the cursor entry was tagged only to give an operation a file
+  bool temporaryTag = false;  // the cursor entry was tagged only to give an operation a file
 };
 
 constexpr int SideIndex(Side s) {

@@ -1,5 +1,5 @@
 // The program runner's state: the response file, fixed once at start-up in the start directory (it
-// does not follow later directory changes), the DOS-screen bracket and the ARCE switch text.
+// does not follow later directory changes), and the DOS-screen bracket.
 #pragma once
 
 #include <cstdint>
@@ -11,9 +11,6 @@ namespace pl {
 
 struct RunnerState {
   std::string responseFile;
-  // The switch text of the ARCE item chosen (" /R", " /P", " /T" or empty), kept for the runners
-  // that end each ARCE line with it.
-  std::string arceSwitch;
 
   // The DOS-screen bracket: how deep it is open, and what its outermost Enter saved.
   int dosScreenDepth = 0;

@@ -4,34 +4,30 @@
 #include <optional>
 #include <string>
 
-#include "drivers/archive_name.h"
 #include "drivers/family_common.h"
 #include "drivers/program_runner.h"
 
 namespace pl {
 namespace {
 
-enum ArcCompressKey { kArcMove = 4 };
 constexpr std::array<CommandItem, 4> kArcCompress = {{
     {1, "-a   Add to archive", 2, "Adds tagged files to archive.", "-a"},
     {2, "-f   Freshen archive", 2, "If tagged files in archive, then freshens the archive.", "-f"},
     {3, "-u   Update archive", 2, "Update files in archive", "-u"},
-    {kArcMove, "-m   Move to archive", 2, "Move files to archive, then delete them.", "-m"},
+    {4, "-m   Move to archive", 2, "Move files to archive, then delete them.", "-m"},
 }};
 
-enum ArcExtractKey { kArcDelete = 5 };
 constexpr std::array<CommandItem, 5> kArcExtractItems = {{
     {1, "-x   Extract", 2, "Extracts files from an ARC archive.", "e"},
     {2, "-o   Overwrite", 2, "Extracts and overwrites existing files from ARC archive.", "eo"},
     {3, "-t   Test", 2, "Test integrity of files in an ARC archive", "t"},
     {4, "-p   Std. Output", 2, "Extract files from an ARC archive to standard output device.", "p"},
-    {kArcDelete, "-d   Delete", 2, "Delete (remove) files from an ARC archive file.", "d"},
+    {5, "-d   Delete", 2, "Delete (remove) files from an ARC archive file.", "d"},
 }};
 
-enum ArcaKey { kArcaMove = 2 };
-constexpr std::array<CommandItem, 2> kArca = {{
+constexpr std::array<CommandItem, 2> kArcaItems = {{
     {1, "a   Add to archive", 1, "Adds tagged files to archive.", ""},
-    {kArcaMove, "m   Move to archive", 1, "Move files to archive, then delete them.", ""},
+    {2, "m   Move to archive", 1, "Move files to archive, then delete them.", ""},
 }};
 
 // The command text of an ARCE item is its switch text.
@@ -44,65 +40,85 @@ constexpr std::array<CommandItem, 4> kArce = {{
 
 }  // namespace
 
-OpResult ArcArchive(Session& s, int entryCount) {
-  InLeftDirectory inLeft(s);
-  const ArchiveName archive = SettleArchiveName(s);
-  if (archive.cancelled) return {};
-  const CommandItem* item = ChooseCommand(s, " ARC Options ", HelpMenu::ArcCompress, kArcCompress);
-  if (!item) return {};
-  return RunListCompress(s, archive, "ARC " + WithGPassword(s, item->command), entryCount,
-                         item->key == kArcMove);
+RunPlan ArcArchivePlan(const ConfigRecord& config, const ArcCompressChoice& choice, const ArchiveRequest& request) {
+  return ListCompressPlan(config, choice.archive, "ARC " + WithG(CommandOf(kArcCompress, choice.item), choice.password),
+                          request, choice.item == ArcCompressItem::Move);
 }
 
-OpResult ArcUnarchive(Session& s, int entryCount) {
+RunPlan ArcUnarchivePlan(const ConfigRecord& config, const ArcExtractChoice& choice, const ArchiveRequest& request) {
+  std::string line = "ARC " + WithG(CommandOf(kArcExtractItems, choice.item), choice.password) + " ";
+  if (request.from == NamesFrom::ShownArchive) {
+    line += request.shownArchive;
+    // Deleting members is ARC acting on the archive shown: the response file names them, and no
+    // target directory follows.
+    if (choice.item == ArcExtractItem::Delete) return ResponsePlan(config, line, request);
+    // ARC extracts a member to the path it is named by.
+    return MemberBatchPlan(config, line, request, {.prefix = WithBackslash(request.targetDir)});
+  }
+  return EachArchivePlan(config, line, request, " " + JoinDos(request.targetDir, "*.*"));
+}
+
+RunPlan ArcaArchivePlan(const ConfigRecord& config, const ArcaChoice& choice, const ArchiveRequest& request) {
+  const bool move = choice.item == ArcaItem::Move;
+  RunPlan plan = choice.archive.separate ? EachFilePlan(config, "ARCA ", request, move)
+                                         : NameBatchPlan(config, "ARCA " + choice.archive.name, request, move);
+  if (move) plan.result.rereadLeft = true;
+  plan.dateReset = DateResetOf(config, choice.archive, request);
+  return plan;
+}
+
+RunPlan ArceUnarchivePlan(const ConfigRecord& config, const ArceChoice& choice, const ArchiveRequest& request) {
+  const std::string tail = " " + request.targetDir + std::string(CommandOf(kArce, choice.item));
+  if (request.from == NamesFrom::ShownArchive)
+    return MemberBatchPlan(config, "ARCE " + request.shownArchive, request, {.tail = tail});
+  return EachArchivePlan(config, "ARCE ", request, tail);
+}
+
+OpResult ArcArchive(Session& s, const ArchiveRequest& request) {
+  InLeftDirectory inLeft(s);
+  ArcCompressChoice choice;
+  choice.archive = SettleArchiveName(s, request);
+  if (choice.archive.cancelled) return {};
+  const CommandItem* item = ChooseCommand(s, " ARC Options ", HelpMenu::ArcCompress, kArcCompress);
+  if (!item) return {};
+  choice.item = static_cast<ArcCompressItem>(item->key);
+  choice.password = SettlePassword(s, request);
+  return RunPlanned(s, ArcArchivePlan(s.config, choice, request));
+}
+
+OpResult ArcUnarchive(Session& s, const ArchiveRequest& request) {
   InLeftDirectory inLeft(s);
   const CommandItem* item = ChooseCommand(s, " ARC Options ", HelpMenu::ArcExtract, kArcExtractItems);
   if (!item) return {};
-  std::string line = "ARC " + WithGPassword(s, item->command) + " ";
-
-  if (s.archiveWindow.Open()) {
-    line += s.archiveWindow.archivePath;
-    if (item->key != kArcDelete) return RunWithMemberNames(s, line, entryCount);
-    // Deleting members is ARC acting on the archive shown: the response file names them, and no
-    // target directory follows.
-    ResponseFileRun run;
-    run.fromArchiveWindow = true;
-    run.compressSide = true;
-    return RunWithResponseFile(s, line, entryCount, run);
+  ArcExtractChoice choice;
+  choice.item = static_cast<ArcExtractItem>(item->key);
+  choice.password = SettlePassword(s, request);
+  if (choice.item == ArcExtractItem::Delete && request.from == NamesFrom::LeftFiles) {
+    DeleteAllQuestions question(s, request);
+    if (!question.AnyConfirmed()) return {};
+    return RunPlanned(s, ArcUnarchivePlan(s.config, choice, question.Confirmed()));
   }
-  std::optional<DeleteAllQuestion> question;
-  if (item->key == kArcDelete && !question.emplace(s, entryCount).AnyConfirmed()) return {};
-  return RunForEachArchive(s, line, entryCount);
+  return RunPlanned(s, ArcUnarchivePlan(s.config, choice, request));
 }
 
-OpResult ArcaArchive(Session& s, int entryCount) {
+OpResult ArcaArchive(Session& s, const ArchiveRequest& request) {
   InLeftDirectory inLeft(s);
-  const ArchiveName archive = SettleArchiveName(s);
-  if (archive.cancelled) return {};
-  const CommandItem* item = ChooseCommand(s, " ARCA Options ", HelpMenu::ArcaOptions, kArca);
+  ArcaChoice choice;
+  choice.archive = SettleArchiveName(s, request);
+  if (choice.archive.cancelled) return {};
+  const CommandItem* item = ChooseCommand(s, " ARCA Options ", HelpMenu::ArcaOptions, kArcaItems);
   if (!item) return {};
-  const bool move = item->key == kArcaMove;
-
-  ArchiveDateReset dateReset(s, archive);
-  OpResult r;
-  if (archive.separate) {
-    // The per-file runner turns the leading "*" into " /D" at the end of every line.
-    r = RunForEachFile(s, move ? "*ARCA " : "ARCA ", entryCount);
-  } else {
-    r = RunWithFileNames(s, "ARCA " + archive.name, entryCount, move);
-  }
-  if (move) r.rereadLeft = true;
-  dateReset.Apply(entryCount);
-  return r;
+  choice.item = static_cast<ArcaItem>(item->key);
+  return RunPlanned(s, ArcaArchivePlan(s.config, choice, request));
 }
 
-OpResult ArceUnarchive(Session& s, int entryCount) {
+OpResult ArceUnarchive(Session& s, const ArchiveRequest& request) {
   InLeftDirectory inLeft(s);
   const CommandItem* item = ChooseCommand(s, " ARCE Options ", HelpMenu::ArceOptions, kArce);
   if (!item) return {};
-  s.runner.arceSwitch = std::string(item->command);
-  if (s.archiveWindow.Open()) return RunWithMemberNames(s, "ARCE " + s.archiveWindow.archivePath, entryCount);
-  return RunForEachArchive(s, "ARCE ", entryCount);
+  ArceChoice choice;
+  choice.item = static_cast<ArceItem>(item->key);
+  return RunPlanned(s, ArceUnarchivePlan(s.config, choice, request));
 }
 
 }  // namespace pl

@@ -1,28 +1,54 @@
 // ARC (HotSystem 4, one program both ways) and ARCA/ARCE (HotSystem 3): option menus and command
-// lines. ArchiveCommand and UnarchiveCommand call these for the family in use; each builder runs
-// its command in the LEFT directory and puts the current directory back.
+// lines. ArchiveCommand and UnarchiveCommand call the commands for the family of the request; each
+// shows its dialogs, then hands the user's choice to its pure builder and the plan to the runner.
 #pragma once
 
+#include <string>
+
+#include "core/config_record.h"
 #include "core/op_result.h"
 #include "core/session.h"
+#include "drivers/archive_name.h"
+#include "drivers/archive_request.h"
+#include "drivers/run_plan.h"
 
 namespace pl {
 
-// The Archive side of ARC: the archive name, the " ARC Options " menu (-a, -f, -u, -m; "g" and the
-// password after the switch with "Use Password"), then one run per tagged file in separate-archives
-// mode or the response file; the archive dated afterwards when "Time/Date reset to latest" is on.
-// Over the LEFT list of `entryCount` entries.
-OpResult ArcArchive(Session& s, int entryCount);
-// The UnArchive side of ARC: the " ARC Options " menu (e, eo, t, p, d), once per tagged LEFT
-// archive, or over the tagged members of the archive window while it is open (`entryCount`
-// entries of that list). A delete of whole archives asks first, archive by archive.
-OpResult ArcUnarchive(Session& s, int entryCount);
-// ARCA: the archive name, the " ARCA Options " menu (Add, Move), the tagged names on the command
-// line in batches (each ending " /D" for a move). No password.
-OpResult ArcaArchive(Session& s, int entryCount);
-// ARCE: the " ARCE Options " menu, whose switch text (" /R", " /P", " /T" or empty) is kept for the
-// runners in RunnerState::arceSwitch (it is not a setting); once per tagged LEFT archive or over
-// the archive window's tagged members. No password.
-OpResult ArceUnarchive(Session& s, int entryCount);
+// The menu items of the four menus, by the key RunOptionMenu gives.
+enum class ArcCompressItem { Add = 1, Freshen, Update, Move };
+enum class ArcExtractItem { Extract = 1, Overwrite, Test, StdOut, Delete };
+enum class ArcaItem { Add = 1, Move };
+enum class ArceItem { Extract = 1, Reuse, StdOut, Test };
+
+// What the user chose: the archive name (compress side), the item and the password settled for it.
+template <class Item>
+struct FamilyChoice {
+  ArchiveName archive;
+  Item item{};
+  std::string password;
+};
+using ArcCompressChoice = FamilyChoice<ArcCompressItem>;
+using ArcExtractChoice = FamilyChoice<ArcExtractItem>;
+using ArcaChoice = FamilyChoice<ArcaItem>;
+using ArceChoice = FamilyChoice<ArceItem>;
+
+// The pure builders. ARC compress: -a -f -u -m with "g" and the password, the response file (one
+// run per file in separate-archives mode), the archive dated afterwards with "Time/Date reset".
+RunPlan ArcArchivePlan(const ConfigRecord& config, const ArcCompressChoice& choice, const ArchiveRequest& request);
+// ARC extract (e, eo, t, p, d): one run per tagged archive into "DIR\*.*", or the archive window's
+// members each behind the target directory; delete of members names them in the response file.
+RunPlan ArcUnarchivePlan(const ConfigRecord& config, const ArcExtractChoice& choice, const ArchiveRequest& request);
+// ARCA: the tagged names on the command line in batches (each ending " /D" for a move). No password.
+RunPlan ArcaArchivePlan(const ConfigRecord& config, const ArcaChoice& choice, const ArchiveRequest& request);
+// ARCE: the target directory and the item's switch (" /R", " /P", " /T" or none) after each
+// archive, or at the end of each member line. No password.
+RunPlan ArceUnarchivePlan(const ConfigRecord& config, const ArceChoice& choice, const ArchiveRequest& request);
+
+// The commands: the archive name (compress side), the option menu, then the plan run in the LEFT
+// directory. A delete of whole archives asks first, archive by archive.
+OpResult ArcArchive(Session& s, const ArchiveRequest& request);
+OpResult ArcUnarchive(Session& s, const ArchiveRequest& request);
+OpResult ArcaArchive(Session& s, const ArchiveRequest& request);
+OpResult ArceUnarchive(Session& s, const ArchiveRequest& request);
 
 }  // namespace pl

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <iterator>
-#include <optional>
 #include <string>
 
 #include "core/archive_system.h"
@@ -48,52 +47,37 @@ const FamilyBuilders* BuildersOf(uint8_t system) {
   return system < std::size(kBuilders) ? &kBuilders[system] : nullptr;
 }
 
-OpResult ArchiveCommand(Session& s) {
-  // The per-file flag serves this one command, whatever becomes of it.
-  struct PerFileClear {
-    Session& s;
-    ~PerFileClear() { s.loop.perFile = false; }
-  } perFileClear{s};
-  if (s.left.Count() == 0 && !s.loop.wholeDirectory) return {};
+OpResult ArchiveCommand(Session& s, const ArchiveRequest& request) {
+  if (s.left.Count() == 0 && request.mode != ArchiveMode::WholeDirectory) return {};
   s.triggerEvent = kCompress;
-  const uint8_t system = s.config.Get(cfg::kHotSystem);
   // Every archiver finds the tagged files by their bare names in the LEFT directory.
   InLeftDirectory inLeft(s);
-  // Ctrl-F9 with PKZIP: Recursive ZIP for this command only (PAK's builder switches its own).
-  std::optional<WholeDirectorySetting> recursive;
-  if (system == kPkzip) recursive.emplace(s, cfg::kRecursiveZip);
-  const FamilyBuilders* family = BuildersOf(system);
-  return family ? family->archive(s, s.left.Count()) : OpResult{};
+  const FamilyBuilders* family = BuildersOf(request.family);
+  return family ? family->archive(s, request) : OpResult{};
 }
 
-OpResult UpdateArchives(Session& s, int leftCount, int rightCount) {
-  const uint8_t system = s.config.Get(cfg::kHotSystem);
-  const std::string_view prefix = UpdatePrefix(system);
-  const std::string_view extension = ArchiveExtension(system).substr(1);
-  leftCount = std::min(leftCount, s.left.Count());
-  rightCount = std::min(rightCount, s.right.Count());
-  InLeftDirectory inLeft(s);
-  DosScreenBracket bracket(s);
-  int runs = 0;
-  if (!prefix.empty()) {
-    const std::string leftDir = WithBackslash(s.left.Directory());
-    const std::string rightDir = WithBackslash(s.right.Directory());
-    for (int i = 1; i <= leftCount; ++i) {
-      if (!s.win.tagArray[static_cast<size_t>(i - 1)]) continue;
-      const std::string file = leftDir + EntryName(s.left.list[static_cast<size_t>(i - 1)]);
-      for (int a = 1; a <= rightCount; ++a) {
-        const FileEntry& archive = s.right.list[static_cast<size_t>(a - 1)];
-        if (archive.Extension() != extension) continue;
-        RunProgram(s, std::string(prefix) + rightDir + EntryName(archive) + " " + file);
-        ++runs;
-      }
-    }
+RunPlan UpdatePlan(const ConfigRecord& config, const ArchiveRequest& request, const std::vector<std::string>& archives) {
+  RunPlan plan = PlanOf(config, RunForm::Updates, request);
+  const std::string_view prefix = UpdatePrefix(request.family);
+  if (prefix.empty()) return plan;
+  for (const RequestName& n : request.names) {
+    const std::string file = JoinDos(request.leftDir, n.name);
+    for (const std::string& archive : archives)
+      plan.runs.push_back({std::string(prefix) + JoinDos(request.targetDir, archive) + " " + file});
   }
-  OpResult r;
-  r.rereadRight = true;
-  DosNewLine(s);
-  if (s.config.Get(cfg::kPauseAfterOps)) ShowProcessedCount(s, runs);
-  return r;
+  return plan;
+}
+
+OpResult UpdateArchives(Session& s, const ArchiveRequest& request, int rightCount) {
+  const std::string_view extension = ArchiveExtension(request.family).substr(1);
+  std::vector<std::string> archives;
+  rightCount = std::min(rightCount, s.right.Count());
+  for (int a = 1; a <= rightCount; ++a) {
+    const FileEntry& archive = s.right.list[static_cast<size_t>(a - 1)];
+    if (archive.Extension() == extension) archives.push_back(EntryName(archive));
+  }
+  InLeftDirectory inLeft(s);
+  return RunPlanned(s, UpdatePlan(s.config, request, archives));
 }
 
 }  // namespace pl

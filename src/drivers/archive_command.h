@@ -1,30 +1,37 @@
 // The Archive command (F9, Ctrl-F9, Alt-S, the menu's " Archive ") and the update of the RIGHT
-// directory's archives (Ctrl-F1).
+// directory's archives (Ctrl-F1), over an ArchiveRequest that the shell row or the menu entry builds
+// (FilesRequest).
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "core/op_result.h"
 #include "core/session.h"
+#include "drivers/archive_request.h"
+#include "drivers/run_plan.h"
 
 namespace pl {
 
-// The Archive and UnArchive sides of the family of a system 0..5 (the builders); nothing for the
+// The Archive and UnArchive commands of the family of a system 0..5 (the builders); nothing for the
 // codes that are no family.
 struct FamilyBuilders {
-  OpResult (*archive)(Session& s, int entryCount);
-  OpResult (*unarchive)(Session& s, int entryCount);
+  OpResult (*archive)(Session& s, const ArchiveRequest& request);
+  OpResult (*unarchive)(Session& s, const ArchiveRequest& request);
 };
 const FamilyBuilders* BuildersOf(uint8_t system);
 
-// Reads the LEFT tags, HotSystem and the loop's whole-directory and per-file flags; runs in the LEFT
-// directory and dispatches to the builder of the family in use. Ctrl-F9 switches on the family's
-// whole-directory setting (Recursive ZIP, PAK's Include SubDirs) for its run only. The per-file flag
-// is cleared. RIGHT to be read again when an archive was made, LEFT too after a move.
-OpResult ArchiveCommand(Session& s);
+// Runs the request's family in the LEFT directory: its name dialog, menu and plan. ArchiveMode
+// WholeDirectory switches on the family's whole-directory option (Recursive ZIP, PAK's Include
+// SubDirs) for this command only. RIGHT to be read again when an archive was made, LEFT too after a
+// move. An empty LEFT window runs nothing unless the whole directory is meant.
+OpResult ArchiveCommand(Session& s, const ArchiveRequest& request);
 
-// Ctrl-F1: every tagged file among the first `leftCount` LEFT entries goes into every archive of the
-// family in use among the first `rightCount` RIGHT entries, one run each, on the DOS screen.
-OpResult UpdateArchives(Session& s, int leftCount, int rightCount);
+// Ctrl-F1: every tagged file goes into each of `archives` (names in the RIGHT directory), one run
+// each, by the update command of the request's family, in the LEFT directory.
+RunPlan UpdatePlan(const ConfigRecord& config, const ArchiveRequest& request, const std::vector<std::string>& archives);
+// Ctrl-F1 over the archives of the family among the first `rightCount` RIGHT entries.
+OpResult UpdateArchives(Session& s, const ArchiveRequest& request, int rightCount);
 
 }  // namespace pl

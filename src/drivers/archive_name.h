@@ -1,14 +1,13 @@
 // The archive a compress command writes, the same for every family: the hot archive when it is on,
 // none in separate-archives mode (each tagged file gets an archive of its own), else the name the
-// " Name Archive File " dialog gives. And the date reset of the families that offer it: the archive
-// is dated like the newest tagged LEFT file after a run that made or changed it.
+// " Name Archive File " dialog gives.
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 
 #include "core/session.h"
+#include "drivers/archive_request.h"
 
 namespace pl {
 
@@ -27,31 +26,8 @@ struct ArchiveName {
   std::string file;
 };
 
-// Settles the archive name of a compress command under the system in use.
-ArchiveName SettleArchiveName(Session& s);
-
-// "Time/Date reset to latest" for one compress command: made before the run, applied after it.
-class ArchiveDateReset {
- public:
-  // Notes the archive file as it stands before the run; nothing is noted (and nothing will be
-  // reset) when the setting is off, in separate-archives mode, or when no name was settled.
-  ArchiveDateReset(Session& s, const ArchiveName& archive);
-  // Gives the archive file the newest date and time of the tagged entries among the first
-  // `entryCount` of the LEFT list, when the run made or changed that file and at least one entry
-  // was tagged. A file that cannot be opened is left as it is.
-  void Apply(int entryCount);
-
- private:
-  struct FileState {
-    uint32_t size = 0;
-    uint16_t date = 0, time = 0;
-    bool operator==(const FileState&) const = default;
-  };
-  std::optional<FileState> Look() const;
-
-  Session& s_;
-  std::string file_;  // empty: no reset
-  std::optional<FileState> before_;
-};
+// Settles the archive name of a compress command of the request's family: the hot archive, none in
+// separate-archives mode, else the one the name dialog gives.
+ArchiveName SettleArchiveName(Session& s, const ArchiveRequest& request);
 
 }  // namespace pl

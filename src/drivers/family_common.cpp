@@ -1,9 +1,10 @@
 #include "drivers/family_common.h"
 
 #include <algorithm>
+#include <optional>
 
-#include "config/password_dialog.h"
 #include "core/file_entry.h"
+#include "drivers/external_programs.h"
 #include "platform/term/keys.h"
 #include "platform/text.h"
 
@@ -56,50 +57,130 @@ const CommandItem* ChooseCommand(Session& s, std::string_view header, HelpMenu h
   return key == kNoChoice || chosen == items.end() ? nullptr : &*chosen;
 }
 
-std::string WithGPassword(Session& s, std::string_view letters) {
-  std::string text(letters);
-  if (std::string pw = CommandPassword(s); !pw.empty()) text += "g" + pw;
-  return text;
-}
-
 InLeftDirectory::InLeftDirectory(Session& s) : keeper_(s.platform.dos) {
   keeper_.GoTo(ChangeDirForm(s.left.Directory()));
 }
 
-DeleteAllQuestion::DeleteAllQuestion(Session& s, int count)
-    : s_(s), screen_(s), taggedCount_(s.win.taggedCount), taggedBytes_(s.win.taggedBytes) {
-  std::vector<uint8_t>& tags = s.win.tagArray;
-  const size_t n = std::min({static_cast<size_t>(std::max(count, 0)), s.left.list.size(), tags.size()});
-  for (size_t i = 0; i < n; ++i) {
-    if (tags[i] == 0) continue;
-    if (AskDeleteAll(s, EntryName(s.left.list[i]))) {
-      ++confirmed_;
+std::string WithG(std::string_view letters, const std::string& password) {
+  std::string text(letters);
+  if (!password.empty()) text += "g" + password;
+  return text;
+}
+
+RunPlan PlanOf(const ConfigRecord& config, RunForm form, const ArchiveRequest& request) {
+  RunPlan plan;
+  plan.form = form;
+  plan.pause = config.Get(cfg::kPauseAfterOps);
+  plan.processed = static_cast<int>(request.names.size());
+  plan.result.rereadRight = true;
+  plan.result.leaveArchiveWindow = request.from == NamesFrom::ShownArchive;
+  return plan;
+}
+
+RunPlan ResponsePlan(const ConfigRecord& config, const std::string& line, const ArchiveRequest& request,
+                     const std::string& tail) {
+  RunPlan plan = PlanOf(config, RunForm::ResponseList, request);
+  plan.runs.push_back({line + ResponseFileArgument(request.responseFile) + tail});
+  for (const RequestName& n : request.names) plan.responseNames.push_back(n.name);
+  return plan;
+}
+
+RunPlan EachFilePlan(const ConfigRecord& config, const std::string& command, const ArchiveRequest& request,
+                     bool deleteSwitch) {
+  RunPlan plan = PlanOf(config, RunForm::EachFile, request);
+  for (const RequestName& n : request.names) {
+    std::string line = command + " " + JoinDos(request.targetDir, BaseNameOf(n.name)) + " " +
+                       JoinDos(request.leftDir, n.name);
+    if (deleteSwitch) line += " /D";
+    plan.runs.push_back({line, n.name});
+  }
+  return plan;
+}
+
+RunPlan NameBatchPlan(const ConfigRecord& config, const std::string& command, const ArchiveRequest& request,
+                      bool deleteSwitch) {
+  constexpr size_t kFileNameBatch = 90;
+  RunPlan plan = PlanOf(config, RunForm::NameBatches, request);
+  const std::string start = command + " ";
+  std::string line = start;
+  int inBatch = 0;
+  for (const RequestName& n : request.names) {
+    if (inBatch == 0 || n.name.size() + line.size() < kFileNameBatch) {
+      line += n.name + " ";
+      ++inBatch;
       continue;
     }
-    declined_.push_back({i, tags[i]});
-    tags[i] = 0;
-    if (s.win.taggedCount > 0) --s.win.taggedCount;
-    s.win.taggedBytes -= std::min<decltype(s.win.taggedBytes)>(s.win.taggedBytes, s.left.list[i].size);
+    plan.runs.push_back({deleteSwitch ? line + " /D" : line});
+    line = start + n.name + " ";
+    inBatch = 1;
   }
+  if (inBatch > 0) plan.runs.push_back({deleteSwitch ? line + " /D" : line});
+  return plan;
 }
 
-DeleteAllQuestion::~DeleteAllQuestion() {
-  if (declined_.empty()) return;
-  std::vector<uint8_t>& tags = s_.win.tagArray;
-  for (const auto& [i, tag] : declined_)
-    if (i < tags.size()) tags[i] = tag;
-  s_.win.taggedCount = taggedCount_;
-  s_.win.taggedBytes = taggedBytes_;
+RunPlan MemberBatchPlan(const ConfigRecord& config, const std::string& command, const ArchiveRequest& request,
+                        const MemberBatches& batches) {
+  RunPlan plan = PlanOf(config, RunForm::MemberBatches, request);
+  std::string line = command;
+  int inBatch = 0;
+  for (const RequestName& n : request.names) {
+    const std::string name = batches.prefix + n.name;
+    const bool joins = batches.nameFits ? line.size() + 1 + name.size() <= batches.limit : line.size() < batches.limit;
+    if (inBatch > 0 && !joins) {
+      plan.runs.push_back({line + batches.tail});
+      line = command;
+      inBatch = 0;
+    }
+    line += " " + name;
+    ++inBatch;
+  }
+  if (inBatch > 0) plan.runs.push_back({line + batches.tail});
+  return plan;
 }
 
-OpResult RunListCompress(Session& s, const ArchiveName& archive, const std::string& line, int entryCount,
-                         bool move) {
-  ArchiveDateReset dateReset(s, archive);
-  OpResult r = archive.separate ? RunForEachFile(s, line, entryCount)
-                                : RunWithResponseFile(s, line + " " + archive.name, entryCount);
-  if (move) r.rereadLeft = true;
-  dateReset.Apply(entryCount);
-  return r;
+RunPlan ViewPlan(const ConfigRecord& config, const std::string& command, const ArchiveRequest& request) {
+  if (request.from == NamesFrom::ShownArchive) {
+    RunPlan plan = PlanOf(config, RunForm::Once, request);
+    std::string line = command;
+    if (!line.empty() && line.back() != ' ') line += ' ';
+    if (!request.shownArchive.empty()) plan.runs.push_back({line + request.shownArchive});
+    return plan;
+  }
+  RunPlan plan = PlanOf(config, RunForm::EachFileView, request);
+  for (const RequestName& n : request.names) plan.runs.push_back({command + JoinDos(request.leftDir, n.name), n.name});
+  return plan;
+}
+
+RunPlan EachArchivePlan(const ConfigRecord& config, const std::string& command, const ArchiveRequest& request,
+                        const std::string& tail) {
+  RunPlan plan = PlanOf(config, RunForm::EachArchive, request);
+  for (const RequestName& n : request.names) plan.runs.push_back({command + n.name + tail, n.name});
+  return plan;
+}
+
+std::optional<DateReset> DateResetOf(const ConfigRecord& config, const ArchiveName& archive,
+                                     const ArchiveRequest& request) {
+  if (!config.Get(cfg::kTimeDateReset) || archive.separate || archive.cancelled || archive.file.empty() ||
+      request.names.empty())
+    return std::nullopt;
+  uint32_t newest = 0;
+  for (const RequestName& n : request.names) newest = std::max(newest, n.dateTime);
+  return DateReset{archive.file, newest};
+}
+
+RunPlan ListCompressPlan(const ConfigRecord& config, const ArchiveName& archive, const std::string& line,
+                         const ArchiveRequest& request, bool move) {
+  RunPlan plan = archive.separate ? EachFilePlan(config, line, request)
+                                  : ResponsePlan(config, line + " " + archive.name, request);
+  if (move) plan.result.rereadLeft = true;
+  plan.dateReset = DateResetOf(config, archive, request);
+  return plan;
+}
+
+DeleteAllQuestions::DeleteAllQuestions(Session& s, const ArchiveRequest& request) : screen_(s), confirmed_(request) {
+  confirmed_.names.clear();
+  for (const RequestName& n : request.names)
+    if (AskDeleteAll(s, n.name)) confirmed_.names.push_back(n);
 }
 
 }  // namespace pl

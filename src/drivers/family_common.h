@@ -11,8 +11,10 @@
 
 #include "core/session.h"
 #include "drivers/archive_name.h"
+#include "drivers/archive_request.h"
 #include "drivers/option_menu.h"
 #include "drivers/program_runner.h"
+#include "drivers/run_plan.h"
 
 namespace pl {
 
@@ -31,19 +33,17 @@ struct CommandMenuPlace {
   OptionEndings endings;
 };
 
+// The command text of the item whose key is `item`; empty when no item has it.
+template <class Item>
+std::string_view CommandOf(std::span<const CommandItem> items, Item item) {
+  for (const CommandItem& i : items)
+    if (i.key == static_cast<int>(item)) return i.command;
+  return {};
+}
+
 // Shows the option menu once; the item chosen, or nullptr when the menu ended without a choice.
 const CommandItem* ChooseCommand(Session& s, std::string_view header, HelpMenu help, std::span<const CommandItem> items,
                                  const CommandMenuPlace& place = {});
-
-// ARC and PKPAK/PKUNPAK take the password right behind a switch or command letters, after a "g":
-// `letters` as they are when "Use Password" is off or no password is given.
-std::string WithGPassword(Session& s, std::string_view letters);
-
-// The compress run of ARC and PKPAK: `line` (program and switches) once per tagged file in
-// separate-archives mode, else with the archive's name and the response file; a move re-reads the
-// LEFT window too; the archive is then dated like the newest tagged file when that setting is on.
-OpResult RunListCompress(Session& s, const ArchiveName& archive, const std::string& line, int entryCount,
-                         bool move);
 
 // The archivers find the tagged files by their bare names: the LEFT directory is current while the
 // command runs, and the directory that was current before comes back afterwards.
@@ -55,50 +55,72 @@ class InLeftDirectory {
   DirectoryKeeper keeper_;
 };
 
-// Ctrl-F9 (the whole directory) switches a family's setting on for its one command: on while this
-// lives when it was off and the command is a whole-directory one, and off again when it goes,
-// however the command ends.
-class WholeDirectorySetting {
- public:
-  WholeDirectorySetting(Session& s, FlagField setting)
-      : s_(s), setting_(setting), switched_(s.loop.wholeDirectory && !s.config.Get(setting)) {
-    if (switched_) s_.config.Set(setting_, true);
-  }
-  ~WholeDirectorySetting() {
-    if (switched_) s_.config.Set(setting_, false);
-  }
-  WholeDirectorySetting(const WholeDirectorySetting&) = delete;
-  WholeDirectorySetting& operator=(const WholeDirectorySetting&) = delete;
+// --- the pure parts every family's builder uses: (settings, choice, request) in, plan out ---
 
- private:
-  Session& s_;
-  FlagField setting_;
-  bool switched_;
+// ARC and PKPAK/PKUNPAK take the password right behind a switch or command letters, after a "g".
+std::string WithG(std::string_view letters, const std::string& password);
+
+// A plan of `form` with the pause of the settings and the RIGHT window to be read again; from the
+// archive window, the window is left too.
+RunPlan PlanOf(const ConfigRecord& config, RunForm form, const ArchiveRequest& request);
+
+// The response-file form: `line`, " @" and the response file, and `tail` (" " and the target from
+// the archive window); the request's names are the file's contents.
+RunPlan ResponsePlan(const ConfigRecord& config, const std::string& line, const ArchiveRequest& request,
+                     const std::string& tail = {});
+
+// Separate archives: `command`, a blank, the target directory and the file's base name, a blank,
+// the LEFT directory and the file's name, for each tagged file; " /D" at the end with deleteSwitch.
+RunPlan EachFilePlan(const ConfigRecord& config, const std::string& command, const ArchiveRequest& request,
+                     bool deleteSwitch = false);
+
+// The tagged names after `command` and a blank, in batches: a name joins while the line stays
+// below 90 characters; every batch line ends in " /D" with deleteSwitch.
+RunPlan NameBatchPlan(const ConfigRecord& config, const std::string& command, const ArchiveRequest& request,
+                      bool deleteSwitch);
+
+// The tagged members after `command` (which ends with the archive's path), each after a blank, in
+// batches: a name joins while the line is below `limit` characters (with `nameFits`: while the line
+// with it stays within the limit); `prefix` goes before each name, `tail` at the end of each line.
+struct MemberBatches {
+  size_t limit = 80;
+  bool nameFits = false;
+  std::string prefix;
+  std::string tail;
 };
+RunPlan MemberBatchPlan(const ConfigRecord& config, const std::string& command, const ArchiveRequest& request,
+                        const MemberBatches& batches);
 
-// A delete chosen outside the archive window acts on every member of each tagged LEFT archive, so
-// each one is asked about first: "Delete ALL members of NAME (Y/N)?", on the DOS screen, which
-// stays open for the runs that follow while this lives. An archive answered N (or Esc) is left out
-// of the run: untagged while this lives, tagged again when it goes.
-class DeleteAllQuestion {
+// The view items: outside the archive window `command` and each tagged file's path, one run each
+// with a pause between; on the archive shown, `command` and its path once.
+RunPlan ViewPlan(const ConfigRecord& config, const std::string& command, const ArchiveRequest& request);
+
+// One run per tagged archive: `command`, the archive's name and `tail`.
+RunPlan EachArchivePlan(const ConfigRecord& config, const std::string& command, const ArchiveRequest& request,
+                        const std::string& tail);
+
+// The compress side of ARC and PKPAK: `line` (program and switches) once per tagged file in
+// separate-archives mode, else with the archive's name and the response file; a move re-reads the
+// LEFT window too; the archive is then dated like the newest tagged file when that setting is on.
+RunPlan ListCompressPlan(const ConfigRecord& config, const ArchiveName& archive, const std::string& line,
+                         const ArchiveRequest& request, bool move);
+
+// "Time/Date reset to latest": the archive file dated like the newest tagged file, when the setting
+// is on, a name was settled (not in separate-archives mode) and a file is tagged.
+std::optional<DateReset> DateResetOf(const ConfigRecord& config, const ArchiveName& archive,
+                                     const ArchiveRequest& request);
+
+// The delete question asked before a delete outside the archive window, over the request's
+// archives: the request with only those answered Y. The DOS screen stays open while this lives.
+class DeleteAllQuestions {
  public:
-  // Asks about the tagged entries among the first `count` of the LEFT list.
-  DeleteAllQuestion(Session& s, int count);
-  ~DeleteAllQuestion();
-  DeleteAllQuestion(const DeleteAllQuestion&) = delete;
-  DeleteAllQuestion& operator=(const DeleteAllQuestion&) = delete;
-
-  // At least one archive was answered Y.
-  bool AnyConfirmed() const { return confirmed_ > 0; }
+  DeleteAllQuestions(Session& s, const ArchiveRequest& request);
+  const ArchiveRequest& Confirmed() const { return confirmed_; }
+  bool AnyConfirmed() const { return !confirmed_.names.empty(); }
 
  private:
-  Session& s_;
   DosScreenBracket screen_;
-  // The archives left out, by list index, with their tag marks, and the totals as they were.
-  std::vector<std::pair<size_t, uint8_t>> declined_;
-  decltype(WindowState::taggedCount) taggedCount_;
-  decltype(WindowState::taggedBytes) taggedBytes_;
-  int confirmed_ = 0;
+  ArchiveRequest confirmed_;
 };
 
 }  // namespace pl

@@ -11,8 +11,8 @@
 #include "catalogue/archive_files.h"
 #include "catalogue/directory_readers.h"
 #include "core/archive_tables.h"
+#include "core/tag_set.h"
 #include "formats/le_bytes.h"
-#include "drivers/archive_name.h"
 #include "drivers/family_common.h"
 #include "drivers/option_menu.h"
 #include "drivers/program_runner.h"
@@ -28,7 +28,7 @@ struct LharcRow {
   std::string_view command;
 };
 
-enum CompressKey { kAdd = 1, kFreshen, kUpdate, kMove, kTimeDate };
+constexpr int kAdd = 1, kFreshen = 2, kUpdate = 3, kMove = 4, kTimeDate = 5;
 const std::vector<LharcRow> kCompressRows = {
     {{kAdd, "a   Add to archive     ", 1, "Adds tagged files to archive."}, "LHARC a /n "},
     {{kFreshen, "f   Freshen archive    ", 1, "Adds only if file exists in archive and is newer"}, "LHARC f /n "},
@@ -37,7 +37,7 @@ const std::vector<LharcRow> kCompressRows = {
     {{kTimeDate, "t", 1, "Toggle LHARC Time-Date switch ON or OFF"}, ""},
 };
 
-enum ExtractKey { kExtract = 1, kOverwrite, kNewer, kDelete, kSelfExtracting, kForceExe, kTest };
+constexpr int kExtract = 1, kOverwrite = 2, kNewer = 3, kDelete = 4, kSelfExtracting = 5, kForceExe = 6, kTest = 7;
 const std::vector<LharcRow> kExtractRows = {
     {{kExtract, "x   Extract Files", 1, "Extracts files from LZH archive."}, "LHARC x /c /n "},
     {{kOverwrite, "o   Extract & overwrite", 1, "Extracts and overwrites existing files."}, "LHARC x /m /c /n "},
@@ -88,30 +88,18 @@ const LharcRow* ChooseExtractCommand(Session& s) {
 // A .COM program cannot hold more: a larger archive is made into an .EXE.
 constexpr uint32_t kComArchiveLimit = 64000;
 
-// The LEFT window's cursor entry, also while the RIGHT window is current.
-const FileEntry* LeftCursorEntry(Session& s) {
-  const int i = s.win.active == Side::Left ? s.win.cursor : s.left.rememberedCursor;
-  return i >= 1 && i <= s.left.Count() ? &s.left.list[static_cast<size_t>(i - 1)] : nullptr;
-}
-
 // The archive under the LEFT cursor is larger than a .COM program can hold.
-bool CursorArchiveTooLargeForCom(Session& s) {
-  const FileEntry* e = LeftCursorEntry(s);
-  if (!e) return false;
+bool CursorArchiveTooLargeForCom(Session& s, const ArchiveRequest& request) {
+  if (request.leftCursorName.empty()) return false;
   SearchRec rec;
-  const std::string path = WithBackslash(s.left.Directory()) + EntryName(*e);
+  const std::string path = JoinDos(request.leftDir, request.leftCursorName);
   return s.platform.dos.FindFirst(path, attr::kReadOnly | attr::kHidden | attr::kSystem | attr::kArchive, rec) == 0 &&
          rec.size > kComArchiveLimit;
 }
 
-bool ShowsProgram(Session& s) {
-  const std::string name = UpperCase(LharcShownArchive(s));
+bool ShowsProgram(const ArchiveRequest& request) {
+  const std::string name = UpperCase(LharcShownArchive(request));
   return name.ends_with(".EXE") || name.ends_with(".COM");
-}
-
-bool MemberTagged(Session& s, int i) {
-  auto tags = s.archive.Tags();
-  return i >= 1 && i <= s.archive.Count() && static_cast<size_t>(i) <= tags.size() && tags[i - 1] != 0;
 }
 
 // --- the rebuild of a self-extracting program ---
@@ -284,117 +272,98 @@ class SfxRebuild {
 
 }  // namespace
 
-std::string LharcShownArchive(Session& s) {
-  const std::string& shown = s.archiveWindow.archivePath;
+std::string LharcShownArchive(const ArchiveRequest& request) {
+  const std::string& shown = request.shownArchive;
   if (shown.find_first_of(":\\") != std::string::npos) return shown;
-  return WithBackslash(s.left.Directory()) + shown;
+  return JoinDos(request.leftDir, shown);
 }
 
-OpResult LharcArchive(Session& s, int entryCount) {
+RunPlan LharcArchivePlan(const ConfigRecord& config, const LharcCompressChoice& choice, const ArchiveRequest& request) {
+  const LharcRow* row = RowOf(kCompressRows, static_cast<int>(choice.item));
+  const std::string command = row ? std::string(row->command) : std::string();
+  RunPlan plan = choice.archive.separate
+                     ? EachFilePlan(config, command, request)
+                     : NameBatchPlan(config, command + (config.Get(cfg::kLharcUpdate113) ? "/t /a " : "/a ") +
+                                                 choice.archive.name,
+                                     request, false);
+  if (choice.item == LharcCompressItem::Move) plan.result.rereadLeft = true;
+  plan.dateReset = DateResetOf(config, choice.archive, request);
+  return plan;
+}
+
+RunPlan LharcUnarchivePlan(const ConfigRecord& config, const LharcExtractChoice& choice, const ArchiveRequest& request) {
+  const LharcRow* row = RowOf(kExtractRows, static_cast<int>(choice.item));
+  const std::string command = row ? std::string(row->command) : std::string();
+  const bool program =
+      choice.item == LharcExtractItem::SelfExtracting || choice.item == LharcExtractItem::ForceExe;
+  RunPlan plan;
+  if (request.from == NamesFrom::ShownArchive) {
+    // No program is made of the archive shown.
+    if (program) return PlanOf(config, RunForm::Once, ArchiveRequest{});
+    plan = MemberBatchPlan(config, command + LharcShownArchive(request), request, {.limit = 100, .nameFits = true});
+  } else if (program) {
+    plan = PlanOf(config, RunForm::EachProgram, request);
+    const std::string extension = choice.item == LharcExtractItem::ForceExe ? ".EXE" : ".COM";
+    for (const RequestName& n : request.names) {
+      if (UpperCase(ExtensionOf(n.name)) != "LZH") continue;
+      plan.runs.push_back({command + JoinDos(request.leftDir, n.name), n.name,
+                           JoinDos(request.targetDir, BaseNameOf(n.name) + extension), JoinDos(request.leftDir, n.name)});
+    }
+  } else {
+    plan = EachArchivePlan(config, command + WithBackslash(request.leftDir), request, "");
+  }
+  // LHARC writes into the current directory.
+  plan.workingDir = request.targetDir;
+  if (choice.item == LharcExtractItem::Delete) plan.result.rereadLeft = true;
+  return plan;
+}
+
+OpResult LharcArchive(Session& s, const ArchiveRequest& request) {
   InLeftDirectory inLeft(s);
-  const ArchiveName archive = SettleArchiveName(s);
-  if (archive.cancelled || (!archive.separate && archive.name.empty())) return {};
+  LharcCompressChoice choice;
+  choice.archive = SettleArchiveName(s, request);
+  if (choice.archive.cancelled || (!choice.archive.separate && choice.archive.name.empty())) return {};
   const LharcRow* row = ChooseCompressCommand(s);
   if (!row) return {};
-  const std::string command(row->command);
-
-  ArchiveDateReset dateReset(s, archive);
-  OpResult r;
-  if (archive.separate) {
-    r = RunForEachFile(s, command, entryCount);
-  } else {
-    const std::string line = command + (s.config.Get(cfg::kLharcUpdate113) ? "/t /a " : "/a ") + archive.name;
-    r = RunWithFileNames(s, line, entryCount, false);
-  }
-  if (row->item.key == kMove) r.rereadLeft = true;
-  dateReset.Apply(entryCount);
-  return r;
+  choice.item = static_cast<LharcCompressItem>(row->item.key);
+  return RunPlanned(s, LharcArchivePlan(s.config, choice, request));
 }
 
-OpResult LharcUnarchive(Session& s, int entryCount) {
+OpResult LharcUnarchive(Session& s, const ArchiveRequest& request) {
   InLeftDirectory inLeft(s);
   const LharcRow* row = ChooseExtractCommand(s);
   if (!row) return {};
-  int key = row->item.key;
+  LharcExtractChoice choice;
+  choice.item = static_cast<LharcExtractItem>(row->item.key);
 
-  if (s.archiveWindow.Open()) {
-    if (key == kSelfExtracting || key == kForceExe) return {};
-    if (key == kDelete && ShowsProgram(s)) return RebuildLzhSfx(s, entryCount);
-    OpResult r = RunLharcMembers(s, row->command, entryCount);
-    if (key == kDelete) r.rereadLeft = true;
-    return r;
+  if (request.from == NamesFrom::ShownArchive) {
+    if (choice.item == LharcExtractItem::SelfExtracting || choice.item == LharcExtractItem::ForceExe) return {};
+    if (choice.item == LharcExtractItem::Delete && ShowsProgram(request)) return RebuildLzhSfx(s, request);
+    return RunPlanned(s, LharcUnarchivePlan(s.config, choice, request));
   }
-
-  if (key == kSelfExtracting && CursorArchiveTooLargeForCom(s)) key = kForceExe;
-  if (key == kSelfExtracting || key == kForceExe) {
-    EachArchiveRun run;
-    run.selfExtracting = true;
-    run.exe = key == kForceExe;
-    return RunForEachArchive(s, std::string(RowOf(kExtractRows, key)->command) + WithBackslash(s.left.Directory()),
-                             entryCount, run);
+  if (choice.item == LharcExtractItem::SelfExtracting && CursorArchiveTooLargeForCom(s, request))
+    choice.item = LharcExtractItem::ForceExe;
+  if (choice.item == LharcExtractItem::Delete) {
+    DeleteAllQuestions question(s, request);
+    if (!question.AnyConfirmed()) return {};
+    return RunPlanned(s, LharcUnarchivePlan(s.config, choice, question.Confirmed()));
   }
-  std::optional<DeleteAllQuestion> question;
-  if (key == kDelete && !question.emplace(s, entryCount).AnyConfirmed()) return {};
-  OpResult r = RunForEachArchive(s, row->command, entryCount);
-  if (key == kDelete) r.rereadLeft = true;
-  return r;
+  return RunPlanned(s, LharcUnarchivePlan(s.config, choice, request));
 }
 
-OpResult RunLharcMembers(Session& s, std::string_view command, int count) {
-  constexpr size_t kLineLimit = 100;
-  DosScreenBracket bracket(s);
-  OpResult r;
-  r.rereadRight = true;
-  r.leaveArchiveWindow = true;
-  DirectoryKeeper keeper(s.platform.dos);
-  // LHARC writes what it extracts into the current directory.
-  keeper.GoTo(TargetDirectory(s.right));
-
-  const std::string base = std::string(command) + LharcShownArchive(s);
-  std::string line = base;
-  int processed = 0, inLine = 0;
-  for (int i = 1; i <= count; ++i) {
-    if (EscapePressed(s)) {
-      ShowAborted(s);
-      return r;
-    }
-    if (!MemberTagged(s, i)) continue;
-    ++processed;
-    const std::string name = s.archive.Name(i);
-    if (inLine > 0 && line.size() + 1 + name.size() > kLineLimit) {
-      RunProgram(s, line);
-      DosNewLine(s);
-      line = base;
-      inLine = 0;
-    }
-    line += " " + name;
-    ++inLine;
-  }
-  if (processed == 0) {
-    ShowNothingToDo(s);
-    return r;
-  }
-  DosNewLine(s);
-  RunProgram(s, line);
-  DosNewLine(s);
-  if (s.config.Get(cfg::kPauseAfterOps)) ShowProcessedCount(s, processed);
-  return r;
-}
-
-OpResult RebuildLzhSfx(Session& s, int count) {
+OpResult RebuildLzhSfx(Session& s, const ArchiveRequest& request) {
   DosScreenBracket bracket(s);
   OpResult r;
   r.leaveArchiveWindow = true;
 
   std::set<uint32_t> drop;
-  for (int i = 1; i <= count; ++i)
-    if (MemberTagged(s, i)) drop.insert(s.archive.Entry(i).headerPosition);
+  for (int i : TagSet::Members(s).Positions()) drop.insert(s.archive.Entry(i).headerPosition);
   if (drop.empty()) {
     ShowNothingToDo(s);
     return r;
   }
 
-  SfxRebuild rebuild(s, LharcShownArchive(s));
+  SfxRebuild rebuild(s, LharcShownArchive(request));
   std::optional<std::string> problem;
   {
     DirectoryKeeper keeper(s.platform.dos);

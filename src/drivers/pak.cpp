@@ -4,8 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "config/password_dialog.h"
-#include "drivers/archive_name.h"
 #include "drivers/family_common.h"
 #include "drivers/option_menu.h"
 #include "drivers/program_runner.h"
@@ -15,7 +13,7 @@ namespace {
 
 // --- the PAK menu ---
 
-enum PakKey { kAdd = 1, kFreshen, kUpdate, kMove, kRemarks, kSubdirs, kSelfExtracting };
+constexpr int kAdd = 1, kFreshen = 2, kUpdate = 3, kMove = 4, kRemarks = 5, kSubdirs = 6, kSelfExtracting = 7;
 
 struct PakRow {
   OptionItem item;
@@ -35,7 +33,8 @@ const std::vector<PakRow> kPakRows = {
 
 // --- the UNPAK menu ---
 
-enum UnpakKey { kExtract = 1, kExtractMove, kNewer, kOverwrite, kViewRemarks, kTest, kDelete, kToSfx, kPathRestore };
+constexpr int kExtract = 1, kExtractMove = 2, kNewer = 3, kOverwrite = 4, kViewRemarks = 5, kTest = 6, kDelete = 7,
+              kToSfx = 8, kPathRestore = 9;
 
 const std::vector<PakRow> kUnpakRows = {
     {{kExtract, "e   Extract", 1, "Extracts files from a PAK archive."}, "E /WP"},
@@ -67,24 +66,33 @@ const PakRow* RunPakMenu(Session& s, OptionMenuLayout layout, const std::vector<
   return nullptr;
 }
 
-const PakRow* ChoosePakCommand(Session& s) {
+// `subdirs` is Include SubDirs as the menu shows it; `switched`: Ctrl-F9 shows it on, and a toggle
+// changes only what this command does, not the setting.
+const PakRow* ChoosePakCommand(Session& s, bool& subdirs, bool switched) {
   OptionMenuLayout layout = PakMenu(" PAK Options ", HelpMenu::PakOptions, kPakRows);
   layout.endings.backspace = true;
-  layout.text = [&s](int key) -> std::optional<std::string> {
+  layout.text = [&s, &subdirs](int key) -> std::optional<std::string> {
     if (key == kRemarks)
       return ToggleText(s.config.Get(cfg::kPakAddRemarks), " r   Add Remarks =      ON ",
                         " r   Add Remarks =     OFF ");
-    if (key == kSubdirs)
-      return ToggleText(s.config.Get(cfg::kPakIncludeSubdirs), " i   Include Subdirs =  ON ",
-                        " i   Include Subdirs = OFF ");
+    if (key == kSubdirs) return ToggleText(subdirs, " i   Include Subdirs =  ON ", " i   Include Subdirs = OFF ");
     return std::nullopt;
   };
-  layout.stay = [&s](int key) {
+  layout.stay = [&s, &subdirs, switched](int key) {
     if (key == kRemarks) s.config.Toggle(cfg::kPakAddRemarks);
-    if (key == kSubdirs) s.config.Toggle(cfg::kPakIncludeSubdirs);
+    if (key == kSubdirs) {
+      if (!switched) s.config.Toggle(cfg::kPakIncludeSubdirs);
+      subdirs = !subdirs;
+    }
     return key == kRemarks || key == kSubdirs;
   };
   return RunPakMenu(s, std::move(layout), kPakRows);
+}
+
+std::string_view CommandOf(const std::vector<PakRow>& rows, int key) {
+  for (const PakRow& r : rows)
+    if (r.item.key == key) return r.command;
+  return {};
 }
 
 const PakRow* ChooseUnpakCommand(Session& s) {
@@ -106,59 +114,71 @@ const PakRow* ChooseUnpakCommand(Session& s) {
 
 }  // namespace
 
-OpResult PakArchive(Session& s, int entryCount) {
-  InLeftDirectory inLeft(s);
-  const ArchiveName archive = SettleArchiveName(s);
-  if (archive.cancelled || (!archive.separate && archive.name.empty())) return {};
-  // Ctrl-F9 packs the whole LEFT tree: Include SubDirs for this command only.
-  WholeDirectorySetting wholeTree(s, cfg::kPakIncludeSubdirs);
-  const PakRow* row = ChoosePakCommand(s);
-  if (!row) return {};
+RunPlan PakArchivePlan(const ConfigRecord& config, const PakChoice& choice, const ArchiveRequest& request) {
+  std::string line = "PAK " + std::string(CommandOf(kPakRows, static_cast<int>(choice.item)));
+  if (config.Get(cfg::kPakAddRemarks)) line += " /R";
+  if (!choice.password.empty()) line += " /G=" + choice.password;
+  if (choice.includeSubdirs) line += " /I";
 
-  std::string line = "PAK " + std::string(row->command);
-  if (s.config.Get(cfg::kPakAddRemarks)) line += " /R";
-  if (std::string pw = CommandPassword(s); !pw.empty()) line += " /G=" + pw;
-  const bool subdirs = s.config.Get(cfg::kPakIncludeSubdirs);
-  if (subdirs) line += " /I";
-
-  ArchiveDateReset dateReset(s, archive);
-  OpResult r;
-  if (archive.separate) {
-    r = RunForEachFile(s, line, entryCount);
-  } else {
+  RunPlan plan;
+  if (choice.archive.separate) {
+    plan = EachFilePlan(config, line, request);
+  } else if (choice.includeSubdirs) {
     // With Include SubDirs PAK finds the files itself, in the whole tree: one run, no list.
-    ResponseFileRun run;
-    run.direct = subdirs;
-    r = RunWithResponseFile(s, line + " " + archive.name + ".PAK", entryCount, run);
+    plan = PlanOf(config, RunForm::Direct, request);
+    plan.runs.push_back({line + " " + choice.archive.name + ".PAK"});
+  } else {
+    plan = ResponsePlan(config, line + " " + choice.archive.name + ".PAK", request);
   }
-  if (row->item.key == kMove) r.rereadLeft = true;
-  dateReset.Apply(entryCount);
-  return r;
+  if (choice.item == PakItem::Move) plan.result.rereadLeft = true;
+  plan.dateReset = DateResetOf(config, choice.archive, request);
+  return plan;
 }
 
-OpResult PakUnarchive(Session& s, int entryCount) {
+RunPlan PakUnarchivePlan(const ConfigRecord& config, const UnpakChoice& choice, const ArchiveRequest& request) {
+  const bool shown = request.from == NamesFrom::ShownArchive;
+  std::string line = "PAK " + std::string(CommandOf(kUnpakRows, static_cast<int>(choice.item)));
+  // In the archive window each member is named with its target path: no stored paths there.
+  if (config.Get(cfg::kPakPathRestore) && !shown) line += " /PATH";
+  if (!choice.password.empty()) line += " /G" + choice.password;
+
+  RunPlan plan = shown ? MemberBatchPlan(config, line + " " + request.shownArchive, request,
+                                         {.prefix = WithBackslash(request.targetDir)})
+                       : EachArchivePlan(config, line + " ", request, " " + request.targetDir);
+  // Moving out, deleting and converting change the archives themselves or add a program beside them.
+  if (choice.item == UnpakItem::ExtractMove || choice.item == UnpakItem::Delete || choice.item == UnpakItem::ToSfx)
+    plan.result.rereadLeft = true;
+  return plan;
+}
+
+OpResult PakArchive(Session& s, const ArchiveRequest& request) {
+  InLeftDirectory inLeft(s);
+  PakChoice choice;
+  choice.archive = SettleArchiveName(s, request);
+  if (choice.archive.cancelled || (!choice.archive.separate && choice.archive.name.empty())) return {};
+  // Ctrl-F9 packs the whole LEFT tree: Include SubDirs for this command only.
+  const bool switched = request.mode == ArchiveMode::WholeDirectory && !s.config.Get(cfg::kPakIncludeSubdirs);
+  choice.includeSubdirs = switched || s.config.Get(cfg::kPakIncludeSubdirs);
+  const PakRow* row = ChoosePakCommand(s, choice.includeSubdirs, switched);
+  if (!row) return {};
+  choice.item = static_cast<PakItem>(row->item.key);
+  choice.password = SettlePassword(s, request);
+  return RunPlanned(s, PakArchivePlan(s.config, choice, request));
+}
+
+OpResult PakUnarchive(Session& s, const ArchiveRequest& request) {
   InLeftDirectory inLeft(s);
   const PakRow* row = ChooseUnpakCommand(s);
   if (!row) return {};
-  const int key = row->item.key;
-  const bool shown = s.archiveWindow.Open();
-
-  std::string line = "PAK " + std::string(row->command);
-  // In the archive window each member is named with its target path: no stored paths there.
-  if (s.config.Get(cfg::kPakPathRestore) && !shown) line += " /PATH";
-  if (std::string pw = CommandPassword(s); !pw.empty()) line += " /G" + pw;
-
-  OpResult r;
-  if (shown) {
-    r = RunWithMemberNames(s, line + " " + s.archiveWindow.archivePath, entryCount);
-  } else {
-    std::optional<DeleteAllQuestion> question;
-    if (key == kDelete && !question.emplace(s, entryCount).AnyConfirmed()) return {};
-    r = RunForEachArchive(s, line + " ", entryCount);
+  UnpakChoice choice;
+  choice.item = static_cast<UnpakItem>(row->item.key);
+  choice.password = SettlePassword(s, request);
+  if (choice.item == UnpakItem::Delete && request.from == NamesFrom::LeftFiles) {
+    DeleteAllQuestions question(s, request);
+    if (!question.AnyConfirmed()) return {};
+    return RunPlanned(s, PakUnarchivePlan(s.config, choice, question.Confirmed()));
   }
-  // Moving out, deleting and converting change the archives themselves or add a program beside them.
-  if (key == kExtractMove || key == kDelete || key == kToSfx) r.rereadLeft = true;
-  return r;
+  return RunPlanned(s, PakUnarchivePlan(s.config, choice, request));
 }
 
 }  // namespace pl

@@ -1,22 +1,35 @@
 // PKPAK and PKUNPAK (HotSystem 0): option menus and command lines. ArchiveCommand and
-// UnarchiveCommand call these for the family in use; each builder runs its command in the LEFT
-// directory and puts the current directory back. Both menus end only with a choice, Esc or Alt-X.
+// UnarchiveCommand call the commands for the family of the request; each shows its menu, then hands
+// the choice to its pure builder and the plan to the runner, in the LEFT directory. Both menus end
+// only with a choice, Esc or Alt-X.
 #pragma once
 
+#include "core/config_record.h"
 #include "core/op_result.h"
 #include "core/session.h"
+#include "drivers/arc.h"
+#include "drivers/archive_request.h"
+#include "drivers/run_plan.h"
 
 namespace pl {
 
-// The archive name, the " PKPAK Options " menu ("-axk Add with comments" writes "-axc"; "g" and the
-// password after the switch with "Use Password"), then one run per tagged file in separate-archives
-// mode or the response file; the archive dated afterwards when "Time/Date reset to latest" is on.
-// Over the LEFT list of `entryCount` entries.
-OpResult PkpakArchive(Session& s, int entryCount);
-// The " PKUNPAK Options " menu, once per tagged LEFT archive, or over the tagged members of the
-// archive window while it is open (`entryCount` entries of that list). Erase in the archive window
-// is PKPAK's; outside it asks first, archive by archive, since it empties the archives. View
+enum class PkpakItem { Add = 1, AddComment, AddComments, AddBothComments, Freshen, Update, AddChanged, Move };
+enum class PkunpakItem { Extract = 1, Replace, Newer, PrintAscii, PrintBinary, Test, Erase, ViewComments };
+using PkpakChoice = FamilyChoice<PkpakItem>;
+using PkunpakChoice = FamilyChoice<PkunpakItem>;
+
+// PKPAK: "-axk Add with comments" writes "-axc"; "g" and the password after the switch; one run per
+// tagged file in separate-archives mode or the response file; the archive dated afterwards with
+// "Time/Date reset to latest".
+RunPlan PkpakArchivePlan(const ConfigRecord& config, const PkpakChoice& choice, const ArchiveRequest& request);
+// PKUNPAK: one run per tagged archive into the target, or the archive window's members through the
+// response file. Erase in the archive window is PKPAK's, with the members on its line; View
 // Comments is PKPAK's, once per tagged archive (or on the archive shown).
-OpResult PkunpakUnarchive(Session& s, int entryCount);
+RunPlan PkunpakUnarchivePlan(const ConfigRecord& config, const PkunpakChoice& choice, const ArchiveRequest& request);
+
+// The commands: the archive name (compress side), the menu, the plan. Erase outside the archive
+// window asks first, archive by archive, since it empties the archives.
+OpResult PkpakArchive(Session& s, const ArchiveRequest& request);
+OpResult PkunpakUnarchive(Session& s, const ArchiveRequest& request);
 
 }  // namespace pl

@@ -9,7 +9,7 @@
 #include "config/password_dialog.h"
 #include "core/archive_tables.h"
 #include "core/messages.h"
-#include "drivers/archive_name.h"
+#include "drivers/family_common.h"
 #include "drivers/option_menu.h"
 #include "drivers/program_runner.h"
 #include "platform/term/keys.h"
@@ -18,10 +18,6 @@
 
 namespace pl {
 namespace {
-
-bool PauseOn(Session& s) {
-  return s.config.Get(cfg::kPauseAfterOps);
-}
 
 // --- the PKZIP menu ---
 
@@ -150,22 +146,26 @@ void RunOtherMenu(Session& s) {
     if (o.key == key) s.config.Set(o.field, o.value);
 }
 
-int RunPkzipMenu(Session& s) {
+// `recursive` is Recursive ZIP as the menu shows it; `switched`: Ctrl-F9 shows it on, and a toggle
+// changes only what this command does, not the setting.
+int RunPkzipMenu(Session& s, bool& recursive, bool switched) {
   OptionMenuLayout layout;
   layout.header = " PKZIP Options ";
   layout.help = HelpMenu::PkzipOptions;
   layout.col = 26;
   layout.row = 7;
   layout.items = kPkzipItems;
-  layout.text = [&s](int key) -> std::optional<std::string> {
-    if (key == kRecursive)
-      return ToggleText(s.config.Get(cfg::kRecursiveZip), " -r  Recursive ZIP =  ON   ", " -r  Recursive ZIP = OFF   ");
+  layout.text = [&s, &recursive](int key) -> std::optional<std::string> {
+    if (key == kRecursive) return ToggleText(recursive, " -r  Recursive ZIP =  ON   ", " -r  Recursive ZIP = OFF   ");
     if (key == kPaths)
       return ToggleText(s.config.Get(cfg::kZipPaths), " -p  ZIP PATHs =      ON   ", " -p  ZIP PATHs =     OFF   ");
     return std::nullopt;
   };
-  layout.stay = [&s](int key) {
-    if (key == kRecursive) s.config.Toggle(cfg::kRecursiveZip);
+  layout.stay = [&s, &recursive, switched](int key) {
+    if (key == kRecursive) {
+      if (!switched) s.config.Toggle(cfg::kRecursiveZip);
+      recursive = !recursive;
+    }
     if (key == kPaths) s.config.Toggle(cfg::kZipPaths);
     if (key == kOther) RunOtherMenu(s);
     return key == kRecursive || key == kPaths || key == kOther;
@@ -174,7 +174,7 @@ int RunPkzipMenu(Session& s) {
 }
 
 // The operation switch of a PKZIP choice; Backup Mode runs as "-i" with the whole directory.
-std::string PkzipOperation(Session& s, int choice) {
+std::string PkzipOperation(const ConfigRecord& config, int choice) {
   switch (choice) {
     case kAdd:
       return "-a";
@@ -183,8 +183,8 @@ std::string PkzipOperation(Session& s, int choice) {
     case kUpdate:
       return "-u";
     case kMove:
-      if (s.config.Get(cfg::kFreshenMove)) return "-mf";
-      if (s.config.Get(cfg::kUpdateMove)) return "-mu";
+      if (config.Get(cfg::kFreshenMove)) return "-mf";
+      if (config.Get(cfg::kUpdateMove)) return "-mu";
       return "-m";
     default:
       return "-i";
@@ -192,27 +192,27 @@ std::string PkzipOperation(Session& s, int choice) {
 }
 
 // The switches after the operation, in the order PKZIP is given them.
-std::string PkzipSwitches(Session& s) {
+std::string PkzipSwitches(const ConfigRecord& config, const PkzipChoice& choice, const ArchiveRequest& request) {
   std::string sw;
-  const std::string date = s.config.Get(cfg::kZipDate);
+  const std::string date = config.Get(cfg::kZipDate);
   if (date != kNoDate) sw += " -t" + date;
-  if (s.config.Get(cfg::kRecursiveZip)) sw += " -r";
-  if (s.config.Get(cfg::kZipPaths)) sw += " -p";
-  // Implode is PKZIP's own default: once used it is kept as no switch at all.
-  if (s.config.Get(cfg::kZipMethod) == "-ex") s.config.Set(cfg::kZipMethod, "");
-  sw += " " + s.config.Get(cfg::kZipMethod);
-  if (s.config.Get(cfg::kZipAttrMask) == "-jhsr") sw += " -jhsr";
-  if (s.config.Get(cfg::kZipHiddenSystem) == "-whs") sw += " -whs";
-  if (s.config.Get(cfg::kUpdateDate))
+  if (choice.recursive) sw += " -r";
+  if (config.Get(cfg::kZipPaths)) sw += " -p";
+  // Implode is PKZIP's own default: it is given as no switch at all.
+  const std::string method = config.Get(cfg::kZipMethod);
+  sw += " " + (method == "-ex" ? std::string() : method);
+  if (config.Get(cfg::kZipAttrMask) == "-jhsr") sw += " -jhsr";
+  if (config.Get(cfg::kZipHiddenSystem) == "-whs") sw += " -whs";
+  if (config.Get(cfg::kUpdateDate))
     sw += " -o";
-  else if (s.config.Get(cfg::kRetainDate))
+  else if (config.Get(cfg::kRetainDate))
     sw += " -k";
-  if (s.config.Get(cfg::kFileComments)) sw += " -c";
-  if (s.config.Get(cfg::kZipFileComment)) sw += " -z";
-  if (s.config.Get(cfg::kImplodeOnly)) sw += " -ei";
-  if (s.config.Get(cfg::kVolumeLabel)) sw += " -$" + s.left.Path().substr(0, 1);
-  if (s.config.Get(cfg::kAuthenticate)) sw += " -!";
-  if (std::string pw = CommandPassword(s); !pw.empty()) sw += " -s" + pw;
+  if (config.Get(cfg::kFileComments)) sw += " -c";
+  if (config.Get(cfg::kZipFileComment)) sw += " -z";
+  if (config.Get(cfg::kImplodeOnly)) sw += " -ei";
+  if (config.Get(cfg::kVolumeLabel)) sw += " -$" + request.leftDir.substr(0, 1);
+  if (config.Get(cfg::kAuthenticate)) sw += " -!";
+  if (!choice.password.empty()) sw += " -s" + choice.password;
   return sw;
 }
 
@@ -316,6 +316,7 @@ void RunExtractionOrderMenu(Session& s) {
     if (r.item.key == key) s.config.Set(cfg::kExtractionOrder, static_cast<uint8_t>(r.letter));
 }
 
+// What the PKUNZIP menu gave.
 struct UnzipChoice {
   int key = kNoChoice;
   bool maskAttributes = false;
@@ -370,38 +371,33 @@ std::string_view UnzipOperation(int key) {
 }
 
 // The switch list of a PKUNZIP choice. Erase and View ZIP comments go to PKZIP, which takes only
-// their own switch and the password.
-std::string UnzipSwitches(Session& s, const UnzipChoice& c) {
-  std::string sw(UnzipOperation(c.key));
-  if (c.key == kExtract) sw += std::string(1, static_cast<char>(s.config.Get(cfg::kExtractionOrder))) + " ";
-  if (c.key != kErase && c.key != kViewComments) {
-    if (s.config.Get(cfg::kVolumeLabel)) sw += "-$ ";
-    if (s.config.Get(cfg::kUnzipPaths)) sw += "-d ";
+// their own switch and the password. Change comments and the self-extracting programs take none.
+std::string UnzipSwitches(const ConfigRecord& config, const PkunzipChoice& c) {
+  const int key = static_cast<int>(c.item);
+  if (key == kComments || key == kFullSfx || key == kMiniSfx) return {};
+  std::string sw(UnzipOperation(key));
+  if (key == kExtract) sw += std::string(1, static_cast<char>(config.Get(cfg::kExtractionOrder))) + " ";
+  if (key != kErase && key != kViewComments) {
+    if (config.Get(cfg::kVolumeLabel)) sw += "-$ ";
+    if (config.Get(cfg::kUnzipPaths)) sw += "-d ";
     if (c.maskAttributes) sw += "-J ";
   }
-  if (std::string pw = CommandPassword(s); !pw.empty()) sw += "-s" + pw + " ";
+  if (!c.password.empty()) sw += "-s" + c.password + " ";
   return sw;
 }
 
-// --- the LEFT list ---
-
-bool Tagged(Session& s, int i) {
-  const auto& tags = s.win.tagArray;
-  return i >= 1 && i <= s.left.Count() && static_cast<size_t>(i) <= tags.size() && tags[i - 1] != 0;
+// Whether the choice puts the password on its line.
+bool TakesPassword(PkunzipItem item) {
+  const int key = static_cast<int>(item);
+  return key != kComments && key != kFullSfx && key != kMiniSfx && key != kTechView;
 }
 
 bool IsZip(const FileEntry& e) {
   return e.Extension() == "ZIP";
 }
 
-// The LEFT window's cursor entry, also while the RIGHT window is current.
-const FileEntry* LeftCursorEntry(Session& s) {
-  int i = s.win.active == Side::Left ? s.win.cursor : s.left.rememberedCursor;
-  return i >= 1 && i <= s.left.Count() ? &s.left.list[static_cast<size_t>(i - 1)] : nullptr;
-}
-
-std::string LeftPath(Session& s, const std::string& name) {
-  return WithBackslash(s.left.Directory()) + name;
+bool IsZipName(const std::string& name) {
+  return UpperCase(ExtensionOf(name)) == "ZIP";
 }
 
 std::string LowerAscii(std::string_view text) {
@@ -418,69 +414,34 @@ std::string ZipBase(std::string_view name) {
   return n;
 }
 
-// Tech View: the listing of the ZIP file under the cursor of the current window.
-OpResult TechView(Session& s, const std::string& listing) {
-  const std::vector<FileEntry>& list = s.CurrentList();
-  int i = s.win.cursor;
-  if (i < 1 || i > static_cast<int>(list.size()) || !IsZip(list[static_cast<size_t>(i - 1)])) {
-    Beep(s);
-    return {};
-  }
-  std::string base = ZipBase(EntryName(list[static_cast<size_t>(i - 1)]));
-  return CreateFromData(s, "PKZIP " + listing + " " + base, base, LowerAscii(listing.substr(1)));
-}
-
 // ZIP2EXE over a list of archives, one run each.
-OpResult ConvertToSelfExtracting(Session& s, const std::vector<std::string>& archives, bool junior) {
-  DosScreenBracket bracket(s);
-  const std::string command = junior ? "ZIP2EXE -j " : "ZIP2EXE ";
-  int converted = 0;
-  bool aborted = false;
-  for (size_t i = 0; i < archives.size(); ++i) {
-    ++converted;
-    RunProgram(s, command + archives[i]);
-    if (i + 1 == archives.size()) break;
-    DosNewLine(s);
-    DosNewLine(s);
-    if (PauseOn(s)) {
-      DosWrite(s, "Any key converts next file, ESC quits");
-      if (s.platform.keyboard.ReadKey() == key::kEsc) {
-        aborted = true;
-        break;
-      }
-    }
-    s.platform.dosScreen.Clear();
-  }
-  OpResult r;
-  r.rereadLeft = true;  // the programs appear beside their archives
-  r.rereadRight = true;
-  if (aborted) {
-    ShowAborted(s);
-  } else {
-    DosNewLine(s);
-    if (PauseOn(s)) ShowProcessedCount(s, converted);
-  }
-  return r;
+RunPlan ConversionPlan(const ConfigRecord& config, const std::vector<std::string>& archives, bool junior,
+                       const ArchiveRequest& request) {
+  RunPlan plan = PlanOf(config, RunForm::Conversion, request);
+  for (const std::string& a : archives) plan.runs.push_back({(junior ? "ZIP2EXE -j " : "ZIP2EXE ") + a, a});
+  plan.result.rereadLeft = true;  // the programs appear beside their archives
+  return plan;
 }
 
-// Every member of the ZIP file at `path`, tagged; false when the file lists more than the tables
-// can name.
-bool LoadEveryMember(Session& s, const std::string& path, ArchiveTables& members) {
+// Every member of the ZIP file at `path`; false when the file lists more than the tables can name.
+bool LoadEveryMember(Session& s, const std::string& path, std::vector<RequestName>& names) {
+  ArchiveTables members;
   members.Allocate(UINT16_MAX);
   if (auto file = DosFileSource::Open(s.platform.dos, path)) ReadZipDirectory(*file, members);
-  for (int m = 1; m <= members.Count(); ++m) members.Tags()[static_cast<size_t>(m - 1)] = 1;
+  for (int m = 1; m <= members.Count(); ++m) names.push_back({members.Name(m), 0});
   return !members.LimitCut();
 }
 
 // Erase outside the archive window empties each tagged archive: every member it lists goes, once
-// the user has agreed for that archive. All questions come first, then the runs.
-OpResult EraseEveryMember(Session& s, int entryCount, const std::string& command) {
-  std::vector<std::string> agreed;
+// the user has agreed for that archive. All questions come first, then the runs, each as Erase in
+// the archive window of that archive would make it.
+OpResult EraseEveryMember(Session& s, const PkunzipChoice& choice, const ArchiveRequest& request) {
+  std::vector<ArchiveRequest> agreed;
   {
     DosScreenBracket bracket(s);
-    for (int i = 1; i <= entryCount; ++i) {
-      if (!Tagged(s, i) || !IsZip(s.left.list[static_cast<size_t>(i - 1)])) continue;
-      const std::string name = EntryName(s.left.list[static_cast<size_t>(i - 1)]);
+    for (const RequestName& n : request.names) {
+      if (!IsZipName(n.name)) continue;
+      const std::string& name = n.name;
       DosNewLine(s);
       DosWrite(s, "Delete ALL members of " + name + " (Y/N)?");
       char answer = 0;
@@ -491,135 +452,151 @@ OpResult EraseEveryMember(Session& s, int entryCount, const std::string& command
       DosWrite(s, std::string(1, answer));
       DosNewLine(s);
       if (answer != 'Y') continue;
-      ArchiveTables members;
-      if (!LoadEveryMember(s, LeftPath(s, name), members)) {
+      ArchiveRequest one = request;
+      one.from = NamesFrom::ShownArchive;
+      one.shownArchive = JoinDos(request.leftDir, name);
+      one.names.clear();
+      if (!LoadEveryMember(s, one.shownArchive, one.names)) {
         DosWrite(s, name + " holds more members than can be named: nothing is deleted.");
         DosNewLine(s);
         WaitKey(s, s.config.Get(cfg::kBeeps));
         continue;
       }
-      agreed.push_back(name);
+      agreed.push_back(std::move(one));
     }
   }
   OpResult r;
   if (agreed.empty()) return r;
-  // The session's tables lend their place to each archive's members, and get it back however the
-  // runs end.
-  struct Lender {
-    ArchiveTables& place;
-    ArchiveTables kept;
-    ~Lender() { place = std::move(kept); }
-  } lender{s.archive, std::move(s.archive)};
-  for (const std::string& name : agreed) {
-    ResponseFileRun run;
-    run.fromArchiveWindow = true;
-    run.compressSide = true;
-    run.shownArchive = LeftPath(s, name);
-    ArchiveTables members;
-    LoadEveryMember(s, run.shownArchive, members);
-    s.archive = std::move(members);
-    r |= RunWithResponseFile(s, command, s.archive.Count(), run);
-  }
+  for (const ArchiveRequest& one : agreed) r |= RunPlanned(s, PkunzipUnarchivePlan(s.config, choice, one));
   // The archive window was never open.
   r.leaveArchiveWindow = false;
   r.rereadLeft = true;
   return r;
 }
 
-// The PKUNZIP choices while the archive window shows the members of one archive.
-OpResult UnzipShownArchive(Session& s, int entryCount, const UnzipChoice& c, const std::string& sw) {
-  const std::string& shown = s.archiveWindow.archivePath;
-  ResponseFileRun run;
-  run.fromArchiveWindow = true;
-  run.shownArchive = shown;
-  OpResult r;
-  switch (c.key) {
-    case kErase:
-      run.compressSide = true;
-      r = RunWithResponseFile(s, "PKZIP " + sw, entryCount, run);
-      r.rereadLeft = true;
-      return r;
-    case kComments:
-      // The archive shown, wherever it lies: the cursor of a file window need not be on it.
-      r = RunWithResponseFile(s, "PKZIP -c " + shown, entryCount, run);
-      r.rereadLeft = true;
-      return r;
-    case kViewComments:
-      run.perFileView = true;
-      return RunWithResponseFile(s, "PKZIP " + sw, entryCount, run);
-    case kFullSfx:
-    case kMiniSfx:
-      r = ConvertToSelfExtracting(s, {shown}, c.key == kMiniSfx);
-      r.leaveArchiveWindow = true;
-      return r;
-    default:
-      return RunWithResponseFile(s, "PKUNZIP " + sw + shown, entryCount, run);
-  }
-}
-
-// The PKUNZIP choices over the tagged archives of the LEFT window.
-OpResult UnzipTaggedArchives(Session& s, int entryCount, const UnzipChoice& c, const std::string& sw) {
-  ResponseFileRun run;
-  OpResult r;
-  switch (c.key) {
-    case kErase:
-      return EraseEveryMember(s, entryCount, "PKZIP " + sw);
-    case kComments: {
-      const FileEntry* e = LeftCursorEntry(s);
-      if (!e) return {};
-      run.direct = true;
-      r = RunWithResponseFile(s, "PKZIP -c " + EntryName(*e), entryCount, run);
-      r.rereadLeft = true;
-      return r;
-    }
-    case kViewComments:
-      run.perFileView = true;
-      return RunWithResponseFile(s, "PKZIP " + sw, entryCount, run);
-    case kFullSfx:
-    case kMiniSfx:
-      return Zip2Exe(s, entryCount, c.key == kMiniSfx);
-    default:
-      return RunForEachArchive(s, "PKUNZIP " + sw, entryCount);
-  }
-}
-
 }  // namespace
 
-OpResult PkzipArchive(Session& s, int entryCount) {
-  ArchiveName archive = SettleArchiveName(s);
-  if (archive.cancelled) return {};
-  int choice = RunPkzipMenu(s);
-  if (choice == kNoChoice) return {};
-  const std::string operation = PkzipOperation(s, choice);
-  const std::string switches = PkzipSwitches(s);
-
-  OpResult r;
-  ResponseFileRun run;
-  if (archive.separate) {
-    r = RunForEachFile(s, "PKZIP " + operation + switches, entryCount);
-  } else if (choice == kBackup) {
+RunPlan PkzipArchivePlan(const ConfigRecord& config, const PkzipChoice& choice, const ArchiveRequest& request) {
+  const int key = static_cast<int>(choice.item);
+  const std::string operation = PkzipOperation(config, key);
+  const std::string switches = PkzipSwitches(config, choice, request);
+  const std::string& name = choice.archive.name;
+  RunPlan plan;
+  if (choice.archive.separate) {
+    plan = EachFilePlan(config, "PKZIP " + operation + switches, request);
+  } else if (key == kBackup) {
     // The whole directory, once: PKZIP itself finds the files that changed.
-    run.direct = true;
-    r = RunWithResponseFile(s, "PKZIP -i " + switches + " " + archive.name, entryCount, run);
-  } else if (s.config.Get(cfg::kRecursiveZip) || s.config.Get(cfg::kZipPaths)) {
-    r = RunRecursiveZip(s, "PKZIP " + operation + switches + " " + archive.name);
+    plan = PlanOf(config, RunForm::Direct, request);
+    plan.runs.push_back({"PKZIP -i " + switches + " " + name});
+  } else if (choice.recursive || config.Get(cfg::kZipPaths)) {
+    plan = PlanOf(config, RunForm::Recursive, request);
+    plan.runs.push_back({"PKZIP " + operation + switches + " " + name});
+    plan.result.rereadLeft = true;
+  } else if (key == kAddChanged) {
+    plan = PlanOf(config, RunForm::Direct, request);
+    plan.runs.push_back({"PKZIP " + operation + switches + " " + name});
   } else {
-    run.direct = choice == kAddChanged;
-    r = RunWithResponseFile(s, "PKZIP " + operation + switches + " " + archive.name, entryCount, run);
+    plan = ResponsePlan(config, "PKZIP " + operation + switches + " " + name, request);
   }
-  if (choice == kMove) r.rereadLeft = true;
-  return r;
+  if (key == kMove) plan.result.rereadLeft = true;
+  return plan;
 }
 
-OpResult PkunzipUnarchive(Session& s, int entryCount) {
-  UnzipChoice c = RunPkunzipMenu(s);
-  if (c.key == kNoChoice) return {};
-  if (c.key == kTechView) return TechView(s, c.listing);
-  // Change comments and the self-extracting programs take no switches.
-  const bool switches = c.key != kComments && c.key != kFullSfx && c.key != kMiniSfx;
-  const std::string sw = switches ? UnzipSwitches(s, c) : std::string();
-  if (s.archiveWindow.Open()) return UnzipShownArchive(s, entryCount, c, sw);
-  return UnzipTaggedArchives(s, entryCount, c, sw);
+RunPlan PkunzipUnarchivePlan(const ConfigRecord& config, const PkunzipChoice& choice, const ArchiveRequest& request) {
+  const int key = static_cast<int>(choice.item);
+  const std::string sw = UnzipSwitches(config, choice);
+  const bool fromWindow = request.from == NamesFrom::ShownArchive;
+  const std::string& shown = request.shownArchive;
+  const std::string target = " " + request.targetDir;
+  RunPlan plan;
+  switch (key) {
+    case kTechView: {
+      plan = PlanOf(config, RunForm::Listing, request);
+      const std::string output = choice.listingBase + "." + LowerAscii(choice.listing.substr(1));
+      plan.runs.push_back(
+          {"PKZIP " + choice.listing + " " + choice.listingBase + " > " + output, output, {}, choice.listingBase + ".ZIP"});
+      plan.result.rereadLeft = true;
+      plan.result.leaveArchiveWindow = false;
+      return plan;
+    }
+    case kErase: {
+      // PKZIP acting on the archive: its path before the response file, no target after it.
+      std::string line = "PKZIP " + sw;
+      if (!line.empty() && line.back() != ' ') line += ' ';
+      plan = ResponsePlan(config, line + shown, request);
+      plan.result.rereadLeft = true;
+      return plan;
+    }
+    case kComments:
+      if (fromWindow) {
+        // The archive shown, wherever it lies: the cursor of a file window need not be on it.
+        plan = ResponsePlan(config, "PKZIP -c " + shown, request, target);
+      } else {
+        plan = PlanOf(config, RunForm::Direct, request);
+        if (!request.leftCursorName.empty()) plan.runs.push_back({"PKZIP -c " + request.leftCursorName});
+      }
+      plan.result.rereadLeft = true;
+      return plan;
+    case kViewComments:
+      return ViewPlan(config, "PKZIP " + sw, request);
+    case kFullSfx:
+    case kMiniSfx: {
+      std::vector<std::string> archives;
+      if (fromWindow) {
+        archives.push_back(shown);
+      } else {
+        for (const RequestName& n : request.names)
+          if (IsZipName(n.name)) archives.push_back(JoinDos(request.leftDir, n.name));
+      }
+      return ConversionPlan(config, archives, key == kMiniSfx, request);
+    }
+    default:
+      if (fromWindow) return ResponsePlan(config, "PKUNZIP " + sw + shown, request, target);
+      return EachArchivePlan(config, "PKUNZIP " + sw, request, target);
+  }
+}
+
+OpResult PkzipArchive(Session& s, const ArchiveRequest& request) {
+  PkzipChoice choice;
+  choice.archive = SettleArchiveName(s, request);
+  if (choice.archive.cancelled) return {};
+  // Ctrl-F9: Recursive ZIP for this command only.
+  const bool switched = request.mode == ArchiveMode::WholeDirectory && !s.config.Get(cfg::kRecursiveZip);
+  choice.recursive = switched || s.config.Get(cfg::kRecursiveZip);
+  const int key = RunPkzipMenu(s, choice.recursive, switched);
+  if (key == kNoChoice) return {};
+  choice.item = static_cast<PkzipItem>(key);
+  // Implode is PKZIP's own default: once used it is kept as no switch at all.
+  if (s.config.Get(cfg::kZipMethod) == "-ex") s.config.Set(cfg::kZipMethod, "");
+  choice.password = SettlePassword(s, request);
+  return RunPlanned(s, PkzipArchivePlan(s.config, choice, request));
+}
+
+OpResult PkunzipUnarchive(Session& s, const ArchiveRequest& request) {
+  UnzipChoice menu = RunPkunzipMenu(s);
+  if (menu.key == kNoChoice) return {};
+  PkunzipChoice choice;
+  choice.item = static_cast<PkunzipItem>(menu.key);
+  choice.maskAttributes = menu.maskAttributes;
+  choice.listing = menu.listing;
+  if (menu.key == kTechView) {
+    // The listing of the ZIP file under the cursor of the current window.
+    const std::vector<FileEntry>& list = s.CurrentList();
+    const int i = s.win.cursor;
+    if (i < 1 || i > static_cast<int>(list.size()) || !IsZip(list[static_cast<size_t>(i - 1)])) {
+      Beep(s);
+      return {};
+    }
+    choice.listingBase = ZipBase(EntryName(list[static_cast<size_t>(i - 1)]));
+    return RunPlanned(s, PkunzipUnarchivePlan(s.config, choice, request));
+  }
+  if (TakesPassword(choice.item)) choice.password = SettlePassword(s, request);
+  if (menu.key == kErase && request.from == NamesFrom::LeftFiles) return EraseEveryMember(s, choice, request);
+  if (menu.key == kComments && request.from == NamesFrom::LeftFiles && request.leftCursorName.empty()) return {};
+  OpResult r = RunPlanned(s, PkunzipUnarchivePlan(s.config, choice, request));
+  if ((menu.key == kFullSfx || menu.key == kMiniSfx) && request.from == NamesFrom::ShownArchive)
+    r.leaveArchiveWindow = true;
+  return r;
 }
 
 void PkzipFix(Session& s, int cursor) {
@@ -628,58 +605,13 @@ void PkzipFix(Session& s, int cursor) {
   DosScreenBracket bracket(s);
   {
     DirectoryKeeper keeper(s.platform.dos);
-    std::string dir = s.left.Directory();
-    if (dir.size() > 3 && dir.back() == '\\') dir.pop_back();
-    keeper.GoTo(dir);
-    RunProgram(s, "PKZIPFIX " + LeftPath(s, name));
+    keeper.GoTo(TargetDirectory(s.left));
+    RunProgram(s, "PKZIPFIX " + JoinDos(s.left.Directory(), name));
   }
   DosNewLine(s);
   DosWrite(s, "Any key returns to Pelicrate....");
   DosNewLine(s);
   WaitKey(s, false);
-}
-
-OpResult Zip2Exe(Session& s, int entryCount, bool junior) {
-  std::vector<std::string> archives;
-  for (int i = 1; i <= entryCount; ++i)
-    if (Tagged(s, i) && IsZip(s.left.list[static_cast<size_t>(i - 1)]))
-      archives.push_back(LeftPath(s, EntryName(s.left.list[static_cast<size_t>(i - 1)])));
-  return ConvertToSelfExtracting(s, archives, junior);
-}
-
-OpResult CreateFromData(Session& s, std::string_view command, std::string_view baseName, std::string_view extension) {
-  DosScreenBracket bracket(s);
-  const std::string output = std::string(baseName) + "." + std::string(extension);
-  DosNewLine(s);
-  DosWrite(s, "Creating " + output + " from data in " + std::string(baseName) + ".ZIP");
-  DosNewLine(s);
-  RunProgram(s, std::string(command) + " > " + output);
-  OpResult r;
-  r.rereadLeft = true;
-  r.rereadRight = true;
-  DosNewLine(s);
-  if (PauseOn(s)) {
-    DosWrite(s, "Operation complete...any key continues");
-    DosNewLine(s);
-    WaitKey(s, false);
-  }
-  return r;
-}
-
-OpResult RunRecursiveZip(Session& s, std::string_view command) {
-  DosScreenBracket bracket(s);
-  RunProgram(s, command);
-  DosNewLine(s);
-  DosNewLine(s);
-  OpResult r;
-  r.rereadLeft = true;
-  r.rereadRight = true;
-  if (PauseOn(s)) {
-    DosWrite(s, "Recursive ZIP operation complete...any key continues");
-    DosNewLine(s);
-    WaitKey(s, false);
-  }
-  return r;
 }
 
 }  // namespace pl

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "core/archive_system.h"
 #include "core/dir_window.h"
 #include "core/messages.h"
 #include "drivers/external_programs.h"
+#include "drivers/run_plan.h"
 #include "platform/dos/dos_path.h"
 #include "platform/term/keys.h"
 
@@ -19,10 +19,15 @@ constexpr std::string_view kAbortedText = "This function is aborted...press any 
 constexpr std::string_view kNextFilePrompt = "Press any key for the next file....";
 constexpr std::string_view kArchiveProcessed = " processed.  Any key processes next file, ESC quits";
 constexpr std::string_view kNothingToDo = "Nothing to do: nothing is tagged.";
-
-// The batch limits: a name joins a batch while the line stays below them.
-constexpr size_t kFileNameBatch = 90;
-constexpr size_t kMemberNameBatch = 80;
+constexpr std::string_view kRecursiveDone = "Recursive ZIP operation complete...any key continues";
+constexpr std::string_view kCreatingPrefix = "Creating ";
+constexpr std::string_view kFromDataIn = " from data in ";
+constexpr std::string_view kOperationDone = "Operation complete...any key continues";
+constexpr std::string_view kNextConversion = "Any key converts next file, ESC quits";
+constexpr std::string_view kExtractingTo = "Extracting files to ";
+constexpr std::string_view kExtracting = "Extracting ";
+constexpr std::string_view kExtracted = "Extracted ";
+constexpr std::string_view kExtractedTail = " files.  Any key continues...";
 
 void Put(Session& s, std::string_view text) {
   s.platform.dosScreen.Write(text);
@@ -30,40 +35,6 @@ void Put(Session& s, std::string_view text) {
 
 void NewLine(Session& s) {
   Put(s, "\r\n");
-}
-
-bool PauseOn(Session& s) {
-  return s.config.Get(cfg::kPauseAfterOps);
-}
-
-// A directory and a name joined by one backslash.
-std::string JoinDos(std::string_view dir, std::string_view name) {
-  return WithBackslash(dir) + std::string(name);
-}
-
-bool LeftTagged(Session& s, int i) {
-  const auto& tags = s.win.tagArray;
-  return i >= 1 && static_cast<size_t>(i) <= tags.size() && tags[i - 1] != 0 && i <= s.left.Count();
-}
-
-bool MemberTagged(Session& s, int i) {
-  auto tags = s.archive.Tags();
-  return i >= 1 && static_cast<size_t>(i) <= tags.size() && i <= s.archive.Count() && tags[i - 1] != 0;
-}
-
-std::string LeftName(Session& s, int i) {
-  return EntryName(s.left.list[i - 1]);
-}
-
-// The name up to its first dot.
-std::string BaseName(std::string_view name) {
-  return std::string(name.substr(0, name.find('.')));
-}
-
-// Appends a word after one blank (none when the line already ends in one).
-void AppendWord(std::string& line, std::string_view word) {
-  if (!line.empty() && line.back() != ' ') line += ' ';
-  line += word;
 }
 
 // The response file of one run: created locked, closed and removed when the run is over, whichever
@@ -154,6 +125,12 @@ int RunProgram(Session& s, std::string_view commandLine, bool throughInterpreter
   return s.platform.exec.Execute(program, params);
 }
 
+int RunProgramForStatus(Session& s, std::string_view commandLine, int& status) {
+  std::string program = s.platform.dos.GetEnv("COMSPEC");
+  std::string params = std::string(kInterpreterSwitch) + std::string(commandLine);
+  return s.platform.exec.ExecuteForStatus(program, params, status);
+}
+
 void EnterDosScreen(Session& s) {
   RunnerState& r = s.runner;
   if (r.dosScreenDepth++ > 0) return;
@@ -212,276 +189,298 @@ void ShowAborted(Session& s) {
   WaitKey(s, s.config.Get(cfg::kBeeps));
 }
 
-OpResult RunWithResponseFile(Session& s, std::string_view command, int count, const ResponseFileRun& run) {
-  const bool fromArchive = run.fromArchiveWindow;
-  const bool direct = run.direct && !fromArchive;
-  OpResult result;
-  DosScreenBracket bracket(s);
+namespace {
 
-  if (direct) {
-    RunProgram(s, command);
-    s.platform.clock.Delay(1000);
-    result.rereadRight = true;
-    bracket.Close();
-    return result;
-  }
+// A plan's file state before and after its runs: size, date and time, or nothing when it does not
+// exist.
+struct FileState {
+  uint32_t size = 0;
+  uint16_t date = 0, time = 0;
+  bool operator==(const FileState&) const = default;
+};
+std::optional<FileState> StateOf(Dos& dos, const std::string& path) {
+  if (path.empty()) return std::nullopt;
+  std::optional<SearchRec> rec = Look(dos, path);
+  if (!rec) return std::nullopt;
+  return FileState{rec->size, rec->date, rec->time};
+}
 
+void SetFileDateTime(Dos& dos, const std::string& path, uint32_t dateTime) {
+  FileHandle h;
+  if (dos.Open(path, openmode::kReadWrite, h) != 0) return;
+  dos.SetFileTime(h, static_cast<uint16_t>(dateTime & 0xFFFF), static_cast<uint16_t>(dateTime >> 16));
+  dos.Close(h);
+}
+
+// The response-file form: the names written, then the one line run.
+OpResult RunResponseList(Session& s, const RunPlan& plan, DosScreenBracket& bracket) {
   ResponseFile file(s);
   if (!file.Create()) {
     // The box is shown over the program's own screen: the plain screen cannot show it.
     bracket.Close();
     ShowMessage(s, msg::kCannotCreateResponse);
-    return result;
+    return {};
   }
-
-  // The view items from the archive window act on the archive shown, once.
-  const bool perFile = run.perFileView && !fromArchive;
-  const bool viewShown = run.perFileView && fromArchive;
-  std::string line(command);
-  if (viewShown) {
-    AppendWord(line, run.shownArchive);
-  } else if (!perFile) {
-    if (fromArchive && run.compressSide && s.config.Get(cfg::kHotSystem) == kPkzip)
-      AppendWord(line, run.shownArchive);
-    line += ResponseFileArgument(file.Path());
-    if (fromArchive && !run.compressSide) AppendWord(line, TargetDirectory(s.right));
-  }
-
   int processed = 0;
   bool aborted = false, writeFailed = false;
-  for (int i = 1; i <= count && !viewShown; ++i) {
+  for (const std::string& name : plan.responseNames) {
     if (EscapePressed(s)) {
       aborted = true;
       break;
     }
-    if (!(fromArchive ? MemberTagged(s, i) : LeftTagged(s, i))) continue;
     ++processed;
-    if (perFile) {
-      RunProgram(s, std::string(command) + JoinDos(s.left.Directory(), LeftName(s, i)));
-      NewLine(s);
-      if (PauseOn(s)) {
-        Put(s, kNextFilePrompt);
-        WaitKey(s, false);
-      }
-    } else if (!file.WriteLine(fromArchive ? s.archive.Name(i) : LeftName(s, i))) {
+    if (!file.WriteLine(name)) {
       writeFailed = true;
       break;
     }
   }
-
-  result.rereadRight = true;
-  if (viewShown) {
-    if (run.shownArchive.empty()) {
+  if (!aborted && !writeFailed) {
+    if (processed == 0 || plan.runs.empty()) {
       ShowNothingToDo(s);
     } else {
-      RunProgram(s, line);
+      RunProgram(s, plan.runs.front().line);
       NewLine(s);
-      if (PauseOn(s)) ShowProcessedCount(s, 1);
+      if (plan.pause) ShowProcessedCount(s, processed);
     }
-  } else if (!perFile && !aborted && !writeFailed) {
-    if (processed == 0) {
-      ShowNothingToDo(s);
-    } else {
-      RunProgram(s, line);
-      NewLine(s);
-      if (PauseOn(s)) ShowProcessedCount(s, processed);
-    }
-  } else if (perFile && !aborted && processed == 0) {
-    ShowNothingToDo(s);
   }
   if (aborted) ShowAborted(s);
-  if (fromArchive) result.leaveArchiveWindow = true;
   bracket.Close();
   file.Remove();
   if (writeFailed) ShowMessage(s, msg::kCannotCreateResponse);
-  return result;
+  return plan.result;
 }
 
-OpResult RunWithFileNames(Session& s, std::string_view command, int count, bool deleteSwitch) {
-  DosScreenBracket bracket(s);
-  const std::string start = std::string(command) + " ";
-  std::string line = start;
-  int processed = 0, inBatch = 0;
-  bool aborted = false;
-  for (int i = 1; i <= count; ++i) {
+// The batch forms: an Esc before a run ends the list; the last run brings the closing count.
+void RunBatches(Session& s, const RunPlan& plan) {
+  const bool members = plan.form == RunForm::MemberBatches;
+  if (plan.runs.empty()) {
+    ShowNothingToDo(s);
+    return;
+  }
+  for (size_t k = 0; k < plan.runs.size(); ++k) {
     if (EscapePressed(s)) {
-      aborted = true;
-      break;
+      ShowAborted(s);
+      return;
     }
-    if (!LeftTagged(s, i)) continue;
-    ++processed;
-    std::string name = LeftName(s, i);
-    if (inBatch == 0 || name.size() + line.size() < kFileNameBatch) {
-      line += name + " ";
-      ++inBatch;
-      continue;
-    }
-    if (deleteSwitch) line += " /D";
-    NewLine(s);
-    RunProgram(s, line);
-    line = start + name + " ";
-    inBatch = 1;
+    const bool last = k + 1 == plan.runs.size();
+    if (members ? last : !last) NewLine(s);
+    RunProgram(s, plan.runs[k].line);
+    if (members) NewLine(s);
   }
-  if (!aborted) {
-    if (processed == 0) {
-      ShowNothingToDo(s);
-    } else {
-      if (deleteSwitch) line += " /D";
-      RunProgram(s, line);
-      if (PauseOn(s)) ShowProcessedCount(s, processed);
-    }
-  }
-  if (aborted) ShowAborted(s);
-  bracket.Close();
-  OpResult result;
-  result.rereadRight = true;
-  return result;
+  if (plan.pause) ShowProcessedCount(s, plan.processed);
 }
 
-OpResult RunWithMemberNames(Session& s, std::string_view command, int count) {
-  DosScreenBracket bracket(s);
-  const uint8_t system = s.config.Get(cfg::kHotSystem);
-  const std::string rightDir = TargetDirectory(s.right);
-  const std::string arceTail = " " + rightDir + s.runner.arceSwitch;
-  std::string line(command);
-  int processed = 0, inBatch = 0;
-  bool aborted = false;
-  for (int i = 1; i <= count; ++i) {
-    if (EscapePressed(s)) {
-      aborted = true;
-      break;
-    }
-    if (!MemberTagged(s, i)) continue;
-    ++processed;
-    std::string name = s.archive.Name(i);
-    // ARC and PAK extract a member to the path it is named by.
-    if (system == kArc || system == kPak) name = JoinDos(rightDir, name);
-    if (inBatch == 0 || line.size() < kMemberNameBatch) {
-      line += " " + name;
-      ++inBatch;
-      continue;
-    }
-    if (system == kArca) line += arceTail;
-    RunProgram(s, line);
-    NewLine(s);
-    line = std::string(command) + " " + name;
-    inBatch = 1;
-  }
-  if (!aborted) {
-    if (processed == 0) {
-      ShowNothingToDo(s);
-    } else {
-      if (system == kArca) line += arceTail;
-      NewLine(s);
-      RunProgram(s, line);
-      NewLine(s);
-      if (PauseOn(s)) ShowProcessedCount(s, processed);
-    }
-  }
-  if (aborted) ShowAborted(s);
-  OpResult result;
-  result.rereadRight = true;
-  result.leaveArchiveWindow = true;
-  bracket.Close();
-  return result;
-}
-
-OpResult RunForEachArchive(Session& s, std::string_view command, int count, const EachArchiveRun& run) {
-  DosScreenBracket bracket(s);
-  Dos& dos = s.platform.dos;
-  const uint8_t system = s.config.Get(cfg::kHotSystem);
-  const std::string leftDir = s.left.Directory();
-  const std::string rightDir = TargetDirectory(s.right);
-  OpResult result;
+void RunEachArchive(Session& s, const RunPlan& plan) {
   int processed = 0;
   bool aborted = false;
-  {
-    DirectoryKeeper keeper(dos);
-    // LHARC writes into the current directory.
-    if (system == kLharc || run.selfExtracting) keeper.GoTo(rightDir);
+  for (size_t k = 0; k < plan.runs.size(); ++k) {
+    if (EscapePressed(s)) {
+      aborted = true;
+      break;
+    }
+    ++processed;
+    RunProgram(s, plan.runs[k].line);
+    if (k + 1 == plan.runs.size()) continue;
+    NewLine(s);
+    NewLine(s);
+    if (plan.pause) {
+      Put(s, plan.runs[k].name + std::string(kArchiveProcessed));
+      if (CharOf(s.platform.keyboard.ReadKey()) == 27) {
+        s.platform.dosScreen.Clear();
+        break;
+      }
+    }
+    s.platform.dosScreen.Clear();
+  }
+  NewLine(s);
+  if (aborted)
+    ShowAborted(s);
+  else if (plan.pause)
+    ShowProcessedCount(s, processed);
+}
 
-    int lastTagged = 0;
-    for (int i = 1; i <= count; ++i)
-      if (LeftTagged(s, i)) lastTagged = i;
+void RunEachProgram(Session& s, const RunPlan& plan) {
+  Dos& dos = s.platform.dos;
+  bool aborted = false;
+  for (const PlannedRun& run : plan.runs) {
+    if (EscapePressed(s)) {
+      aborted = true;
+      break;
+    }
+    std::optional<SearchRec> before = Look(dos, run.made);
+    RunProgram(s, run.line);
+    // Only a program this run made or changed takes the archive's date.
+    std::optional<SearchRec> after = Look(dos, run.made);
+    if (after && (!before || before->size != after->size || before->date != after->date || before->time != after->time))
+      CopyFileTime(dos, run.source, run.made);
+    NewLine(s);
+  }
+  NewLine(s);
+  if (aborted)
+    ShowAborted(s);
+  else if (plan.pause)
+    ShowProcessedCount(s, plan.processed);
+}
 
-    for (int i = 1; i <= count; ++i) {
-      if (EscapePressed(s)) {
+void RunEachFileView(Session& s, const RunPlan& plan) {
+  bool aborted = false;
+  for (const PlannedRun& run : plan.runs) {
+    if (EscapePressed(s)) {
+      aborted = true;
+      break;
+    }
+    RunProgram(s, run.line);
+    NewLine(s);
+    if (plan.pause) {
+      Put(s, kNextFilePrompt);
+      WaitKey(s, false);
+    }
+  }
+  if (aborted)
+    ShowAborted(s);
+  else if (plan.runs.empty())
+    ShowNothingToDo(s);
+}
+
+void RunConversion(Session& s, const RunPlan& plan) {
+  int converted = 0;
+  bool aborted = false;
+  for (size_t k = 0; k < plan.runs.size(); ++k) {
+    ++converted;
+    RunProgram(s, plan.runs[k].line);
+    if (k + 1 == plan.runs.size()) break;
+    NewLine(s);
+    NewLine(s);
+    if (plan.pause) {
+      Put(s, kNextConversion);
+      if (s.platform.keyboard.ReadKey() == key::kEsc) {
         aborted = true;
         break;
       }
-      if (!LeftTagged(s, i)) continue;
-      ++processed;
-      const std::string name = LeftName(s, i);
-      if (run.selfExtracting) {
-        if (s.left.list[i - 1].Extension() != "LZH") continue;
-        const std::string made = JoinDos(rightDir, BaseName(name) + (run.exe ? ".EXE" : ".COM"));
-        std::optional<SearchRec> before = Look(dos, made);
-        RunProgram(s, std::string(command) + name);
-        // Only a program this run made or changed takes the archive's date.
-        std::optional<SearchRec> after = Look(dos, made);
-        if (after && (!before || before->size != after->size || before->date != after->date ||
-                      before->time != after->time))
-          CopyFileTime(dos, JoinDos(leftDir, name), made);
-        NewLine(s);
-        continue;
-      }
-      std::string line(command);
-      if (system == kLharc) {
-        line += JoinDos(leftDir, name);
-      } else if (system == kArc) {
-        line += name + " " + JoinDos(rightDir, "*.*");
-      } else if (system == kArca) {
-        line += name + " " + rightDir + s.runner.arceSwitch;
-      } else {
-        line += name + " " + rightDir;
-      }
-      RunProgram(s, line);
-      if (i == lastTagged) continue;
-      NewLine(s);
-      NewLine(s);
-      if (PauseOn(s)) {
-        Put(s, name + std::string(kArchiveProcessed));
-        if (CharOf(s.platform.keyboard.ReadKey()) == 27) {
-          s.platform.dosScreen.Clear();
-          break;
-        }
-      }
-      s.platform.dosScreen.Clear();
     }
-    result.rereadRight = true;
-    NewLine(s);
-    if (aborted)
-      ShowAborted(s);
-    else if (PauseOn(s))
-      ShowProcessedCount(s, processed);
+    s.platform.dosScreen.Clear();
   }
-  bracket.Close();
-  return result;
+  if (aborted) {
+    ShowAborted(s);
+  } else {
+    NewLine(s);
+    if (plan.pause) ShowProcessedCount(s, converted);
+  }
 }
 
-OpResult RunForEachFile(Session& s, std::string_view command, int count) {
-  DosScreenBracket bracket(s);
-  std::string_view cmd = command;
-  const bool deleteSwitch = cmd.starts_with('*');
-  if (deleteSwitch) cmd.remove_prefix(1);
-  const std::string leftDir = s.left.Directory();
-  const std::string rightDir = TargetDirectory(s.right);
-  int processed = 0;
-  for (int i = 1; i <= count; ++i) {
-    if (!LeftTagged(s, i)) continue;
-    ++processed;
-    const std::string name = LeftName(s, i);
-    std::string line = std::string(cmd) + " " + JoinDos(rightDir, BaseName(name)) + " " + JoinDos(leftDir, name);
-    if (deleteSwitch) line += " /D";
-    RunProgram(s, line);
-    NewLine(s);
-  }
-  OpResult result;
-  result.rereadRight = true;
+void RunSelfExtractorsForm(Session& s, const RunPlan& plan) {
+  Put(s, std::string(kExtractingTo) + plan.workingDir);
   NewLine(s);
-  if (s.config.Get(cfg::kBeeps)) Beep(s);
-  if (PauseOn(s)) ShowProcessedCount(s, processed);
-  bracket.Close();
+  int count = 0;
+  for (const PlannedRun& run : plan.runs) {
+    if (EscapePressed(s)) break;
+    NewLine(s);
+    ++count;
+    Put(s, std::string(kExtracting) + run.name);
+    NewLine(s);
+    RunProgram(s, run.line, plan.throughInterpreter);
+  }
+  if (plan.pause) {
+    NewLine(s);
+    Put(s, std::string(kExtracted) + std::to_string(count) + std::string(kExtractedTail));
+    NewLine(s);
+    Beep(s);
+    WaitKey(s, false);
+  }
+}
+
+// A closing line and a key, with the pause on.
+void PauseWith(Session& s, bool pause, std::string_view text) {
+  if (!pause) return;
+  Put(s, text);
+  NewLine(s);
+  WaitKey(s, false);
+}
+
+}  // namespace
+
+OpResult RunPlanned(Session& s, const RunPlan& plan) {
+  Dos& dos = s.platform.dos;
+  const std::optional<FileState> dated =
+      plan.dateReset ? StateOf(dos, plan.dateReset->file) : std::optional<FileState>();
+  OpResult result = plan.result;
+  {
+    DosScreenBracket bracket(s);
+    std::optional<DirectoryKeeper> keeper;
+    if (!plan.workingDir.empty()) keeper.emplace(dos).GoTo(plan.workingDir);
+    switch (plan.form) {
+      case RunForm::Direct:
+        for (const PlannedRun& run : plan.runs) RunProgram(s, run.line);
+        s.platform.clock.Delay(1000);
+        break;
+      case RunForm::ResponseList:
+        result = RunResponseList(s, plan, bracket);
+        break;
+      case RunForm::NameBatches:
+      case RunForm::MemberBatches:
+        RunBatches(s, plan);
+        break;
+      case RunForm::EachArchive:
+        RunEachArchive(s, plan);
+        break;
+      case RunForm::EachProgram:
+        RunEachProgram(s, plan);
+        break;
+      case RunForm::EachFile:
+        for (const PlannedRun& run : plan.runs) {
+          RunProgram(s, run.line);
+          NewLine(s);
+        }
+        NewLine(s);
+        if (s.config.Get(cfg::kBeeps)) Beep(s);
+        if (plan.pause) ShowProcessedCount(s, static_cast<int>(plan.runs.size()));
+        break;
+      case RunForm::EachFileView:
+        RunEachFileView(s, plan);
+        break;
+      case RunForm::Once:
+        if (plan.runs.empty()) {
+          ShowNothingToDo(s);
+        } else {
+          RunProgram(s, plan.runs.front().line);
+          NewLine(s);
+          if (plan.pause) ShowProcessedCount(s, 1);
+        }
+        break;
+      case RunForm::Recursive:
+        for (const PlannedRun& run : plan.runs) RunProgram(s, run.line);
+        NewLine(s);
+        NewLine(s);
+        PauseWith(s, plan.pause, kRecursiveDone);
+        break;
+      case RunForm::Listing:
+        for (const PlannedRun& run : plan.runs) {
+          NewLine(s);
+          Put(s, std::string(kCreatingPrefix) + run.name + std::string(kFromDataIn) + run.source);
+          NewLine(s);
+          RunProgram(s, run.line);
+        }
+        NewLine(s);
+        PauseWith(s, plan.pause, kOperationDone);
+        break;
+      case RunForm::Conversion:
+        RunConversion(s, plan);
+        break;
+      case RunForm::SelfExtractors:
+        RunSelfExtractorsForm(s, plan);
+        break;
+      case RunForm::Updates:
+        for (const PlannedRun& run : plan.runs) RunProgram(s, run.line);
+        NewLine(s);
+        if (plan.pause) ShowProcessedCount(s, static_cast<int>(plan.runs.size()));
+        break;
+    }
+  }
+  if (plan.dateReset) {
+    // An archive the run left as it was keeps its own date.
+    std::optional<FileState> after = StateOf(dos, plan.dateReset->file);
+    if (after && after != dated) SetFileDateTime(dos, plan.dateReset->file, plan.dateReset->dateTime);
+  }
   return result;
 }
 

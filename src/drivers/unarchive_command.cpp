@@ -7,24 +7,19 @@
 #include "config/password_dialog.h"
 #include "core/archive_system.h"
 #include "core/messages.h"
+#include "core/tag_set.h"
 #include "drivers/archive_command.h"
 #include "drivers/archive_systems.h"
+#include "drivers/archive_request.h"
 #include "drivers/family_common.h"
+#include "drivers/external_programs.h"
 #include "drivers/program_runner.h"
+#include "platform/text.h"
 #include "windows/tagging.h"
 #include "windows/window_helpers.h"
 
 namespace pl {
 namespace {
-
-constexpr std::string_view kExtractingTo = "Extracting files to ";
-constexpr std::string_view kExtracting = "Extracting ";
-constexpr std::string_view kExtracted = "Extracted ";
-constexpr std::string_view kExtractedTail = " files.  Any key continues...";
-
-bool LeftTagged(const Session& s, int i) {
-  return i >= 1 && i <= s.left.Count() && s.win.tagArray[static_cast<size_t>(i - 1)] != 0;
-}
 
 // Whether a system unpacks files of this extension.
 bool Suits(uint8_t system, std::string_view extension) {
@@ -45,10 +40,9 @@ bool Suits(uint8_t system, std::string_view extension) {
 }
 
 // The first tagged LEFT file, as a path; empty when none is tagged.
-std::string FirstTaggedPath(const Session& s) {
-  for (int i = 1; i <= s.left.Count(); ++i)
-    if (LeftTagged(s, i)) return WithBackslash(s.left.Directory()) + EntryName(s.left.list[static_cast<size_t>(i - 1)]);
-  return {};
+std::string FirstTaggedPath(Session& s) {
+  const std::vector<std::string> names = TagSet::Files(s).Names();
+  return names.empty() ? std::string() : JoinDos(s.left.Directory(), names.front());
 }
 
 // A self-extracting program (6, 7) is unpacked by the family of the archive it holds: an LZH one by
@@ -69,86 +63,68 @@ uint8_t SystemOfProgram(Session& s, uint8_t system, const std::string& program) 
 
 }  // namespace
 
-void UntagForeignArchives(Session& s) {
-  const uint8_t system = s.config.Get(cfg::kHotSystem);
-  for (int i = 1; i <= s.left.Count(); ++i)
-    if (LeftTagged(s, i) && !Suits(system, s.left.list[static_cast<size_t>(i - 1)].Extension())) UntagEntry(s, i);
+void UntagForeignArchives(Session& s, uint8_t system) {
+  TagSet tags = TagSet::Files(s);
+  for (int i : tags.Positions())
+    if (!Suits(system, s.left.list[static_cast<size_t>(i - 1)].Extension())) tags.Untag(i);
 }
 
-OpResult UnarchiveCommand(Session& s) {
+ArchiveRequest UnarchiveRequest(Session& s) {
+  return s.archiveWindow.Open() ? MembersRequest(s, ArchiveWindowSystem(s)) : FilesRequest(s);
+}
+
+OpResult UnarchiveCommand(Session& s, ArchiveRequest request) {
   s.triggerEvent = kDecompress;
-  HotSystemKeeper keeper(s);
-  // The family chosen here lasts for this command only.
-  auto system = [&s] { return s.config.Get(cfg::kHotSystem); };
-  auto use = [&s](uint8_t family) { s.config.Set(cfg::kHotSystem, family); };
   InLeftDirectory inLeft(s);
-  ArchiveWindowState& window = s.archiveWindow;
-  const bool fromWindow = window.Open();
-  if (fromWindow) {
-    // The members go to the family that reads the archive shown, whatever is in use.
-    use(ArchiveWindowSystem(s));
-  } else {
-    if (s.config.Get(cfg::kAutoUnarchive)) use(SystemForTaggedFile(s, false));
-    if (s.win.taggedCount != 0) UntagForeignArchives(s);
+  const bool fromWindow = request.from == NamesFrom::ShownArchive;
+  TagSet tags = TagSet::Files(s);
+  if (!fromWindow) {
+    if (s.config.Get(cfg::kAutoUnarchive)) request.family = SystemForTaggedFile(s, false);
+    if (tags.Count() != 0) UntagForeignArchives(s, request.family);
   }
-  if (system() == kSfxCom || system() == kSfxExe)
-    use(SystemOfProgram(s, system(), fromWindow ? window.archivePath : FirstTaggedPath(s)));
+  if (request.family == kSfxCom || request.family == kSfxExe)
+    request.family = SystemOfProgram(s, request.family, fromWindow ? request.shownArchive : FirstTaggedPath(s));
   // Nothing left to unpack, or no family that unpacks it: said, rather than doing nothing at all.
   // The archive shown was read by us; only its family's program is missing.
-  const FamilyBuilders* family = BuildersOf(system());
+  const FamilyBuilders* family = BuildersOf(request.family);
   if (fromWindow && !family) {
     ShowMessage(s, msg::kArchiverNotInPath);
     return {};
   }
-  if (!fromWindow && (s.win.taggedCount == 0 || !family)) {
+  if (!fromWindow && (tags.Count() == 0 || !family)) {
     UntagAll(s);
     ShowMessage(s, msg::kIncompatibleUnarchive);
     return {};
   }
-  OpResult r = family->unarchive(s, fromWindow ? window.memberCount : s.left.Count());
+  if (!fromWindow) RetakeFileNames(s, request);
+  OpResult r = family->unarchive(s, request);
   ActivateCurrentFrame(s);
   return r;
 }
 
-OpResult RunSelfExtractors(Session& s, int cursor) {
-  // The password is settled before the plain screen shows: only a stored one is used.
-  std::string password;
-  if (s.config.Get(cfg::kUsePassword) && !s.config.Get(cfg::kPassword).empty()) password = CommandPassword(s);
-  const bool temporary = s.win.taggedCount == 0 && cursor >= 1 && cursor <= s.left.Count();
-  if (temporary) TagEntry(s, cursor);
-
-  {
-    DosScreenBracket bracket(s);
-    // The programs unpack into the current directory: the RIGHT one.
-    DirectoryKeeper here(s.platform.dos);
-    here.GoTo(TargetDirectory(s.right));
-    DosWrite(s, std::string(kExtractingTo) + TargetDirectory(s.right));
-    DosNewLine(s);
-    const std::string leftDir = WithBackslash(s.left.Directory());
-    int count = 0;
-    for (int i = 1; i <= s.left.Count(); ++i) {
-      const FileEntry& e = s.left.list[static_cast<size_t>(i - 1)];
-      if (!LeftTagged(s, i) || (e.Extension() != "COM" && e.Extension() != "EXE")) continue;
-      if (EscapePressed(s)) break;
-      DosNewLine(s);
-      ++count;
-      DosWrite(s, std::string(kExtracting) + EntryName(e));
-      DosNewLine(s);
-      // The password reaches the program's command line only.
-      RunProgram(s, leftDir + EntryName(e) + (password.empty() ? "" : " -s" + password), false);
-    }
-    if (temporary && IsTagged(s, cursor)) UntagEntry(s, cursor);
-    if (s.config.Get(cfg::kPauseAfterOps)) {
-      DosNewLine(s);
-      DosWrite(s, std::string(kExtracted) + std::to_string(count) + std::string(kExtractedTail));
-      DosNewLine(s);
-      Beep(s);
-      WaitKey(s, false);
-    }
+RunPlan SelfExtractorPlan(const ConfigRecord& config, const ArchiveRequest& request, const std::string& password) {
+  RunPlan plan;
+  plan.form = RunForm::SelfExtractors;
+  plan.throughInterpreter = false;
+  plan.pause = config.Get(cfg::kPauseAfterOps);
+  plan.workingDir = request.targetDir;
+  plan.result.rereadRight = true;
+  for (const RequestName& n : request.names) {
+    const std::string extension = UpperCase(ExtensionOf(n.name));
+    if (extension != "COM" && extension != "EXE") continue;
+    // The password reaches the program's command line only.
+    plan.runs.push_back({JoinDos(request.leftDir, n.name) + (password.empty() ? "" : std::string(kPasswordSwitch) + password),
+                         n.name});
   }
+  return plan;
+}
+
+OpResult RunSelfExtractors(Session& s, ArchiveRequest request) {
+  // The password is settled before the plain screen shows: only a stored one is used.
+  request.password = PasswordUse::StoredOnly;
+  const std::string password = SettlePassword(s, request);
+  OpResult r = RunPlanned(s, SelfExtractorPlan(s.config, request, password));
   ActivateCurrentFrame(s);
-  OpResult r;
-  r.rereadRight = true;
   return r;
 }
 

@@ -83,6 +83,7 @@ class Chooser {
 
   bool EmptyDrive();
   Outcome Browse();
+  bool ClickedToEnter();
   void PreviousNode();
   void NextNode();
   void Search(uint8_t ch);
@@ -421,6 +422,25 @@ bool Chooser::EmptyDrive() {
   }
 }
 
+// A left click on a directory puts the cursor there; a second one there, quickly (a double click),
+// chooses it as Enter does (true). A click on no directory does nothing; a mouse that reports no
+// position leaves the button as Enter.
+bool Chooser::ClickedToEnter() {
+  const Keyboard& keys = s_.platform.keyboard;
+  MousePosition at = keys.LastMousePosition();
+  if (at == MousePosition{}) return true;
+  Rect inside = window_->Inside();
+  int row = at.row - inside.y1 + 1;
+  if (at.col < inside.x1 || at.col > inside.x2 || row < 1 || row > rows_) return false;
+  int position = top_ + row - 1;
+  if (position > Count()) return false;
+  if (position == position_ && keys.LastMouseDoubleClick()) return true;
+  search_.clear();
+  DrawSearch();
+  MoveTo(position);
+  return false;
+}
+
 Chooser::Outcome Chooser::Browse() {
   Keyboard& keys = s_.platform.keyboard;
   for (;;) {
@@ -455,13 +475,15 @@ Chooser::Outcome Chooser::Browse() {
     } else if (k == key::kBackspace) {
       if (!search_.empty()) search_.pop_back();
       DrawSearch();
-    } else if (k == key::kEnter || k == key::kGreyEnter) {
+    } else if (k == key::kMouseLeft && !ClickedToEnter()) {
+      continue;
+    } else if (k == key::kEnter || k == key::kGreyEnter || k == key::kMouseLeft) {
       return {true, PathOf(NodeAt(position_))};
     } else if (k == key::F(2)) {
       return {true, "@" + PathOf(NodeAt(position_))};
     } else if (k == key::kCtrlHome) {
       return {true, std::string(1, drive_) + ":\\"};
-    } else if (k == key::kEsc || k == key::F(5)) {
+    } else if (k == key::kEsc || k == key::F(5) || k == key::kMouseRight) {
       return {true, ""};
     } else if (scan == 0x52) {
       NewDirectory();

@@ -399,7 +399,7 @@ void FileSearch(Session& s) {
     window.Close();
     // Members tagged in a found archive are extracted from it into the RIGHT directory.
     if (st.Open()) {
-      extraction = UnarchiveCommand(s);
+      extraction = UnarchiveCommand(s, UnarchiveRequest(s));
       extracted = true;
     }
     st.memberExtractionCount = 0;

@@ -2,6 +2,7 @@
 
 #include "formats/dos_file_source.h"
 #include "formats/sfx_start.h"
+#include "platform/dos/dos_path.h"
 #include "platform/text.h"
 
 namespace pl {
@@ -44,6 +45,15 @@ std::optional<std::string> PasswordWord(std::string_view word) {
   return std::string(word.substr(2));
 }
 
+// The target directory of a "/eDIR" or "-eDIR" word (the LZH programs' form) or of a bare word;
+// nothing for any other switch.
+std::optional<std::string> TargetWord(std::string_view word) {
+  if (word.empty()) return std::nullopt;
+  if (word[0] != '-' && word[0] != '/') return std::string(word);
+  if (word.size() > 2 && (word[1] | 0x20) == 'e') return std::string(word.substr(2));
+  return std::nullopt;
+}
+
 bool PasswordUsable(std::string_view pw) {
   if (pw.empty()) return false;
   for (char c : pw)
@@ -74,19 +84,40 @@ std::optional<SelfExtraction> FindSelfExtraction(Dos& dos, const std::string& ho
   if (!program || standins.empty() || dos.GetCurrentDir(-1, target) != doserr::kOk) return std::nullopt;
 
   std::string password;
-  for (const std::string& word : SplitParameters(params))
-    if (auto pw = PasswordWord(word)) password = PasswordUsable(*pw) ? *pw : std::string();
+  std::optional<std::string> named;
+  for (const std::string& word : SplitParameters(params)) {
+    if (auto pw = PasswordWord(word)) {
+      password = PasswordUsable(*pw) ? *pw : std::string();
+    } else if (auto dir = TargetWord(word)) {
+      named = *dir;
+    }
+  }
+  // A target named the programs' way ("DIR", or "/eDIR" for the LZH programs) that is a directory;
+  // a word that names none leaves the current directory the target.
+  std::string workDir;
+  if (named) {
+    // The named directory's drive keeps its own current directory, which comes back afterwards.
+    const int drive = DriveNumberOf(*named);
+    std::string before, there;
+    if (dos.GetCurrentDir(drive, before) == doserr::kOk && dos.ChangeDir(*named) == doserr::kOk) {
+      if (dos.GetCurrentDir(drive, there) == doserr::kOk && !dos.SameFile(there, target)) {
+        target = there;
+        workDir = dos.HostPath(there).value_or("");
+      }
+      dos.ChangeDir(before);
+    }
+  }
 
   switch (ArchiveInProgram(dos, *program)) {
     case ProgramArchive::Zip:
       return SelfExtraction{InDirectory(standins, "PKUNZIP.EXE"),
-                            (password.empty() ? "" : "-s" + password + " ") + *program + " " + target};
+                            (password.empty() ? "" : "-s" + password + " ") + *program + " " + target, {}};
     case ProgramArchive::Lzh:
-      // LHARC unpacks into the current directory; its archives hold no password.
-      return SelfExtraction{InDirectory(standins, "LHARC.EXE"), "x " + *program};
+      // LHARC unpacks into the directory it runs in; its archives hold no password.
+      return SelfExtraction{InDirectory(standins, "LHARC.EXE"), "x " + *program, workDir};
     case ProgramArchive::Pak:
       return SelfExtraction{InDirectory(standins, "PAK.EXE"),
-                            "E /WP " + (password.empty() ? "" : "/G" + password + " ") + *program + " " + target};
+                            "E /WP " + (password.empty() ? "" : "/G" + password + " ") + *program + " " + target, {}};
     case ProgramArchive::None:
       break;
   }

@@ -23,9 +23,10 @@ ProgramArchive ArchiveInProgram(ByteSource& file, bool comProgram);
 // The same for a file of a drive (a .COM by its name); None when it cannot be read.
 ProgramArchive ArchiveInProgram(Dos& dos, std::string_view dosPath);
 
-// The stand-in run that unpacks the DOS program at `hostPath` into the current directory, given the
-// parameters it was called with: "-sPW" (any case, "/s" too) gives the password, which only ZIP and
-// PAK archives take; other words are not the program's to act on here. Nothing when the program
+// The stand-in run that unpacks the DOS program at `hostPath`, given the parameters it was called
+// with: "-sPW" (any case, "/s" too) gives the password, which only ZIP and PAK archives take; a
+// directory, named bare ("X.EXE D:\TMP") or as the LZH programs take it ("X.COM /eD:\TMP"), is the
+// target, else the current directory is; other words are not the program's to act on here. Nothing when the program
 // holds no archive we know or lies under no drive. A password holding a blank or one of < > | "
 // could change the line the stand-in gets: it is left out.
 std::optional<SelfExtraction> FindSelfExtraction(Dos& dos, const std::string& hostPath, std::string_view params);

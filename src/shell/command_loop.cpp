@@ -14,6 +14,7 @@
 #include "shell/directory_changes.h"
 #include "shell/help.h"
 #include "shell/launching.h"
+#include "shell/mouse_clicks.h"
 #include "shell/startup.h"
 #include "windows/decorations.h"
 #include "windows/display.h"
@@ -87,7 +88,6 @@ std::optional<Next> InnerPass(Session& s) {
     loop.firstPass = false;
     return Next::Inner;
   }
-  loop.wholeDirectory = false;
   if (s.win.taggedCount == 0) s.win.taggedBytes = 0;
   ShowStatus(s, Side::Left);
   if (s.win.active == Side::Right) ShowStatus(s, Side::Right);
@@ -116,6 +116,8 @@ KeyCode MainScreenKey(KeyCode k) {
 // The keys the loop tests before it translates a key, in their order; then the translation and the
 // command table.
 Next HandleKey(Session& s, KeyCode k) {
+  if (k == key::kMouseLeft)
+    if (auto clicked = ClickInFileWindows(s)) return *clicked;
   k = MainScreenKey(k);
   bool left = s.win.active == Side::Left;
   if (k == key::kCtrlEnter) {
@@ -166,7 +168,6 @@ Next HandleKey(Session& s, KeyCode k) {
   if (s.loop.taggedOnly.on && IgnoredInTaggedOnlyView(code)) return Next::Outer;
   if (code == cmd::kMenu || code == cmd::kMenuBackslash) return Dispatch(s, code);
   DrawCursorRowNormal(s);
-  if (code == cmd::kCtrlF9) s.loop.wholeDirectory = true;
   if (code == cmd::kF1) {
     ShowHelpTopic(s, kMainScreenTopic);
     return Next::Inner;

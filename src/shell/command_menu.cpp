@@ -21,6 +21,7 @@
 #include "shell/startup.h"
 #include "shell/window_switching.h"
 #include "windows/decorations.h"
+#include "windows/entry_dialog.h"
 #include "windows/display.h"
 #include "windows/entry_dialog.h"
 #include "windows/sorting.h"

@@ -14,6 +14,7 @@
 #include "config/standalone_menus.h"
 #include "core/messages.h"
 #include "drivers/archive_command.h"
+#include "drivers/archive_request.h"
 #include "drivers/hot_archive.h"
 #include "drivers/pkzip.h"
 #include "drivers/unarchive_command.h"
@@ -66,10 +67,11 @@ void CopyOrMove(Session& s, bool move) {
   s.win.cursor = s.left.rememberedCursor;
 }
 
-void Archive(Session& s) {
-  if (!s.loop.wholeDirectory) TagCursorIfNoneTagged(s, true);
-  OpResult r = ArchiveCommand(s);
-  s.loop.perFile = false;
+// F9, Ctrl-F9 and Alt-S: the request is made here, from the LEFT tags (the cursor entry tagged for
+// the command when nothing is, except for the whole directory).
+void Archive(Session& s, ArchiveMode mode) {
+  if (mode != ArchiveMode::WholeDirectory) TagCursorIfNoneTagged(s, true);
+  OpResult r = ArchiveCommand(s, FilesRequest(s, mode));
   // The name the newer-files tagging offered served this archive command only.
   s.archiveWindow.newerArchiveFlag = false;
   RemoveTemporaryTag(s);
@@ -79,7 +81,7 @@ void Archive(Session& s) {
 void Unarchive(Session& s) {
   if (s.win.taggedCount == 0 && !CursorIsArchive(s)) return;
   TagCursorIfNoneTagged(s, true);
-  OpResult r = UnarchiveCommand(s);
+  OpResult r = UnarchiveCommand(s, UnarchiveRequest(s));
   RemoveTemporaryTag(s);
   RelistAfter(s, r);
 }
@@ -88,7 +90,7 @@ void Unarchive(Session& s) {
 
 Next SelfExtract(Session& s, uint16_t) {
   if (CursorExtensionIs(s, {"EXE", "COM"})) {
-    RelistAfter(s, RunSelfExtractors(s, s.win.cursor));
+    RelistAfter(s, RunSelfExtractors(s, TaggedOrCursorRequest(s, s.win.cursor)));
   }
   return Next::Redraw;
 }
@@ -148,8 +150,7 @@ Next DefaultSystem(Session& s, uint16_t) {
 }
 
 Next SeparateArchives(Session& s, uint16_t) {
-  s.loop.perFile = true;
-  Archive(s);
+  Archive(s, ArchiveMode::PerFile);
   return Next::Redraw;
 }
 
@@ -215,7 +216,7 @@ Next VirusScan(Session& s, uint16_t) {
 
 Next UpdateRow(Session& s, uint16_t) {
   TagCursorIfNoneTagged(s, false);
-  RelistAfter(s, UpdateArchives(s, s.left.Count(), s.right.Count()));
+  RelistAfter(s, UpdateArchives(s, FilesRequest(s), s.right.Count()));
   return Next::Redraw;
 }
 
@@ -262,8 +263,8 @@ Next ClearWindow(Session& s, uint16_t) {
   return Next::Redraw;
 }
 
-Next ArchiveRow(Session& s, uint16_t) {
-  Archive(s);
+Next ArchiveRow(Session& s, uint16_t code) {
+  Archive(s, code == cmd::kCtrlF9 ? ArchiveMode::WholeDirectory : ArchiveMode::Tagged);
   return Next::Redraw;
 }
 
@@ -405,7 +406,7 @@ constexpr CommandRow kCommandRows[] = {
 }  // namespace
 
 void ArchiveFromMenu(Session& s) {
-  Archive(s);
+  Archive(s, ArchiveMode::Tagged);
 }
 
 void UnarchiveFromMenu(Session& s) {

@@ -129,7 +129,15 @@ Next ApplyTypedDirectory(Session& s, const std::string& typed) {
   s.win.cursorRow = 1;
   w.rememberedCursor = w.rememberedRow = 1;
   s.left.rememberedCursor = s.left.rememberedRow = 1;
-  ShowWindow(s, w.side(), true);
+  if (w.side() == Side::Right) {
+    // The LEFT window lost its tags and its cursor went back to the top: drawn again, so that no
+    // old mark of its cursor or of a tag stays, then the RIGHT window read anew and still current.
+    ShowWindow(s, Side::Left, false);
+    ShowWindow(s, Side::Right, true);
+    MarkInactiveRow(s);
+  } else {
+    ShowWindow(s, w.side(), true);
+  }
   return Next::Outer;
 }
 

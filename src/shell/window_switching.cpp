@@ -37,6 +37,8 @@ void SwitchTo(Session& s, Side side) {
 }
 
 Next SwitchWindows(Session& s) {
+  // The cursor index and the arrows belong to the current window only.
+  ClearWindowDecorations(s, s.win.active);
   SwitchTo(s, Other(s.win.active));
   MarkInactiveRow(s);
   return Next::Outer;

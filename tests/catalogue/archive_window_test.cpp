@@ -466,6 +466,23 @@ class MemberView : public ArchiveWindowTest {
   }
 };
 
+TEST_F(MemberView, AClickPutsTheCursorOnTheMemberClickedADoubleClickViewsIt) {
+  Put("PLAIN.ZIP", Fixture("plain.zip"));  // DATA.DAT, MAIN.C, NOTES, README.TXT by name
+  host.keyboard.mouse = true;
+  host.keyboard.PushClick(20, kFirstRow + 2);   // NOTES
+  host.keyboard.PushClick(20, kFirstRow + 8);   // no member there: nothing
+  host.keyboard.PushClick(79, kFirstRow + 1);   // right of the window: nothing
+  EXPECT_TRUE(Window("PLAIN.ZIP", ZipKind));
+  EXPECT_EQ(CursorRow(), 3);
+  EXPECT_EQ(Name(3), "NOTES       ");
+  EXPECT_TRUE(host.exec.runs.empty());
+
+  host.keyboard.PushDoubleClick(20, kFirstRow + 1);  // MAIN.C: the cursor there, then viewed
+  EXPECT_TRUE(Window("PLAIN.ZIP", ZipKind));
+  EXPECT_EQ(CursorRow(), 2);
+  EXPECT_THAT(ViewLine(), HasSubstr("PKUNZIP -C C:\\PLAIN.ZIP MAIN.C | "));
+}
+
 TEST_F(MemberView, AZipInsideASelfExtractingExeUsesPkunzipWhateverHotSystemIs) {
   for (uint8_t hot : {kPkpak, kPkzip, kPak, kArca, kArc, kLharc}) {
     TestHost h;

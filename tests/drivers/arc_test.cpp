@@ -46,7 +46,7 @@ TEST(ArcMenus, EachMenuAsItOpens) {
     const char* golden;
     uint8_t system;
     bool namesArchive;
-    OpResult (*builder)(Session&, int);
+    OpResult (*builder)(Session&, const ArchiveRequest&);
   };
   const Case cases[] = {
       {"drivers/arc_compress_menu", kArc, true, ArcArchive},
@@ -58,7 +58,7 @@ TEST(ArcMenus, EachMenuAsItOpens) {
     ArcHost b({"A.TXT", "B.ARC"}, c.system);
     b.Tag({"B.ARC"});
     if (c.namesArchive) b.host.Keys("NEW", "Enter");
-    EXPECT_FALSE(EndsWithKeys([&] { c.builder(b.s, b.s.left.Count()); })) << c.golden;
+    EXPECT_FALSE(EndsWithKeys([&] { c.builder(b.s, b.Request()); })) << c.golden;
     EXPECT_TRUE(MatchesGolden(b.host.screen, c.golden, kFreeSpace)) << c.golden;
     EXPECT_TRUE(b.host.exec.runs.empty());
   }
@@ -85,7 +85,7 @@ TEST(ArcArchive, EachItemGivesItsSwitchBeforeTheArchiveAndTheResponseFile) {
     b.Tag({"A.TXT", "C.TXT"});
     b.host.Keys("NEW", "Enter");
     for (const std::string& k : c.keys) b.host.QueueKeys(k);
-    OpResult r = ArcArchive(b.s, b.s.left.Count());
+    OpResult r = ArcArchive(b.s, b.Request());
     ASSERT_EQ(b.host.exec.runs.size(), 1u) << c.line;
     const test::ExecRecord& run = b.host.exec.runs[0];
     EXPECT_EQ(run.Line(), WithResponse(c.line));
@@ -102,7 +102,7 @@ TEST(ArcArchive, AStoredPasswordFollowsTheSwitchAfterAGAndReachesOnlyTheCommandL
   b.Tag({"A.TXT", "B.TXT"});
   StoreArcPassword(b.s, "SECRET");
   b.host.Keys("NEW", "Enter", "a");
-  ArcArchive(b.s, b.s.left.Count());
+  ArcArchive(b.s, b.Request());
   ASSERT_EQ(b.Lines(), std::vector<std::string>{WithResponse("ARC -agSECRET D:\\OUT\\NEW")});
   EXPECT_EQ(b.host.exec.runs[0].responseFile, "A.TXT\r\nB.TXT\r\n");
   EXPECT_EQ(b.Transcript().find("SECRET"), std::string::npos);
@@ -115,14 +115,14 @@ TEST(ArcArchive, UsePasswordWithNoneStoredAsksAfterTheMenuAndWritesNoGWhenNoneIs
   b.s.config.Set(cfg::kUsePassword, true);
   // The menu's choice first, then the " Define Password " dialog, left with Esc.
   b.host.Keys("NEW", "Enter", "a");
-  EXPECT_FALSE(EndsWithKeys([&] { ArcArchive(b.s, b.s.left.Count()); }));
+  EXPECT_FALSE(EndsWithKeys([&] { ArcArchive(b.s, b.Request()); }));
   EXPECT_NE(b.host.ScreenDump().find("Define Password"), std::string::npos);
 
   ArcHost c({"A.TXT"});
   c.Tag({"A.TXT"});
   c.s.config.Set(cfg::kUsePassword, true);
   c.host.Keys("NEW", "Enter", "a", "Esc");
-  ArcArchive(c.s, c.s.left.Count());
+  ArcArchive(c.s, c.Request());
   EXPECT_EQ(c.Lines(), std::vector<std::string>{WithResponse("ARC -a D:\\OUT\\NEW")});
 }
 
@@ -130,11 +130,11 @@ TEST(ArcArchive, EscInTheNameDialogOrInTheMenuRunsNothing) {
   ArcHost b({"A.TXT"});
   b.Tag({"A.TXT"});
   b.host.Keys("Esc");
-  EXPECT_EQ(ArcArchive(b.s, b.s.left.Count()), OpResult{});
+  EXPECT_EQ(ArcArchive(b.s, b.Request()), OpResult{});
   b.host.Keys("NEW", "Enter", "Esc");
-  EXPECT_EQ(ArcArchive(b.s, b.s.left.Count()), OpResult{});
+  EXPECT_EQ(ArcArchive(b.s, b.Request()), OpResult{});
   b.host.Keys("NEW", "Enter", "PgDn");
-  EXPECT_EQ(ArcArchive(b.s, b.s.left.Count()), OpResult{});
+  EXPECT_EQ(ArcArchive(b.s, b.Request()), OpResult{});
   EXPECT_TRUE(b.host.exec.runs.empty());
   EXPECT_TRUE(b.host.keyboard.queue.empty());
 }
@@ -142,10 +142,10 @@ TEST(ArcArchive, EscInTheNameDialogOrInTheMenuRunsNothing) {
 TEST(ArcArchive, SeparateArchivesGiveOneRunPerFileWithoutNameDialog) {
   ArcHost b({"A.TXT", "B.DOC", "C.TXT"});
   b.Tag({"A.TXT", "B.DOC"});
-  b.s.loop.perFile = true;
+  b.mode = ArchiveMode::PerFile;
   b.s.config.Set(cfg::kTimeDateReset, true);
   b.host.Keys("m");
-  OpResult r = ArcArchive(b.s, b.s.left.Count());
+  OpResult r = ArcArchive(b.s, b.Request());
   EXPECT_EQ(b.Lines(), (std::vector<std::string>{"ARC -m D:\\OUT\\B C:\\WORK\\B.DOC", "ARC -m D:\\OUT\\A C:\\WORK\\A.TXT"}));
   EXPECT_TRUE(r.rereadLeft);
   for (const auto& run : b.host.exec.runs) EXPECT_EQ(run.currentDir, "C:\\WORK");
@@ -163,7 +163,7 @@ TEST(ArcArchive, TheHotArchiveIsNamedAsItIsAndDatedLikeTheNewestTaggedFile) {
     std::ofstream(b.host.DriveRoot('D') / "OUT" / "HOT.ARC") << "archive";
   };
   b.host.Keys("a");
-  ArcArchive(b.s, b.s.left.Count());
+  ArcArchive(b.s, b.Request());
   EXPECT_EQ(b.Lines(), std::vector<std::string>{WithResponse("ARC -a D:\\OUT\\HOT.ARC")});
 
   SearchRec hot;
@@ -179,7 +179,7 @@ TEST(ArcArchive, WithoutTheDateResetTheArchiveKeepsTheDateTheRunGaveIt) {
     std::ofstream(b.host.DriveRoot('D') / "OUT" / "NEW.ARC") << "archive";
   };
   b.host.Keys("NEW", "Enter", "a");
-  ArcArchive(b.s, b.s.left.Count());
+  ArcArchive(b.s, b.Request());
   SearchRec made, file;
   ASSERT_EQ(b.s.platform.dos.FindFirst("D:\\OUT\\NEW.ARC", attr::kArchive, made), 0);
   ASSERT_EQ(b.s.platform.dos.FindFirst("C:\\WORK\\A.TXT", attr::kArchive, file), 0);
@@ -189,7 +189,7 @@ TEST(ArcArchive, WithoutTheDateResetTheArchiveKeepsTheDateTheRunGaveIt) {
 TEST(ArcFamilyDateReset, EachCompressBuilderDatesTheArchiveItMadeLikeTheNewestTaggedFile) {
   struct Case {
     uint8_t system;
-    OpResult (*builder)(Session&, int);
+    OpResult (*builder)(Session&, const ArchiveRequest&);
   };
   const Case cases[] = {{kArc, ArcArchive}, {kArca, ArcaArchive}, {kPkpak, PkpakArchive}};
   for (const Case& c : cases) {
@@ -202,7 +202,7 @@ TEST(ArcFamilyDateReset, EachCompressBuilderDatesTheArchiveItMadeLikeTheNewestTa
       std::ofstream(b.host.DriveRoot('D') / "OUT" / "NEW.ARC") << "archive";
     };
     b.host.Keys("NEW", "Enter", "a");
-    c.builder(b.s, b.s.left.Count());
+    c.builder(b.s, b.Request());
     ASSERT_EQ(b.host.exec.runs.size(), 1u) << int(c.system);
     SearchRec made;
     ASSERT_EQ(b.s.platform.dos.FindFirst("D:\\OUT\\NEW.ARC", attr::kArchive, made), 0);
@@ -216,7 +216,7 @@ TEST(ArcArchive, RunsInTheLeftDirectoryAndPutsTheCurrentOneBack) {
   b.Tag({"A.TXT"});
   b.s.platform.dos.ChangeDir("C:\\");
   b.host.Keys("NEW", "Enter", "a");
-  ArcArchive(b.s, b.s.left.Count());
+  ArcArchive(b.s, b.Request());
   ASSERT_EQ(b.host.exec.runs.size(), 1u);
   EXPECT_EQ(b.host.exec.runs[0].currentDir, "C:\\WORK");
   std::string dir;
@@ -230,7 +230,7 @@ TEST(ArcUnarchive, ExtractOfTwoTaggedArchivesRunsOncePerArchiveIntoTheRightDirec
   ArcHost b({"A.ARC", "B.ARC", "C.TXT"});
   b.Tag({"A.ARC", "B.ARC"});
   b.host.Keys("x");
-  OpResult r = ArcUnarchive(b.s, b.s.left.Count());
+  OpResult r = ArcUnarchive(b.s, b.Request());
   EXPECT_EQ(b.Lines(), (std::vector<std::string>{"ARC e A.ARC D:\\OUT\\*.*", "ARC e B.ARC D:\\OUT\\*.*"}));
   for (const auto& run : b.host.exec.runs) EXPECT_EQ(run.currentDir, "C:\\WORK");
   EXPECT_TRUE(r.rereadRight);
@@ -247,14 +247,14 @@ TEST(ArcUnarchive, EachItemGivesItsLettersAndThePasswordAfterAG) {
     ArcHost b({"A.ARC"});
     b.Tag({"A.ARC"});
     b.host.Keys(c.key);
-    ArcUnarchive(b.s, b.s.left.Count());
+    ArcUnarchive(b.s, b.Request());
     EXPECT_EQ(b.Lines(), std::vector<std::string>{"ARC " + std::string(c.letters) + " A.ARC D:\\OUT\\*.*"});
 
     ArcHost p({"A.ARC"});
     p.Tag({"A.ARC"});
     StoreArcPassword(p.s, "PW");
     p.host.Keys(c.key);
-    ArcUnarchive(p.s, p.s.left.Count());
+    ArcUnarchive(p.s, p.Request());
     EXPECT_EQ(p.Lines(), std::vector<std::string>{"ARC " + std::string(c.letters) + "gPW A.ARC D:\\OUT\\*.*"});
   }
 }
@@ -265,7 +265,7 @@ TEST(ArcUnarchive, DeleteOfTaggedArchivesAsksForEachAndRunsOnlyWhereTheAnswerIsY
   b.s.win.taggedCount = 3;
   const int enters = b.host.dosScreen.enters;
   b.host.Keys("d", "y", "q", "N", "Esc");
-  ArcUnarchive(b.s, b.s.left.Count());
+  ArcUnarchive(b.s, b.Request());
   // The questions and the run share one DOS screen.
   EXPECT_EQ(b.host.dosScreen.enters, enters + 1);
   EXPECT_FALSE(b.host.dosScreen.active);
@@ -280,7 +280,7 @@ TEST(ArcUnarchive, DeleteOfTaggedArchivesAsksForEachAndRunsOnlyWhereTheAnswerIsY
   ArcHost n({"A.ARC"});
   n.Tag({"A.ARC"});
   n.host.Keys("d", "n");
-  EXPECT_EQ(ArcUnarchive(n.s, n.s.left.Count()), OpResult{});
+  EXPECT_EQ(ArcUnarchive(n.s, n.Request()), OpResult{});
   EXPECT_TRUE(n.host.exec.runs.empty());
   EXPECT_EQ(n.s.win.tagArray[0], 1);
 }
@@ -289,7 +289,7 @@ TEST(ArcUnarchive, InTheArchiveWindowMembersAreNamedBehindTheRightDirectory) {
   ArcHost b({"X.ARC"});
   ShowArcMembers(b.s, "C:\\WORK\\X.ARC", {"A.TXT", "B.TXT"});
   b.host.Keys("o");
-  OpResult r = ArcUnarchive(b.s, b.s.archive.Count());
+  OpResult r = ArcUnarchive(b.s, b.Request());
   EXPECT_EQ(b.Lines(), std::vector<std::string>{"ARC eo C:\\WORK\\X.ARC D:\\OUT\\A.TXT D:\\OUT\\B.TXT"});
   EXPECT_EQ(b.host.exec.runs[0].currentDir, "C:\\WORK");
   EXPECT_TRUE(r.leaveArchiveWindow);
@@ -301,7 +301,7 @@ TEST(ArcUnarchive, DeleteInTheArchiveWindowNamesTheTaggedMembersInTheResponseFil
   b.s.archive.Tags()[1] = 0;
   StoreArcPassword(b.s, "PW");
   b.host.Keys("d");
-  OpResult r = ArcUnarchive(b.s, b.s.archive.Count());
+  OpResult r = ArcUnarchive(b.s, b.Request());
   ASSERT_EQ(b.Lines(), std::vector<std::string>{WithResponse("ARC dgPW C:\\WORK\\X.ARC")});
   EXPECT_EQ(b.host.exec.runs[0].responseFile, "A.TXT\r\nC.TXT\r\n");
   EXPECT_EQ(b.Transcript().find("Delete ALL"), std::string::npos);
@@ -315,7 +315,7 @@ TEST(ArcaArchive, AddPutsTheTaggedNamesOnTheCommandLineAfterTheArchive) {
   b.Tag({"A.TXT", "B.TXT"});
   StoreArcPassword(b.s, "PW");  // ARCA takes none
   b.host.Keys("NEW", "Enter", "a");
-  OpResult r = ArcaArchive(b.s, b.s.left.Count());
+  OpResult r = ArcaArchive(b.s, b.Request());
   EXPECT_EQ(b.Lines(), std::vector<std::string>{"ARCA D:\\OUT\\NEW A.TXT B.TXT "});
   EXPECT_EQ(b.host.exec.runs[0].currentDir, "C:\\WORK");
   EXPECT_FALSE(r.rereadLeft);
@@ -328,7 +328,7 @@ TEST(ArcaArchive, MoveOfThirtyFilesGivesSeveralRunsEachEndingInTheDeleteSwitch) 
   ArcHost b(names, kArca);
   for (int i = 0; i < 30; ++i) b.s.win.tagArray[static_cast<size_t>(i)] = 1;
   b.host.Keys("NEW", "Enter", "m");
-  OpResult r = ArcaArchive(b.s, b.s.left.Count());
+  OpResult r = ArcaArchive(b.s, b.Request());
 
   // "ARCA D:\OUT\NEW " and six names of ten characters stay below 90 characters; a seventh would not.
   std::vector<std::string> expected;
@@ -345,23 +345,23 @@ TEST(ArcaArchive, MoveOfThirtyFilesGivesSeveralRunsEachEndingInTheDeleteSwitch) 
 TEST(ArcaArchive, SeparateArchivesMoveEndsEveryRunInTheDeleteSwitch) {
   ArcHost b({"A.TXT", "B.DOC"}, kArca);
   b.Tag({"A.TXT", "B.DOC"});
-  b.s.loop.perFile = true;
+  b.mode = ArchiveMode::PerFile;
   b.host.Keys("m");
-  OpResult r = ArcaArchive(b.s, b.s.left.Count());
+  OpResult r = ArcaArchive(b.s, b.Request());
   EXPECT_EQ(b.Lines(), (std::vector<std::string>{"ARCA  D:\\OUT\\B C:\\WORK\\B.DOC /D", "ARCA  D:\\OUT\\A C:\\WORK\\A.TXT /D"}));
   EXPECT_TRUE(r.rereadLeft);
 
   ArcHost a({"A.TXT"}, kArca);
   a.Tag({"A.TXT"});
-  a.s.loop.perFile = true;
+  a.mode = ArchiveMode::PerFile;
   a.host.Keys("a");
-  ArcaArchive(a.s, a.s.left.Count());
+  ArcaArchive(a.s, a.Request());
   EXPECT_EQ(a.Lines(), std::vector<std::string>{"ARCA  D:\\OUT\\A C:\\WORK\\A.TXT"});
 }
 
 // --- ARCE ---
 
-TEST(ArceUnarchive, EachItemEndsTheLineWithItsSwitchTextAndKeepsIt) {
+TEST(ArceUnarchive, EachItemEndsTheLineWithItsSwitchText) {
   struct Case {
     const char* key;
     const char* switchText;
@@ -371,12 +371,10 @@ TEST(ArceUnarchive, EachItemEndsTheLineWithItsSwitchTextAndKeepsIt) {
     ArcHost b({"A.ARC", "B.ARC"}, kArca);
     b.Tag({"A.ARC", "B.ARC"});
     StoreArcPassword(b.s, "PW");  // ARCE takes none
-    b.s.runner.arceSwitch = " /Q";
     b.host.Keys(c.key);
-    ArceUnarchive(b.s, b.s.left.Count());
+    ArceUnarchive(b.s, b.Request());
     const std::string sw(c.switchText);
     EXPECT_EQ(b.Lines(), (std::vector<std::string>{"ARCE A.ARC D:\\OUT" + sw, "ARCE B.ARC D:\\OUT" + sw}));
-    EXPECT_EQ(b.s.runner.arceSwitch, sw);
   }
 }
 
@@ -384,20 +382,18 @@ TEST(ArceUnarchive, TestInTheArchiveWindowNamesTheMembersBareBeforeTheDirectoryA
   ArcHost b({"X.ARC"}, kArca);
   ShowArcMembers(b.s, "C:\\WORK\\X.ARC", {"X", "Y"});
   b.host.Keys("t");
-  OpResult r = ArceUnarchive(b.s, b.s.archive.Count());
+  OpResult r = ArceUnarchive(b.s, b.Request());
   EXPECT_EQ(b.Lines(), std::vector<std::string>{"ARCE C:\\WORK\\X.ARC X Y D:\\OUT /T"});
   EXPECT_EQ(b.host.exec.runs[0].currentDir, "C:\\WORK");
   EXPECT_TRUE(r.leaveArchiveWindow);
 }
 
-TEST(ArceUnarchive, EscLeavesTheSwitchTextAndRunsNothing) {
+TEST(ArceUnarchive, EscRunsNothing) {
   ArcHost b({"A.ARC"}, kArca);
   b.Tag({"A.ARC"});
-  b.s.runner.arceSwitch = " /T";
   b.host.Keys("Esc");
-  EXPECT_EQ(ArceUnarchive(b.s, b.s.left.Count()), OpResult{});
+  EXPECT_EQ(ArceUnarchive(b.s, b.Request()), OpResult{});
   EXPECT_TRUE(b.host.exec.runs.empty());
-  EXPECT_EQ(b.s.runner.arceSwitch, " /T");
 }
 
 }  // namespace

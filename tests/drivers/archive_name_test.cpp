@@ -9,6 +9,7 @@
 
 #include "core/archive_system.h"
 #include "drivers/archive_name.h"
+#include "drivers/family_common.h"
 #include "drivers/builder_host.h"
 #include "drivers/program_runner.h"
 
@@ -38,10 +39,10 @@ TEST(SettleArchiveName, HotArchiveSeparateArchivesOrTheNameDialog) {
     b.s.config.Set(cfg::kHotSystem, c.system);
     b.s.config.Set(cfg::kHotArchiveOn, c.hot);
     b.s.config.Set(cfg::kHotArchivePath, c.hotPath);
-    b.s.loop.perFile = c.separate;
+    b.mode = c.separate ? ArchiveMode::PerFile : ArchiveMode::Tagged;
     if (!c.keys.empty()) b.host.Keys(c.keys);
     b.host.Keys(c.keys.empty() && !c.hot && !c.separate ? "Esc" : "Enter");
-    ArchiveName a = SettleArchiveName(b.s);
+    ArchiveName a = SettleArchiveName(b.s, b.Request());
     EXPECT_EQ(a.name, c.name) << c.name;
     EXPECT_EQ(a.file, c.file) << c.name;
     EXPECT_EQ(a.cancelled, c.cancelled);
@@ -68,7 +69,7 @@ constexpr uint16_t kDate = ((1995 - 1980) << 9) | (6 << 5) | 7;  // 7 June 1995
 constexpr uint16_t kTime = (10 << 11) | (20 << 5);                // 10:20
 constexpr uint16_t kLaterDate = ((1999 - 1980) << 9) | (1 << 5) | 1;
 
-TEST(ArchiveDateReset, TheArchiveTakesTheNewestTaggedDateOnlyWhenTheRunMadeOrChangedIt) {
+TEST(DateResetOf, TheArchiveTakesTheNewestTaggedDateOnlyWhenTheRunMadeOrChangedIt) {
   const DateCase cases[] = {
       {.what = "a new archive"},
       {.archiveBefore = true, .what = "an archive the run changed"},
@@ -101,9 +102,15 @@ TEST(ArchiveDateReset, TheArchiveTakesTheNewestTaggedDateOnlyWhenTheRunMadeOrCha
       name.name = "D:\\OUT\\NEW";
       name.file = "D:\\OUT\\NEW.ARC";
     }
-    ArchiveDateReset reset(b.s, name);
-    if (c.runWrites) std::ofstream(archive) << "archive written by the run";
-    reset.Apply(b.s.left.Count());
+    // One run that writes the archive or leaves it, and the date reset the builders plan.
+    RunPlan plan;
+    plan.form = RunForm::Direct;
+    plan.runs.push_back({"ARC -a D:\\OUT\\NEW"});
+    plan.dateReset = DateResetOf(b.s.config, name, b.Request());
+    b.host.exec.onRun = [&](const test::ExecRecord&) {
+      if (c.runWrites) std::ofstream(archive) << "archive written by the run";
+    };
+    RunPlanned(b.s, plan);
 
     SearchRec rec;
     if (b.s.platform.dos.FindFirst("D:\\OUT\\NEW.ARC", attr::kArchive, rec) != 0) {

@@ -118,7 +118,7 @@ TEST(ArchiveCommand, RunsTheFamilyInUseInTheLeftDirectoryAndComesBack) {
   Tag(b, {"A.TXT", "B.TXT"});
   LeaveLeftDirectory(b.s);
   b.host.Keys("NEW", "Enter", "a");
-  OpResult r = ArchiveCommand(b.s);
+  OpResult r = ArchiveCommand(b.s, b.Request());
   ASSERT_EQ(b.Lines(), std::vector<std::string>{WithResponse("PKZIP -a  -o D:\\OUT\\NEW")});
   EXPECT_EQ(b.host.exec.runs[0].currentDir, "C:\\WORK");
   EXPECT_EQ(b.host.exec.runs[0].responseFile, "A.TXT\r\nB.TXT\r\n");
@@ -130,11 +130,11 @@ TEST(ArchiveCommand, RunsTheFamilyInUseInTheLeftDirectoryAndComesBack) {
 TEST(ArchiveCommand, AnEmptyLeftWindowAsksNothingUnlessTheWholeDirectoryIsMeant) {
   BuilderHost b({});
   b.host.Keys("Esc");
-  EXPECT_EQ(ArchiveCommand(b.s), OpResult{});
+  EXPECT_EQ(ArchiveCommand(b.s, b.Request()), OpResult{});
   EXPECT_EQ(b.host.keyboard.queue.size(), 1u);  // no name was asked for
 
-  b.s.loop.wholeDirectory = true;
-  ArchiveCommand(b.s);  // the name dialog takes the Esc
+  b.mode = ArchiveMode::WholeDirectory;
+  ArchiveCommand(b.s, b.Request());  // the name dialog takes the Esc
   EXPECT_TRUE(b.host.keyboard.queue.empty());
   EXPECT_TRUE(b.host.exec.runs.empty());
 }
@@ -142,39 +142,32 @@ TEST(ArchiveCommand, AnEmptyLeftWindowAsksNothingUnlessTheWholeDirectoryIsMeant)
 TEST(ArchiveCommand, SeparateArchivesWithPkzipRunOnceForEachFileAndLastOneCommand) {
   BuilderHost b({"A.TXT", "B.DOC", "C.TXT"});
   Tag(b, {"A.TXT", "B.DOC"});
-  b.s.loop.perFile = true;
+  b.mode = ArchiveMode::PerFile;
   b.host.Keys("a");  // no name is asked for: each file names its own archive
-  OpResult r = ArchiveCommand(b.s);
+  OpResult r = ArchiveCommand(b.s, b.Request());
   // In list order: by extension first.
   EXPECT_EQ(b.Lines(), (std::vector<std::string>{"PKZIP -a  -o D:\\OUT\\B C:\\WORK\\B.DOC",
                                                  "PKZIP -a  -o D:\\OUT\\A C:\\WORK\\A.TXT"}));
   EXPECT_TRUE(r.rereadRight);
-  EXPECT_FALSE(b.s.loop.perFile);
 }
 
 TEST(ArchiveCommand, WholeDirectoryTurnsRecursiveZipOnForItsRunOnly) {
   BuilderHost b({"A.TXT"}, {}, true);
-  b.s.loop.wholeDirectory = true;
+  b.mode = ArchiveMode::WholeDirectory;
   b.KeysDuringRuns({"Enter"});
-  bool onDuringRun = false;
-  auto keys = b.host.exec.onRun;
-  b.host.exec.onRun = [&](const test::ExecRecord& rec) {
-    onDuringRun = b.s.config.Get(cfg::kRecursiveZip);
-    keys(rec);
-  };
   b.host.Keys("NEW", "Enter", "a");
-  ArchiveCommand(b.s);
+  ArchiveCommand(b.s, b.Request());
   EXPECT_EQ(b.Lines(), std::vector<std::string>{"PKZIP -a -r  -o D:\\OUT\\NEW"});
   EXPECT_EQ(b.host.exec.runs[0].responseFile, "");  // PKZIP takes the whole directory itself
-  EXPECT_TRUE(onDuringRun);
+  // The menu showed it on; the setting stays as it was.
   EXPECT_FALSE(b.s.config.Get(cfg::kRecursiveZip));
 
   // A setting that was on before stays on.
   BuilderHost on({"A.TXT"});
   on.s.config.Set(cfg::kRecursiveZip, true);
-  on.s.loop.wholeDirectory = true;
+  on.mode = ArchiveMode::WholeDirectory;
   on.host.Keys("Esc");
-  ArchiveCommand(on.s);
+  ArchiveCommand(on.s, on.Request());
   EXPECT_TRUE(on.s.config.Get(cfg::kRecursiveZip));
 }
 
@@ -184,7 +177,7 @@ TEST(ArchiveCommand, TheHotArchiveIsAddedToWithoutAName) {
   b.s.config.Set(cfg::kHotArchiveOn, true);
   b.s.config.Set(cfg::kHotArchivePath, "D:\\OUT\\FOO.ZIP");
   b.host.Keys("a");
-  ArchiveCommand(b.s);
+  ArchiveCommand(b.s, b.Request());
   EXPECT_EQ(b.Lines(), std::vector<std::string>{WithResponse("PKZIP -a  -o D:\\OUT\\FOO.ZIP")});
 }
 
@@ -229,7 +222,7 @@ TEST(UnarchiveCommand, AutoUnarchiveTakesTheFirstTaggedFilesFamilyAndPutsTheSyst
   b.s.config.Set(cfg::kAutoUnarchive, true);
   Tag(b, {"X.ZIP", "Y.ZOO"});
   b.host.Keys("x");
-  OpResult r = UnarchiveCommand(b.s);
+  OpResult r = UnarchiveCommand(b.s, b.Request());
   EXPECT_EQ(b.Lines(), std::vector<std::string>{"PKUNZIP -en X.ZIP D:\\OUT"});
   EXPECT_EQ(b.host.exec.runs[0].currentDir, "C:\\WORK");
   EXPECT_TRUE(r.rereadRight);
@@ -256,7 +249,7 @@ TEST(UnarchiveCommand, EachSystemKeepsOnlyTheArchivesItUnpacks) {
     BuilderHost b({"A.ZIP", "B.ARC", "C.LZH", "D.PAK", "E.SDN"});
     b.s.config.Set(cfg::kHotSystem, c.system);
     Tag(b, {"A.ZIP", "B.ARC", "C.LZH", "D.PAK", "E.SDN"});
-    UntagForeignArchives(b.s);
+    UntagForeignArchives(b.s, c.system);
     std::vector<std::string> kept;
     for (const char* n : {"A.ZIP", "B.ARC", "C.LZH", "D.PAK", "E.SDN"})
       if (Tagged(b, n)) kept.push_back(n);
@@ -271,7 +264,7 @@ TEST(UnarchiveCommand, PakUntagsAZipAndExtractsTheArc) {
   b.s.config.Set(cfg::kAutoUnarchive, false);
   Tag(b, {"A.ZIP", "B.ARC"});
   b.host.Keys("e");
-  OpResult r = UnarchiveCommand(b.s);
+  OpResult r = UnarchiveCommand(b.s, b.Request());
   EXPECT_EQ(b.Lines(), std::vector<std::string>{"PAK E /WP B.ARC D:\\OUT"});
   EXPECT_FALSE(Tagged(b, "A.ZIP"));
   EXPECT_TRUE(Tagged(b, "B.ARC"));
@@ -286,7 +279,7 @@ TEST(UnarchiveCommand, NothingOfTheSystemsKindTaggedSaysSoAndUntagsAll) {
     b.s.config.Set(cfg::kAutoUnarchive, autoUnarchive);
     Tag(b, {"B.TXT", "C.LZH"});
     // The box waits for its key: read it there.
-    EXPECT_THROW(UnarchiveCommand(b.s), KeysExhausted);
+    EXPECT_THROW(UnarchiveCommand(b.s, b.Request()), KeysExhausted);
     EXPECT_NE(b.host.ScreenDump().find("Incompatible UnArchive system."), std::string::npos) << b.host.ScreenDump();
     EXPECT_TRUE(b.host.exec.runs.empty());
     EXPECT_EQ(b.s.win.taggedCount, 0);
@@ -328,7 +321,7 @@ TEST(UnarchiveCommand, TheArchiveWindowsMembersGoToItsFamilyWhateverIsInUse) {
   w.kind = ZipKind;
   w.archivePath = "C:\\WORK\\PLAIN.ZIP";
   b.host.Keys("x");
-  OpResult r = UnarchiveCommand(b.s);
+  OpResult r = UnarchiveCommand(b.s, b.Request());
   EXPECT_EQ(b.Lines(),
             std::vector<std::string>{"PKUNZIP -en C:\\WORK\\PLAIN.ZIP " + std::string(kResponse) + " D:\\OUT"});
   EXPECT_TRUE(r.leaveArchiveWindow);
@@ -345,7 +338,7 @@ TEST(UnarchiveCommand, ASelfExtractingProgramTaggedUnderAutoGoesToTheFamilyOfIts
   b.s.config.Set(cfg::kAutoUnarchive, true);
   Tag(b, {"SFX.EXE"});
   b.host.Keys("x");
-  UnarchiveCommand(b.s);
+  UnarchiveCommand(b.s, b.Request());
   EXPECT_EQ(b.Lines(), std::vector<std::string>{"PKUNZIP -en SFX.EXE D:\\OUT"});
   EXPECT_EQ(b.s.config.Get(cfg::kHotSystem), kLharc);
 
@@ -356,7 +349,7 @@ TEST(UnarchiveCommand, ASelfExtractingProgramTaggedUnderAutoGoesToTheFamilyOfIts
   plain.s.config.Set(cfg::kAutoUnarchive, true);
   Tag(plain, {"PLAIN.EXE"});
   plain.host.Keys("Enter");
-  EXPECT_EQ(UnarchiveCommand(plain.s), OpResult{});
+  EXPECT_EQ(UnarchiveCommand(plain.s, plain.Request()), OpResult{});
   EXPECT_TRUE(plain.host.exec.runs.empty());
   EXPECT_EQ(plain.s.win.taggedCount, 0);  // with the message
 }
@@ -369,7 +362,7 @@ TEST(UpdateArchives, EveryTaggedFileGoesIntoEveryArchiveOfTheFamily) {
   RelistBoth(b.s, true, false);
   Tag(b, {"A.TXT", "C.TXT"});
   b.host.Keys("Enter");  // after "Press any key"
-  OpResult r = UpdateArchives(b.s, b.s.left.Count(), b.s.right.Count());
+  OpResult r = UpdateArchives(b.s, b.Request(), b.s.right.Count());
   EXPECT_EQ(b.Lines(), (std::vector<std::string>{
                            "PKZIP -u D:\\OUT\\X.ZIP C:\\WORK\\A.TXT",
                            "PKZIP -u D:\\OUT\\Y.ZIP C:\\WORK\\A.TXT",
@@ -394,7 +387,7 @@ TEST(UpdateArchives, EveryTaggedFileGoesIntoEveryArchiveOfTheFamily) {
     b.s.config.Set(cfg::kPauseAfterOps, false);
     UntagAll(b.s);
     Tag(b, {"A.TXT"});
-    UpdateArchives(b.s, b.s.left.Count(), b.s.right.Count());
+    UpdateArchives(b.s, b.Request(), b.s.right.Count());
     EXPECT_EQ(b.Lines(), std::vector<std::string>{c.line});
   }
 }
@@ -407,7 +400,7 @@ TEST(RunSelfExtractors, RunsEachTaggedProgramDirectlyInTheRightDirectoryWithTheP
   Tag(b, {"A.TXT", "X.COM", "Y.EXE"});
   StorePassword(b.s, "Pw");
   b.host.Keys("Enter");  // the closing key
-  OpResult r = RunSelfExtractors(b.s, 1);
+  OpResult r = RunSelfExtractors(b.s, TaggedOrCursorRequest(b.s, 1));
   ASSERT_EQ(b.host.exec.runs.size(), 2u);
   EXPECT_EQ(b.host.exec.runs[0].program, "C:\\WORK\\X.COM");
   EXPECT_EQ(b.host.exec.runs[0].params, " -sPw");
@@ -427,7 +420,7 @@ TEST(RunSelfExtractors, RunsEachTaggedProgramDirectlyInTheRightDirectoryWithTheP
 TEST(RunSelfExtractors, TheCursorProgramAloneWhenNothingIsTaggedAndNoPasswordUnlessStored) {
   BuilderHost b({"X.EXE", "Y.COM"});
   b.s.config.Set(cfg::kUsePassword, true);  // but none stored: nothing is asked
-  RunSelfExtractors(b.s, b.Index("Y.COM"));
+  RunSelfExtractors(b.s, TaggedOrCursorRequest(b.s, b.Index("Y.COM")));
   ASSERT_EQ(b.host.exec.runs.size(), 1u);
   EXPECT_EQ(b.host.exec.runs[0].program, "C:\\WORK\\Y.COM");
   EXPECT_EQ(b.host.exec.runs[0].params, "");
@@ -438,7 +431,7 @@ TEST(RunSelfExtractors, TheCursorProgramAloneWhenNothingIsTaggedAndNoPasswordUnl
   BuilderHost esc({"X.EXE", "Y.COM"});
   Tag(esc, {"X.EXE", "Y.COM"});
   esc.KeysDuringRuns({"Esc"});
-  RunSelfExtractors(esc.s, 1);
+  RunSelfExtractors(esc.s, TaggedOrCursorRequest(esc.s, 1));
   EXPECT_EQ(esc.host.exec.runs.size(), 1u);
 }
 

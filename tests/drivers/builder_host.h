@@ -11,7 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "drivers/unarchive_command.h"
 #include "core/file_entry.h"
+#include "drivers/archive_request.h"
 #include "core/session.h"
 #include "support/golden.h"
 #include "support/run_program.h"
@@ -75,6 +77,14 @@ struct BuilderHost {
     };
   }
   const std::string& Transcript() const { return host.dosScreen.transcript; }
+  // The request the shell row or the archive window would make now: the members tagged in the
+  // archive window while it is open (with the family that reads it), else the LEFT tags in `mode`.
+  ArchiveRequest Request() {
+    return s.archiveWindow.Open() ? UnarchiveRequest(s) : FilesRequest(s, mode);
+  }
+
+  // What the row asks for: F9, Ctrl-F9 or Alt-S.
+  ArchiveMode mode = ArchiveMode::Tagged;
 
   TestHost host;
   Session& s = host.session;

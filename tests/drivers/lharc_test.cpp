@@ -17,6 +17,7 @@
 #include "config/settings_file.h"
 #include "drivers/arc_family_host.h"
 #include "drivers/lharc.h"
+#include "drivers/program_runner.h"
 #include "lzh/lzh_writer.h"
 
 namespace pl {
@@ -169,7 +170,7 @@ TEST(LharcMenus, EachMenuAsItOpens) {
     LharcHost b({"A.TXT", "B.LZH"});
     b.Tag({c.compress ? "A.TXT" : "B.LZH"});
     for (const auto& k : c.keys) b.host.QueueKeys(k);
-    EXPECT_FALSE(EndsWithKeys([&] { c.compress ? LharcArchive(b.s, 2) : LharcUnarchive(b.s, 2); })) << c.golden;
+    EXPECT_FALSE(EndsWithKeys([&] { c.compress ? LharcArchive(b.s, b.Request()) : LharcUnarchive(b.s, b.Request()); })) << c.golden;
     EXPECT_TRUE(MatchesGolden(b.host.screen, c.golden, kFreeSpace)) << c.golden;
     EXPECT_TRUE(b.host.exec.runs.empty());
   }
@@ -182,7 +183,7 @@ TEST(LharcArchive, AddWithUpdateNamesTheTaggedFilesOnTheCommandLine) {
   b.Tag({"A.TXT", "B.TXT"});
   b.s.platform.dos.ChangeDir("C:\\");
   b.host.Keys("NEW", "Enter", "a");
-  OpResult r = LharcArchive(b.s, b.s.left.Count());
+  OpResult r = LharcArchive(b.s, b.Request());
   ASSERT_EQ(b.Lines(), std::vector<std::string>{"LHARC a /n /t /a D:\\OUT\\NEW A.TXT B.TXT "});
   EXPECT_EQ(b.host.exec.runs[0].currentDir, "C:\\WORK");
   EXPECT_EQ(b.host.exec.runs[0].responseFile, "");
@@ -209,7 +210,7 @@ TEST(LharcArchive, EachItemGivesItsCommandAndUpdateOffLeavesOutTheTimeSwitch) {
     b.Tag({"A.TXT"});
     b.s.config.Set(cfg::kLharcUpdate113, false);
     b.host.Keys("NEW", "Enter", c.key);
-    OpResult r = LharcArchive(b.s, b.s.left.Count());
+    OpResult r = LharcArchive(b.s, b.Request());
     EXPECT_EQ(b.Lines(), std::vector<std::string>{c.line}) << c.key;
     EXPECT_EQ(r.rereadLeft, c.move) << c.key;
   }
@@ -219,7 +220,7 @@ TEST(LharcArchive, UpdateFlipsInTheMenuWhichStaysOpen) {
   LharcHost b({"A.TXT"});
   b.Tag({"A.TXT"});
   b.host.Keys("NEW", "Enter", "t", "t");
-  EXPECT_FALSE(EndsWithKeys([&] { LharcArchive(b.s, b.s.left.Count()); }));
+  EXPECT_FALSE(EndsWithKeys([&] { LharcArchive(b.s, b.Request()); }));
   EXPECT_TRUE(b.s.config.Get(cfg::kLharcUpdate113));
   EXPECT_NE(b.host.ScreenDump().find(" t  1.13 Update is  ON "), std::string::npos);
   EXPECT_TRUE(b.host.exec.runs.empty());
@@ -227,7 +228,7 @@ TEST(LharcArchive, UpdateFlipsInTheMenuWhichStaysOpen) {
   LharcHost c({"A.TXT"});
   c.Tag({"A.TXT"});
   c.host.Keys("NEW", "Enter", "t", "a");
-  LharcArchive(c.s, c.s.left.Count());
+  LharcArchive(c.s, c.Request());
   EXPECT_FALSE(c.s.config.Get(cfg::kLharcUpdate113));
   EXPECT_EQ(c.Lines(), std::vector<std::string>{"LHARC a /n /a D:\\OUT\\NEW A.TXT "});
 }
@@ -235,9 +236,9 @@ TEST(LharcArchive, UpdateFlipsInTheMenuWhichStaysOpen) {
 TEST(LharcArchive, SeparateArchivesTakeTheCommandAloneAndTheHotArchiveItsOwnPath) {
   LharcHost b({"A.TXT", "B.DOC"});
   b.Tag({"A.TXT", "B.DOC"});
-  b.s.loop.perFile = true;
+  b.mode = ArchiveMode::PerFile;
   b.host.Keys("a");
-  LharcArchive(b.s, b.s.left.Count());
+  LharcArchive(b.s, b.Request());
   EXPECT_EQ(b.Lines(),
             (std::vector<std::string>{"LHARC a /n  D:\\OUT\\B C:\\WORK\\B.DOC", "LHARC a /n  D:\\OUT\\A C:\\WORK\\A.TXT"}));
 
@@ -246,7 +247,7 @@ TEST(LharcArchive, SeparateArchivesTakeTheCommandAloneAndTheHotArchiveItsOwnPath
   h.s.config.Set(cfg::kHotArchiveOn, true);
   h.s.config.Set(cfg::kHotArchivePath, "D:\\OUT\\HOT.LZH");
   h.host.Keys("u");
-  LharcArchive(h.s, h.s.left.Count());
+  LharcArchive(h.s, h.Request());
   EXPECT_EQ(h.Lines(), std::vector<std::string>{"LHARC u /n /t /a D:\\OUT\\HOT.LZH A.TXT "});
 }
 
@@ -259,7 +260,7 @@ TEST(LharcArchive, TheArchiveWithLzhIsDatedLikeTheNewestTaggedFile) {
   b.s.config.Set(cfg::kTimeDateReset, true);
   b.host.exec.onRun = [&](const test::ExecRecord&) { std::ofstream(b.host.DriveRoot('D') / "OUT" / "NEW.LZH") << "x"; };
   b.host.Keys("NEW", "Enter", "a");
-  LharcArchive(b.s, b.s.left.Count());
+  LharcArchive(b.s, b.Request());
   SearchRec made;
   ASSERT_EQ(b.s.platform.dos.FindFirst("D:\\OUT\\NEW.LZH", attr::kArchive, made), 0);
   EXPECT_EQ(made.date, test::DosDate(1992, 8, 9));
@@ -271,7 +272,7 @@ TEST(LharcArchive, EscAndPgDnEndTheMenuWithNothingRun) {
     LharcHost b({"A.TXT"});
     b.Tag({"A.TXT"});
     b.host.Keys("NEW", "Enter", key);
-    EXPECT_EQ(LharcArchive(b.s, b.s.left.Count()), OpResult{}) << key;
+    EXPECT_EQ(LharcArchive(b.s, b.Request()), OpResult{}) << key;
     EXPECT_TRUE(b.host.exec.runs.empty());
     EXPECT_TRUE(b.host.keyboard.queue.empty());
   }
@@ -290,7 +291,7 @@ TEST(LharcUnarchive, EachItemRunsOncePerArchiveInTheRightDirectoryNamingItsLeftP
     LharcHost b({"A.LZH", "B.LZH"});
     b.Tag({"A.LZH", "B.LZH"});
     b.host.Keys(c.key);
-    OpResult r = LharcUnarchive(b.s, b.s.left.Count());
+    OpResult r = LharcUnarchive(b.s, b.Request());
     const std::string cmd(c.command);
     EXPECT_EQ(b.Lines(), (std::vector<std::string>{cmd + "C:\\WORK\\A.LZH", cmd + "C:\\WORK\\B.LZH"})) << c.key;
     for (const auto& run : b.host.exec.runs) EXPECT_EQ(run.currentDir, "D:\\OUT");
@@ -303,7 +304,7 @@ TEST(LharcUnarchive, DeleteOfTaggedArchivesAsksFirstForEach) {
   LharcHost b({"A.LZH", "B.LZH"});
   b.Tag({"A.LZH", "B.LZH"});
   b.host.Keys("d", "n", "y");
-  OpResult r = LharcUnarchive(b.s, b.s.left.Count());
+  OpResult r = LharcUnarchive(b.s, b.Request());
   EXPECT_EQ(b.Lines(), std::vector<std::string>{"LHARC d /n C:\\WORK\\B.LZH"});
   EXPECT_NE(b.Transcript().find("Delete ALL members of A.LZH (Y/N)?N"), std::string::npos);
   EXPECT_TRUE(r.rereadLeft);
@@ -330,7 +331,7 @@ TEST(LharcUnarchive, SelfExtractingProgramsOfArchivesOverSixtyFourThousandBytesA
       if (run.Line().ends_with("A.LZH")) std::ofstream(b.host.DriveRoot('D') / "OUT" / c.made) << "program";
     };
     b.host.Keys(c.key);
-    LharcUnarchive(b.s, b.s.left.Count());
+    LharcUnarchive(b.s, b.Request());
     const std::string cmd(c.command);
     EXPECT_EQ(b.Lines(), (std::vector<std::string>{cmd + "A.LZH", cmd + "B.LZH"})) << c.size;
     for (const auto& run : b.host.exec.runs) EXPECT_EQ(run.currentDir, "D:\\OUT");
@@ -357,7 +358,7 @@ TEST(LharcUnarchive, InTheArchiveWindowTheTaggedMembersFollowTheArchiveOnTheComm
     b.host.WriteFile("WORK/X.LZH", Text(LzhArchive(FourMembers())));
     ShowLzhMembers(b.s, "C:\\WORK\\X.LZH", {"README.TXT", "DATA.BIN"});
     b.host.Keys(c.key);
-    OpResult r = LharcUnarchive(b.s, b.s.archive.Count());
+    OpResult r = LharcUnarchive(b.s, b.Request());
     // In the window's order: by name.
     EXPECT_EQ(b.Lines(), std::vector<std::string>{std::string(c.command) + "C:\\WORK\\X.LZH DATA.BIN README.TXT"})
         << c.key;
@@ -374,7 +375,7 @@ TEST(LharcUnarchive, ABareArchiveNameIsTheLeftDirectorysArchive) {
   ShowLzhMembers(b.s, "C:\\WORK\\X.LZH", {"NOTES.DOC"});
   b.s.archiveWindow.archivePath = "X.LZH";
   b.host.Keys("x");
-  LharcUnarchive(b.s, b.s.archive.Count());
+  LharcUnarchive(b.s, b.Request());
   EXPECT_EQ(b.Lines(), std::vector<std::string>{"LHARC x /c /n C:\\WORK\\X.LZH NOTES.DOC"});
 }
 
@@ -384,19 +385,28 @@ TEST(LharcUnarchive, TheSelfExtractingItemsDoNothingInTheArchiveWindow) {
     b.host.WriteFile("WORK/X.LZH", Text(LzhArchive(FourMembers())));
     ShowLzhMembers(b.s, "C:\\WORK\\X.LZH", {"NOTES.DOC"});
     b.host.Keys(key);
-    EXPECT_EQ(LharcUnarchive(b.s, b.s.archive.Count()), OpResult{}) << key;
+    EXPECT_EQ(LharcUnarchive(b.s, b.Request()), OpResult{}) << key;
     EXPECT_TRUE(b.host.exec.runs.empty());
   }
 }
 
-TEST(RunLharcMembers, LinesStayWithinOneHundredCharactersAndEachHoldsANameAtLeast) {
+// The plan of an extract item over the members tagged in the archive window.
+RunPlan MembersPlan(BuilderHost& b, LharcExtractItem item) {
+  LharcExtractChoice choice;
+  choice.item = item;
+  return LharcUnarchivePlan(b.s.config, choice, MembersRequest(b.s, kLharc));
+}
+
+TEST(LharcMembersPlan, LinesStayWithinOneHundredCharactersAndEachHoldsANameAtLeast) {
   std::vector<test::LzhMember> members;
   for (int i = 1; i <= 12; ++i) members.push_back({.name = "MEMBER" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".TXT"});
   LharcHost b({"X.LZH"});
   b.host.WriteFile("WORK/X.LZH", Text(test::BuildLzh(members)));
   ShowLzhMembers(b.s, "C:\\WORK\\X.LZH", {});
   for (int i = 0; i < 12; ++i) b.s.archive.Tags()[static_cast<size_t>(i)] = 1;
-  RunLharcMembers(b.s, "LHARC x /c /n ", 12);
+  const RunPlan plan = MembersPlan(b, LharcExtractItem::Extract);
+  EXPECT_EQ(plan.workingDir, "D:\\OUT");  // LHARC writes into the current directory
+  RunPlanned(b.s, plan);
   // The base line is 27 characters; five names of 13 more make 92, a sixth would pass 100.
   std::vector<std::string> expected;
   for (int first = 1; first <= 12; first += 5) {
@@ -410,17 +420,18 @@ TEST(RunLharcMembers, LinesStayWithinOneHundredCharactersAndEachHoldsANameAtLeas
   const std::string deep = "C:\\AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\EEEEEEEE\\FFFFFFFF\\GGGGGGGG\\X.LZH";
   b.host.exec.runs.clear();
   b.s.archiveWindow.archivePath = deep;
-  RunLharcMembers(b.s, "LHARC x /m /c /n ", 2);
+  for (int i = 2; i < 12; ++i) b.s.archive.Tags()[static_cast<size_t>(i)] = 0;
+  RunPlanned(b.s, MembersPlan(b, LharcExtractItem::Overwrite));
   EXPECT_EQ(b.Lines(), (std::vector<std::string>{"LHARC x /m /c /n " + deep + " MEMBER01.TXT",
                                                  "LHARC x /m /c /n " + deep + " MEMBER02.TXT"}));
 }
 
-TEST(RunLharcMembers, EscAbortsAndNothingTaggedRunsNothing) {
+TEST(LharcMembersPlan, EscAbortsAndNothingTaggedRunsNothing) {
   LharcHost b({"X.LZH"});
   b.host.WriteFile("WORK/X.LZH", Text(LzhArchive(FourMembers())));
   ShowLzhMembers(b.s, "C:\\WORK\\X.LZH", {"NOTES.DOC"});
   b.host.Keys("Esc", "Enter");  // Esc before the list is built, then the key the abort text waits for
-  OpResult r = RunLharcMembers(b.s, "LHARC x /c /n ", b.s.archive.Count());
+  OpResult r = RunPlanned(b.s, MembersPlan(b, LharcExtractItem::Extract));
   EXPECT_TRUE(b.host.exec.runs.empty());
   EXPECT_NE(b.Transcript().find("This function is aborted"), std::string::npos);
   EXPECT_TRUE(r.leaveArchiveWindow);
@@ -430,7 +441,7 @@ TEST(RunLharcMembers, EscAbortsAndNothingTaggedRunsNothing) {
   ShowLzhMembers(n.s, "C:\\WORK\\X.LZH", {});
   n.host.keyboard.typeAhead = false;  // the key comes when the closing text asks for it
   n.host.Keys("Enter");
-  RunLharcMembers(n.s, "LHARC x /c /n ", n.s.archive.Count());
+  RunPlanned(n.s, MembersPlan(n, LharcExtractItem::Extract));
   EXPECT_TRUE(n.host.exec.runs.empty());
   EXPECT_NE(n.Transcript().find("Nothing to do"), std::string::npos);
 }
@@ -462,7 +473,7 @@ TEST(RebuildLzhSfx, DeleteInTheWindowOfAProgramRebuildsItWithoutTheTaggedMembers
       fake(run);
     };
     b.host.Keys("d");
-    OpResult r = LharcUnarchive(b.s, b.s.archive.Count());
+    OpResult r = LharcUnarchive(b.s, b.Request());
 
     ASSERT_EQ(b.Lines(), std::vector<std::string>{c.line}) << c.name;
     EXPECT_EQ(b.host.exec.runs[0].currentDir, "C:\\WORK");
@@ -500,7 +511,7 @@ TEST(RebuildLzhSfx, EveryHeaderLevelIsCopiedByItsOwnSizeAndMembersPastTheWindows
   ShowLzhMembers(b.s, "C:\\WORK\\SETUP.EXE", {"DROP.TXT"});
   LharcMakesPrograms(b);
   b.host.Keys("d");
-  LharcUnarchive(b.s, b.s.archive.Count());
+  LharcUnarchive(b.s, b.Request());
   EXPECT_EQ(MemberNames(b.s, "C:\\WORK\\SETUP.EXE"),
             (std::vector<std::string>{"ZERO.TXT", "ONE.TXT", "TWO.TXT", "LAST.TXT"}));
 }
@@ -532,7 +543,7 @@ TEST(RebuildLzhSfx, WhenLharcMakesNoGoodProgramTheOldOneStaysAndTheUserIsTold) {
     ShowLzhMembers(b.s, "C:\\WORK\\SETUP.EXE", {"SETUP.INI"});
     c.lharc(b);
     b.host.Keys("d", "Enter");
-    OpResult r = LharcUnarchive(b.s, b.s.archive.Count());
+    OpResult r = LharcUnarchive(b.s, b.Request());
     EXPECT_EQ(b.host.exec.runs.size(), 1u) << c.what;
     ExpectOldProgramKept(b, old, "LHARC made no program that holds the members kept.");
     EXPECT_TRUE(r.leaveArchiveWindow);
@@ -580,7 +591,7 @@ TEST(RebuildLzhSfx, ItRefusesBeforeRunningWhenItCannotWorkSafely) {
     const Bytes old = ReadDos(b.s, "C:\\WORK\\SETUP.EXE");
     LharcMakesPrograms(b);
     b.host.Keys("d", "Enter");
-    LharcUnarchive(b.s, b.s.archive.Count());
+    LharcUnarchive(b.s, b.Request());
     b.host.fault = nullptr;
     EXPECT_TRUE(b.host.exec.runs.empty()) << c.what;
     EXPECT_EQ(ReadDos(b.s, "C:\\WORK\\SETUP.EXE"), old) << c.what;
@@ -593,7 +604,7 @@ TEST(RebuildLzhSfx, ItRefusesBeforeRunningWhenItCannotWorkSafely) {
   b.host.WriteFile("WORK/!!!!!!!!.LZH", "mine");
   ShowLzhMembers(b.s, "C:\\WORK\\SETUP.EXE", {"SETUP.INI"});
   b.host.Keys("d", "Enter");
-  LharcUnarchive(b.s, b.s.archive.Count());
+  LharcUnarchive(b.s, b.Request());
   EXPECT_EQ(b.host.ReadFile("WORK/!!!!!!!!.LZH"), "mine");
 }
 
@@ -605,7 +616,7 @@ TEST(RebuildLzhSfx, WhenTheNewProgramCannotTakeTheOldOnesPlaceTheOldOneStays) {
   LharcMakesPrograms(b);
   b.host.fault = [](std::string_view call, std::string_view) { return call == "rename" ? EACCES : 0; };
   b.host.Keys("d", "Enter");
-  LharcUnarchive(b.s, b.s.archive.Count());
+  LharcUnarchive(b.s, b.Request());
   b.host.fault = nullptr;
   EXPECT_EQ(b.host.exec.runs.size(), 1u);
   ExpectOldProgramKept(b, old, "The new program could not take the old one's place.");

@@ -76,7 +76,7 @@ TEST(PakMenus, EachMenuAsItOpensAndWithItsTogglesOn) {
     if (c.compress) b.host.Keys("NEW", "Enter");
     // The toggles flipped in the menu itself: it stays open and shows their new texts.
     if (c.togglesOn) c.compress ? b.host.Keys("r", "i") : b.host.Keys("p");
-    EXPECT_FALSE(EndsWithKeys([&] { c.compress ? PakArchive(b.s, b.s.left.Count()) : PakUnarchive(b.s, 2); }));
+    EXPECT_FALSE(EndsWithKeys([&] { c.compress ? PakArchive(b.s, b.Request()) : PakUnarchive(b.s, b.Request()); }));
     EXPECT_TRUE(MatchesGolden(b.host.screen, c.golden, kFreeSpace)) << c.golden;
     EXPECT_TRUE(b.host.exec.runs.empty());
   }
@@ -99,7 +99,7 @@ TEST(PakArchive, EachItemGivesItsCommandBeforeTheArchiveWithPakAndTheResponseFil
     b.Tag({"A.TXT", "C.TXT"});
     b.s.platform.dos.ChangeDir("C:\\");
     b.host.Keys("NEW", "Enter", c.key);
-    OpResult r = PakArchive(b.s, b.s.left.Count());
+    OpResult r = PakArchive(b.s, b.Request());
     ASSERT_EQ(b.host.exec.runs.size(), 1u) << c.key;
     EXPECT_EQ(b.host.exec.runs[0].Line(), WithResponse(c.line)) << c.key;
     EXPECT_EQ(b.host.exec.runs[0].currentDir, "C:\\WORK");
@@ -119,7 +119,7 @@ TEST(PakArchive, AddWithRemarksAndSubDirsRunsOnceDirectlyWithoutAResponseFile) {
   b.s.config.Set(cfg::kPakAddRemarks, true);
   b.s.config.Set(cfg::kPakIncludeSubdirs, true);
   b.host.Keys("NEW", "Enter", "a");
-  OpResult r = PakArchive(b.s, b.s.left.Count());
+  OpResult r = PakArchive(b.s, b.Request());
   ASSERT_EQ(b.Lines(), std::vector<std::string>{"PAK a /R /I D:\\OUT\\NEW.PAK"});
   EXPECT_EQ(b.host.exec.runs[0].currentDir, "C:\\WORK");
   EXPECT_EQ(b.host.exec.runs[0].responseFile, "");
@@ -133,7 +133,7 @@ TEST(PakArchive, TheTogglesFlipInTheMenuAndThePasswordGoesBetweenThemAfterGEqual
   b.Tag({"A.TXT"});
   StoreArcPassword(b.s, "SECRET");
   b.host.Keys("NEW", "Enter", "r", "i", "i", "i", "u");
-  PakArchive(b.s, b.s.left.Count());
+  PakArchive(b.s, b.Request());
   EXPECT_EQ(b.Lines(), std::vector<std::string>{"PAK u /R /G=SECRET /I D:\\OUT\\NEW.PAK"});
   EXPECT_TRUE(b.s.config.Get(cfg::kPakAddRemarks));
   EXPECT_TRUE(b.s.config.Get(cfg::kPakIncludeSubdirs));
@@ -144,7 +144,7 @@ TEST(PakArchive, TheTogglesFlipInTheMenuAndThePasswordGoesBetweenThemAfterGEqual
   PakHost c({"A.TXT"});
   c.Tag({"A.TXT"});
   c.host.Keys("NEW", "Enter", "r", "r", "a");
-  PakArchive(c.s, c.s.left.Count());
+  PakArchive(c.s, c.Request());
   EXPECT_EQ(c.Lines(), std::vector<std::string>{WithResponse("PAK a D:\\OUT\\NEW.PAK")});
   EXPECT_FALSE(c.s.config.Get(cfg::kPakAddRemarks));
 }
@@ -159,7 +159,7 @@ TEST(PakArchive, AHotArchiveLosesItsExtensionAndGetsItBackFromTheLine) {
   b.s.config.Set(cfg::kTimeDateReset, true);
   b.RunMakes("HOT.PAK");
   b.host.Keys("a");  // no name is asked for
-  PakArchive(b.s, b.s.left.Count());
+  PakArchive(b.s, b.Request());
   EXPECT_EQ(b.Lines(), std::vector<std::string>{WithResponse("PAK a D:\\OUT\\HOT.PAK")});
   EXPECT_TRUE(b.host.keyboard.queue.empty());
 
@@ -174,7 +174,7 @@ TEST(PakArchive, AHotArchiveLosesItsExtensionAndGetsItBackFromTheLine) {
   d.s.config.Set(cfg::kHotArchiveOn, true);
   d.s.config.Set(cfg::kHotArchivePath, "D:\\OUT\\V1.2.PAK");
   d.host.Keys("a");
-  PakArchive(d.s, d.s.left.Count());
+  PakArchive(d.s, d.Request());
   EXPECT_EQ(d.Lines(), std::vector<std::string>{WithResponse("PAK a D:\\OUT\\V1.2.PAK")});
 }
 
@@ -185,7 +185,7 @@ TEST(PakArchive, TheTypedArchiveWithPakIsDatedLikeTheNewestTaggedFile) {
   b.s.config.Set(cfg::kTimeDateReset, true);
   b.RunMakes("NEW.PAK");
   b.host.Keys("NEW", "Enter", "a");
-  PakArchive(b.s, b.s.left.Count());
+  PakArchive(b.s, b.Request());
   SearchRec made;
   ASSERT_EQ(b.s.platform.dos.FindFirst("D:\\OUT\\NEW.PAK", attr::kArchive, made), 0);
   EXPECT_EQ(made.date, test::DosDate(1996, 2, 3));
@@ -196,12 +196,12 @@ TEST(PakArchive, SeparateArchivesComeBeforeSubDirsAndAreNotDated) {
   PakHost b({"A.TXT", "B.DOC"});
   Dated(b, "A.TXT", test::DosDate(1996, 2, 3), test::DosTime(4, 6));
   b.Tag({"A.TXT", "B.DOC"});
-  b.s.loop.perFile = true;
+  b.mode = ArchiveMode::PerFile;
   b.s.config.Set(cfg::kPakIncludeSubdirs, true);
   b.s.config.Set(cfg::kTimeDateReset, true);
   b.RunMakes("A.PAK");
   b.host.Keys("a");  // no name is asked for
-  PakArchive(b.s, b.s.left.Count());
+  PakArchive(b.s, b.Request());
   EXPECT_EQ(b.Lines(), (std::vector<std::string>{"PAK a /I D:\\OUT\\B C:\\WORK\\B.DOC", "PAK a /I D:\\OUT\\A C:\\WORK\\A.TXT"}));
   EXPECT_TRUE(b.host.clock.delays.empty());
   SearchRec made;
@@ -211,25 +211,25 @@ TEST(PakArchive, SeparateArchivesComeBeforeSubDirsAndAreNotDated) {
 
 TEST(PakArchive, WholeDirectorySwitchesIncludeSubDirsOnForTheCommandOnly) {
   PakHost b({"A.TXT"});  // nothing tagged: Ctrl-F9 packs the directory as it is
-  b.s.loop.wholeDirectory = true;
+  b.mode = ArchiveMode::WholeDirectory;
   b.host.Keys("NEW", "Enter");
-  EXPECT_FALSE(EndsWithKeys([&] { PakArchive(b.s, b.s.left.Count()); }));
+  EXPECT_FALSE(EndsWithKeys([&] { PakArchive(b.s, b.Request()); }));
   EXPECT_NE(b.host.ScreenDump().find("i   Include Subdirs =  ON"), std::string::npos);
   EXPECT_FALSE(b.s.config.Get(cfg::kPakIncludeSubdirs));  // back off when the menu was left
 
   PakHost c({"A.TXT"});
-  c.s.loop.wholeDirectory = true;
+  c.mode = ArchiveMode::WholeDirectory;
   c.host.Keys("NEW", "Enter", "a");
-  PakArchive(c.s, c.s.left.Count());
+  PakArchive(c.s, c.Request());
   EXPECT_EQ(c.Lines(), std::vector<std::string>{"PAK a /I D:\\OUT\\NEW.PAK"});
   EXPECT_FALSE(c.s.config.Get(cfg::kPakIncludeSubdirs));
 
   // A setting that was on already stays on.
   PakHost d({"A.TXT"});
-  d.s.loop.wholeDirectory = true;
+  d.mode = ArchiveMode::WholeDirectory;
   d.s.config.Set(cfg::kPakIncludeSubdirs, true);
   d.host.Keys("NEW", "Enter", "a");
-  PakArchive(d.s, d.s.left.Count());
+  PakArchive(d.s, d.Request());
   EXPECT_TRUE(d.s.config.Get(cfg::kPakIncludeSubdirs));
 }
 
@@ -238,14 +238,14 @@ TEST(PakArchive, BackspaceEscAndPgDnEndTheMenuAndACancelledNameEndsTheCommand) {
     PakHost b({"A.TXT"});
     b.Tag({"A.TXT"});
     b.host.Keys("NEW", "Enter", key);
-    EXPECT_EQ(PakArchive(b.s, b.s.left.Count()), OpResult{}) << key;
+    EXPECT_EQ(PakArchive(b.s, b.Request()), OpResult{}) << key;
     EXPECT_TRUE(b.host.exec.runs.empty()) << key;
     EXPECT_TRUE(b.host.keyboard.queue.empty()) << key;
   }
   PakHost b({"A.TXT"});
   b.Tag({"A.TXT"});
   b.host.Keys("Esc");
-  EXPECT_EQ(PakArchive(b.s, b.s.left.Count()), OpResult{});
+  EXPECT_EQ(PakArchive(b.s, b.Request()), OpResult{});
   EXPECT_TRUE(b.host.exec.runs.empty());
 }
 
@@ -265,7 +265,7 @@ TEST(PakUnarchive, EachItemRunsOncePerTaggedArchiveIntoTheRightDirectory) {
     b.Tag({"A.PAK", "B.ARC"});
     b.s.platform.dos.ChangeDir("C:\\");
     b.host.Keys(c.key);
-    OpResult r = PakUnarchive(b.s, b.s.left.Count());
+    OpResult r = PakUnarchive(b.s, b.Request());
     const std::string cmd = "PAK " + std::string(c.command);
     EXPECT_EQ(b.Lines(), (std::vector<std::string>{cmd + " B.ARC D:\\OUT", cmd + " A.PAK D:\\OUT"})) << c.key;
     for (const auto& run : b.host.exec.runs) EXPECT_EQ(run.currentDir, "C:\\WORK");
@@ -280,7 +280,7 @@ TEST(PakUnarchive, PathRestoreAndThePasswordFollowTheCommandOutsideTheArchiveWin
   b.Tag({"X.PAK"});
   StoreArcPassword(b.s, "PW");
   b.host.Keys("p", "e");
-  PakUnarchive(b.s, b.s.left.Count());
+  PakUnarchive(b.s, b.Request());
   EXPECT_EQ(b.Lines(), std::vector<std::string>{"PAK E /WP /PATH /GPW X.PAK D:\\OUT"});
   EXPECT_TRUE(b.s.config.Get(cfg::kPakPathRestore));
 }
@@ -291,7 +291,7 @@ TEST(PakUnarchive, InTheArchiveWindowPathRestoreIsLeftOutAndMembersNameTheirTarg
   b.s.config.Set(cfg::kPakPathRestore, true);
   StoreArcPassword(b.s, "PW");
   b.host.Keys("e");
-  OpResult r = PakUnarchive(b.s, b.s.archive.Count());
+  OpResult r = PakUnarchive(b.s, b.Request());
   EXPECT_EQ(b.Lines(), std::vector<std::string>{"PAK E /WP /GPW C:\\WORK\\X.PAK D:\\OUT\\A.TXT D:\\OUT\\B.TXT"});
   EXPECT_EQ(b.host.exec.runs[0].currentDir, "C:\\WORK");
   EXPECT_TRUE(r.leaveArchiveWindow);
@@ -301,7 +301,7 @@ TEST(PakUnarchive, InTheArchiveWindowPathRestoreIsLeftOutAndMembersNameTheirTarg
   ShowArcMembers(d.s, "C:\\WORK\\X.PAK", {"A.TXT", "B.TXT", "C.TXT"});
   d.s.archive.Tags()[0] = 0;
   d.host.Keys("d");
-  r = PakUnarchive(d.s, d.s.archive.Count());
+  r = PakUnarchive(d.s, d.Request());
   EXPECT_EQ(d.Lines(), std::vector<std::string>{"PAK D C:\\WORK\\X.PAK D:\\OUT\\B.TXT D:\\OUT\\C.TXT"});
   EXPECT_EQ(d.Transcript().find("Delete ALL"), std::string::npos);
   EXPECT_TRUE(r.rereadLeft && r.leaveArchiveWindow);
@@ -311,14 +311,14 @@ TEST(PakUnarchive, PgDnCarriesOutTheHighlightedItem) {
   PakHost b({"X.PAK"});
   b.Tag({"X.PAK"});
   b.host.Keys("Down", "PgDn");
-  PakUnarchive(b.s, b.s.left.Count());
+  PakUnarchive(b.s, b.Request());
   EXPECT_EQ(b.Lines(), std::vector<std::string>{"PAK X /WP X.PAK D:\\OUT"});
 
   // On the toggle it flips it, and the menu stays open.
   PakHost t({"X.PAK"});
   t.Tag({"X.PAK"});
   t.host.Keys("End", "PgDn", "Esc");
-  EXPECT_EQ(PakUnarchive(t.s, t.s.left.Count()), OpResult{});
+  EXPECT_EQ(PakUnarchive(t.s, t.Request()), OpResult{});
   EXPECT_TRUE(t.s.config.Get(cfg::kPakPathRestore));
   EXPECT_TRUE(t.host.exec.runs.empty());
   EXPECT_TRUE(t.host.keyboard.queue.empty());
@@ -328,7 +328,7 @@ TEST(PakUnarchive, DeleteOfTaggedArchivesAsksForEachAndEscRunsNothing) {
   PakHost b({"A.PAK", "B.PAK"});
   b.Tag({"A.PAK", "B.PAK"});
   b.host.Keys("d", "y", "n");
-  OpResult r = PakUnarchive(b.s, b.s.left.Count());
+  OpResult r = PakUnarchive(b.s, b.Request());
   EXPECT_EQ(b.Lines(), std::vector<std::string>{"PAK D A.PAK D:\\OUT"});
   EXPECT_NE(b.Transcript().find("Delete ALL members of A.PAK (Y/N)?Y"), std::string::npos);
   EXPECT_NE(b.Transcript().find("Delete ALL members of B.PAK (Y/N)?N"), std::string::npos);
@@ -337,13 +337,13 @@ TEST(PakUnarchive, DeleteOfTaggedArchivesAsksForEachAndEscRunsNothing) {
   PakHost n({"A.PAK"});
   n.Tag({"A.PAK"});
   n.host.Keys("d", "n");
-  EXPECT_EQ(PakUnarchive(n.s, n.s.left.Count()), OpResult{});
+  EXPECT_EQ(PakUnarchive(n.s, n.Request()), OpResult{});
   EXPECT_TRUE(n.host.exec.runs.empty());
 
   PakHost e({"A.PAK"});
   e.Tag({"A.PAK"});
   e.host.Keys("Esc");
-  EXPECT_EQ(PakUnarchive(e.s, e.s.left.Count()), OpResult{});
+  EXPECT_EQ(PakUnarchive(e.s, e.Request()), OpResult{});
   EXPECT_TRUE(e.host.exec.runs.empty());
 }
 

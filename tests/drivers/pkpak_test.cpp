@@ -32,12 +32,12 @@ TEST(PkpakMenus, EachMenuAsItOpens) {
   PkpakHost b({"A.TXT", "B.ARC"});
   b.Tag({"A.TXT"});
   b.host.Keys("NEW", "Enter");
-  EXPECT_FALSE(EndsWithKeys([&] { PkpakArchive(b.s, b.s.left.Count()); }));
+  EXPECT_FALSE(EndsWithKeys([&] { PkpakArchive(b.s, b.Request()); }));
   EXPECT_TRUE(MatchesGolden(b.host.screen, "drivers/pkpak_menu", kFreeSpace));
 
   PkpakHost u({"A.TXT", "B.ARC"});
   u.Tag({"B.ARC"});
-  EXPECT_FALSE(EndsWithKeys([&] { PkunpakUnarchive(u.s, u.s.left.Count()); }));
+  EXPECT_FALSE(EndsWithKeys([&] { PkunpakUnarchive(u.s, u.Request()); }));
   EXPECT_TRUE(MatchesGolden(u.host.screen, "drivers/pkunpak_menu", kFreeSpace));
 }
 
@@ -55,7 +55,7 @@ TEST(PkpakArchive, EachItemGivesItsSwitchAndAddWithCommentsWritesAxc) {
     PkpakHost b({"A.TXT", "B.TXT"});
     b.Tag({"A.TXT", "B.TXT"});
     b.host.Keys("NEW", "Enter", c.key);
-    OpResult r = PkpakArchive(b.s, b.s.left.Count());
+    OpResult r = PkpakArchive(b.s, b.Request());
     ASSERT_EQ(b.Lines(), std::vector<std::string>{WithResponse("PKPAK " + std::string(c.sw) + " D:\\OUT\\NEW")})
         << c.key;
     EXPECT_EQ(b.host.exec.runs[0].currentDir, "C:\\WORK");
@@ -69,7 +69,7 @@ TEST(PkpakArchive, AStoredPasswordFollowsTheSwitchAfterAG) {
   b.Tag({"A.TXT"});
   StoreArcPassword(b.s, "OPEN");
   b.host.Keys("NEW", "Enter", "k");
-  PkpakArchive(b.s, b.s.left.Count());
+  PkpakArchive(b.s, b.Request());
   EXPECT_EQ(b.Lines(), std::vector<std::string>{WithResponse("PKPAK -axcgOPEN D:\\OUT\\NEW")});
   EXPECT_EQ(b.host.exec.runs[0].responseFile.find("OPEN"), std::string::npos);
 }
@@ -79,7 +79,7 @@ TEST(PkpakArchive, UsePasswordWithNoneStoredAndNoneGivenWritesTheSwitchAlone) {
   b.Tag({"A.TXT"});
   b.s.config.Set(cfg::kUsePassword, true);
   b.host.Keys("NEW", "Enter", "a", "Esc");  // Esc leaves the " Define Password " dialog
-  PkpakArchive(b.s, b.s.left.Count());
+  PkpakArchive(b.s, b.Request());
   EXPECT_EQ(b.Lines(), std::vector<std::string>{WithResponse("PKPAK -a D:\\OUT\\NEW")});
 }
 
@@ -88,7 +88,7 @@ TEST(PkpakArchive, APasswordTheShellWouldActOnIsRefusedWhenStoredAndAskedForAgai
   b.Tag({"A.TXT"});
   StoreArcPassword(b.s, "A>B");
   b.host.Keys("NEW", "Enter", "a");
-  EXPECT_FALSE(EndsWithKeys([&] { PkpakArchive(b.s, b.s.left.Count()); }));
+  EXPECT_FALSE(EndsWithKeys([&] { PkpakArchive(b.s, b.Request()); }));
   EXPECT_NE(b.host.ScreenDump().find("Define Password"), std::string::npos);
   EXPECT_TRUE(b.host.exec.runs.empty());
 }
@@ -97,27 +97,27 @@ TEST(PkpakArchive, PgDnDoesNotEndTheMenuEscDoes) {
   PkpakHost b({"A.TXT"});
   b.Tag({"A.TXT"});
   b.host.Keys("NEW", "Enter", "PgDn", "u");
-  PkpakArchive(b.s, b.s.left.Count());
+  PkpakArchive(b.s, b.Request());
   EXPECT_EQ(b.Lines(), std::vector<std::string>{WithResponse("PKPAK -u D:\\OUT\\NEW")});
 
   PkpakHost e({"A.TXT"});
   e.Tag({"A.TXT"});
   e.host.Keys("NEW", "Enter", "Esc");
-  EXPECT_EQ(PkpakArchive(e.s, e.s.left.Count()), OpResult{});
+  EXPECT_EQ(PkpakArchive(e.s, e.Request()), OpResult{});
   EXPECT_TRUE(e.host.exec.runs.empty());
 }
 
 TEST(PkpakArchive, SeparateArchivesGiveOneRunPerFileAndNoDateReset) {
   PkpakHost b({"A.TXT", "B.DOC"});
   b.Tag({"A.TXT", "B.DOC"});
-  b.s.loop.perFile = true;
+  b.mode = ArchiveMode::PerFile;
   b.s.config.Set(cfg::kTimeDateReset, true);
   StoreArcPassword(b.s, "PW");
   b.host.exec.onRun = [&](const test::ExecRecord&) {
     std::ofstream(b.host.DriveRoot('D') / "OUT" / "A.ARC") << "archive";
   };
   b.host.Keys("a");
-  PkpakArchive(b.s, b.s.left.Count());
+  PkpakArchive(b.s, b.Request());
   EXPECT_EQ(b.Lines(), (std::vector<std::string>{"PKPAK -agPW D:\\OUT\\B C:\\WORK\\B.DOC", "PKPAK -agPW D:\\OUT\\A C:\\WORK\\A.TXT"}));
   SearchRec made;
   ASSERT_EQ(b.s.platform.dos.FindFirst("D:\\OUT\\A.ARC", attr::kArchive, made), 0);
@@ -137,7 +137,7 @@ TEST(PkunpakUnarchive, EachItemRunsOncePerTaggedArchiveIntoTheRightDirectory) {
     b.Tag({"A.ARC", "B.ARC"});
     StoreArcPassword(b.s, "PW");
     b.host.Keys(c.key);
-    OpResult r = PkunpakUnarchive(b.s, b.s.left.Count());
+    OpResult r = PkunpakUnarchive(b.s, b.Request());
     const std::string sw = std::string(c.sw) + "gPW";
     EXPECT_EQ(b.Lines(),
               (std::vector<std::string>{"PKUNPAK " + sw + " A.ARC D:\\OUT", "PKUNPAK " + sw + " B.ARC D:\\OUT"}))
@@ -151,7 +151,7 @@ TEST(PkunpakUnarchive, ViewCommentsRunsPkpakOncePerTaggedArchiveByItsFullName) {
   PkpakHost b({"A.ARC", "B.ARC"});
   b.Tag({"A.ARC", "B.ARC"});
   b.host.Keys("v");
-  PkunpakUnarchive(b.s, b.s.left.Count());
+  PkunpakUnarchive(b.s, b.Request());
   EXPECT_EQ(b.Lines(), (std::vector<std::string>{"PKPAK -vc C:\\WORK\\A.ARC", "PKPAK -vc C:\\WORK\\B.ARC"}));
 }
 
@@ -159,7 +159,7 @@ TEST(PkunpakUnarchive, EraseOfTaggedArchivesAsksFirstForEachArchive) {
   PkpakHost b({"A.ARC", "B.ARC"});
   b.Tag({"A.ARC", "B.ARC"});
   b.host.Keys("e", "n", "y");
-  PkunpakUnarchive(b.s, b.s.left.Count());
+  PkunpakUnarchive(b.s, b.Request());
   EXPECT_EQ(b.Lines(), std::vector<std::string>{"PKUNPAK -d B.ARC D:\\OUT"});
   EXPECT_NE(b.Transcript().find("Delete ALL members of A.ARC (Y/N)?N"), std::string::npos);
   EXPECT_EQ(b.s.win.tagArray[0], 1);
@@ -171,7 +171,7 @@ TEST(PkunpakUnarchive, EraseInTheArchiveWindowRemovesTheTaggedMembersWithPkpak) 
   b.s.archive.Tags()[2] = 0;
   StoreArcPassword(b.s, "PW");
   b.host.Keys("e");
-  OpResult r = PkunpakUnarchive(b.s, b.s.archive.Count());
+  OpResult r = PkunpakUnarchive(b.s, b.Request());
   EXPECT_EQ(b.Lines(), std::vector<std::string>{"PKPAK -dgPW C:\\WORK\\X.ARC A.TXT B.TXT"});
   EXPECT_EQ(b.host.exec.runs[0].currentDir, "C:\\WORK");
   EXPECT_EQ(b.Transcript().find("Delete ALL"), std::string::npos);
@@ -182,7 +182,7 @@ TEST(PkunpakUnarchive, ExtractInTheArchiveWindowNamesTheMembersInTheResponseFile
   PkpakHost b({"X.ARC"});
   ShowArcMembers(b.s, "C:\\WORK\\X.ARC", {"A.TXT", "B.TXT"});
   b.host.Keys("r");
-  OpResult r = PkunpakUnarchive(b.s, b.s.archive.Count());
+  OpResult r = PkunpakUnarchive(b.s, b.Request());
   ASSERT_EQ(b.Lines(), std::vector<std::string>{WithResponse("PKUNPAK -r C:\\WORK\\X.ARC") + " D:\\OUT"});
   EXPECT_EQ(b.host.exec.runs[0].responseFile, "A.TXT\r\nB.TXT\r\n");
   EXPECT_TRUE(r.leaveArchiveWindow);
@@ -192,7 +192,7 @@ TEST(PkunpakUnarchive, ViewCommentsInTheArchiveWindowShowsTheArchiveShownOnce) {
   PkpakHost b({"X.ARC"});
   ShowArcMembers(b.s, "C:\\WORK\\X.ARC", {"A.TXT", "B.TXT"});
   b.host.Keys("v");
-  OpResult r = PkunpakUnarchive(b.s, b.s.archive.Count());
+  OpResult r = PkunpakUnarchive(b.s, b.Request());
   EXPECT_EQ(b.Lines(), std::vector<std::string>{"PKPAK -vc C:\\WORK\\X.ARC"});
   EXPECT_TRUE(r.leaveArchiveWindow);
 }

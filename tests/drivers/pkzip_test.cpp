@@ -78,7 +78,7 @@ TEST(PkzipArchive, DefaultsAddTwoTaggedFilesIntoTheNamedArchiveThroughTheRespons
   b.Tag({"A.TXT", "B.TXT"});
   EXPECT_EQ(b.s.config.Get(cfg::kZipMethod), "-ex");
   b.host.Keys("NEW", "Enter", "a");
-  OpResult r = PkzipArchive(b.s, b.s.left.Count());
+  OpResult r = PkzipArchive(b.s, b.Request());
 
   ASSERT_EQ(b.host.exec.runs.size(), 1u);
   const test::ExecRecord& run = b.host.exec.runs[0];
@@ -129,7 +129,7 @@ TEST(PkzipArchive, TheOperationSwitchFollowsTheChoiceAndTheExclusiveMoveAndDateT
     b.Tag({"A.TXT"});
     b.host.Keys("NEW", "Enter");
     for (const auto& k : c.keys) b.host.QueueKeys(k);
-    OpResult r = PkzipArchive(b.s, b.s.left.Count());
+    OpResult r = PkzipArchive(b.s, b.Request());
     ASSERT_EQ(b.Lines(), std::vector<std::string>{WithResponse(c.line)}) << c.line;
     EXPECT_EQ(b.host.exec.runs[0].currentDir, "C:\\WORK");
     EXPECT_EQ(b.host.exec.runs[0].responseFile, "A.TXT\r\n");
@@ -154,7 +154,7 @@ TEST(PkzipArchive, EverySwitchInItsOrder) {
     s.config.Set(f, true);
   StorePassword(s, "Pw");
   b.host.Keys("NEW", "Enter", "a");
-  PkzipArchive(s, s.left.Count());
+  PkzipArchive(s, b.Request());
   EXPECT_EQ(b.Lines(),
             std::vector<std::string>{WithResponse("PKZIP -a -t123190 -eb -jhsr -whs -k -c -z -ei -$C -! -sPw D:\\OUT\\NEW")});
 }
@@ -164,7 +164,7 @@ TEST(PkzipArchive, BackupModeRunsOnceWithoutAListAndStoresTheLeftDriveLabel) {
   b.Tag({"A.TXT"});
   b.s.config.Set(cfg::kVolumeLabel, true);
   b.host.Keys("NEW", "Enter", "b");
-  OpResult r = PkzipArchive(b.s, b.s.left.Count());
+  OpResult r = PkzipArchive(b.s, b.Request());
   ASSERT_EQ(b.host.exec.runs.size(), 1u);
   EXPECT_EQ(b.host.exec.runs[0].Line(), "PKZIP -i   -o -$C D:\\OUT\\NEW");
   EXPECT_EQ(b.host.exec.runs[0].currentDir, "C:\\WORK");
@@ -176,7 +176,7 @@ TEST(PkzipArchive, BackupModeRunsOnceWithoutAListAndStoresTheLeftDriveLabel) {
   BuilderHost c({"A.TXT"});
   c.Tag({"A.TXT"});
   c.host.Keys("NEW", "Enter", "i");
-  PkzipArchive(c.s, c.s.left.Count());
+  PkzipArchive(c.s, c.Request());
   EXPECT_EQ(c.Lines(), std::vector<std::string>{"PKZIP -i  -o D:\\OUT\\NEW"});
 }
 
@@ -186,7 +186,7 @@ TEST(PkzipArchive, RecursiveZipAndZipPathsTakeTheWholeDirectoryWithoutAResponseF
     b.Tag({"A.TXT"});
     b.KeysDuringRuns({"Enter"});
     b.host.Keys("NEW", "Enter", toggle, "a");
-    OpResult r = PkzipArchive(b.s, b.s.left.Count());
+    OpResult r = PkzipArchive(b.s, b.Request());
     const std::string line = toggle == std::string("r") ? "PKZIP -a -r  -o D:\\OUT\\NEW" : "PKZIP -a -p  -o D:\\OUT\\NEW";
     EXPECT_EQ(b.Lines(), std::vector<std::string>{line});
     EXPECT_EQ(b.host.exec.runs[0].responseFile, "");
@@ -198,7 +198,7 @@ TEST(PkzipArchive, RecursiveZipAndZipPathsTakeTheWholeDirectoryWithoutAResponseF
   BuilderHost b({"A.TXT"});
   b.host.Keys("NEW", "Enter", "r", "r", "p", "a");
   b.Tag({"A.TXT"});
-  PkzipArchive(b.s, b.s.left.Count());
+  PkzipArchive(b.s, b.Request());
   EXPECT_FALSE(b.s.config.Get(cfg::kRecursiveZip));
   EXPECT_TRUE(b.s.config.Get(cfg::kZipPaths));
 }
@@ -207,10 +207,10 @@ TEST(PkzipArchive, SeparateArchivesComeBeforeBackupAndRecursion) {
   for (const char* item : {"a", "b"}) {
     BuilderHost b({"A.TXT", "B.DOC"});
     b.Tag({"A.TXT", "B.DOC"});
-    b.s.loop.perFile = true;
+    b.mode = ArchiveMode::PerFile;
     b.s.config.Set(cfg::kRecursiveZip, true);
     b.host.Keys(item);  // no name is asked for
-    PkzipArchive(b.s, b.s.left.Count());
+    PkzipArchive(b.s, b.Request());
     const std::string op = item == std::string("a") ? "-a" : "-i";
     // In list order: the LEFT window groups its files by extension.
     EXPECT_EQ(b.Lines(), (std::vector<std::string>{"PKZIP " + op + " -r  -o D:\\OUT\\B C:\\WORK\\B.DOC",
@@ -224,7 +224,7 @@ TEST(PkzipArchive, TheHotArchiveIsUsedWithoutAskingForAName) {
   b.s.config.Set(cfg::kHotArchiveOn, true);
   b.s.config.Set(cfg::kHotArchivePath, "D:\\OUT\\HOT.ZIP");
   b.host.Keys("u");
-  PkzipArchive(b.s, b.s.left.Count());
+  PkzipArchive(b.s, b.Request());
   EXPECT_EQ(b.Lines(), std::vector<std::string>{WithResponse("PKZIP -u  -o D:\\OUT\\HOT.ZIP")});
 }
 
@@ -243,7 +243,7 @@ TEST(PkzipArchive, ACancelledNameOrMenuRunsNothing) {
     b.Tag({"A.TXT"});
     const std::string before = b.host.ScreenDump(true);
     for (const auto& k : c.keys) b.host.QueueKeys(k);
-    OpResult r = PkzipArchive(b.s, b.s.left.Count());
+    OpResult r = PkzipArchive(b.s, b.Request());
     EXPECT_TRUE(b.host.exec.runs.empty());
     EXPECT_EQ(r, OpResult{});
     EXPECT_TRUE(b.host.keyboard.queue.empty());
@@ -255,11 +255,11 @@ TEST(PkzipArchive, AltXEndsTheProgramFromTheMainMenuAndOnlyClosesTheOtherMenu) {
   BuilderHost b({"A.TXT"});
   b.Tag({"A.TXT"});
   b.host.Keys("NEW", "Enter", "o", "Alt-X", "a");
-  PkzipArchive(b.s, b.s.left.Count());
+  PkzipArchive(b.s, b.Request());
   EXPECT_EQ(b.Lines().size(), 1u);
 
   b.host.Keys("Enter", "Alt-X", "Enter");  // the name typed last is offered; the farewell waits for a key
-  EXPECT_THROW(PkzipArchive(b.s, b.s.left.Count()), ProgramExit);
+  EXPECT_THROW(PkzipArchive(b.s, b.Request()), ProgramExit);
   EXPECT_EQ(b.Lines().size(), 1u);
 }
 
@@ -268,17 +268,17 @@ TEST(PkzipArchive, TheZipDateTakesOnlySixDigits) {
   b.Tag({"A.TXT"});
   // Item 18 is the last of the OTHER menu.
   b.host.Keys("NEW", "Enter", "o", "End", "Enter", "1231", "Enter");
-  ASSERT_FALSE(RunsOut([&] { PkzipArchive(b.s, b.s.left.Count()); }));
+  ASSERT_FALSE(RunsOut([&] { PkzipArchive(b.s, b.Request()); }));
   EXPECT_EQ(b.s.config.Get(cfg::kZipDate), "010180");
   EXPECT_EQ(b.host.TextAt(22, 26, 28), " -t  Date = 010180          ");
 
   b.host.Keys("Enter", "o", "End", "Enter", "123190", "Enter");
-  ASSERT_FALSE(RunsOut([&] { PkzipArchive(b.s, b.s.left.Count()); }));
+  ASSERT_FALSE(RunsOut([&] { PkzipArchive(b.s, b.Request()); }));
   EXPECT_EQ(b.s.config.Get(cfg::kZipDate), "123190");
   EXPECT_EQ(b.host.TextAt(22, 26, 28), " -t  Date = 123190          ");
   // Esc in the entry keeps the date.
   b.host.Keys("Enter", "o", "End", "Enter", "Esc", "Esc", "a");
-  PkzipArchive(b.s, b.s.left.Count());
+  PkzipArchive(b.s, b.Request());
   EXPECT_EQ(b.s.config.Get(cfg::kZipDate), "123190");
   EXPECT_EQ(b.Lines(), std::vector<std::string>{WithResponse("PKZIP -a -t123190  -o D:\\OUT\\NEW")});
   EXPECT_EQ(b.host.exec.runs[0].currentDir, "C:\\WORK");
@@ -297,7 +297,7 @@ TEST(PkzipArchive, TheOtherMenuSetsTheTextSettingsAndShowsTheirValuesInTheHelpLi
   BuilderHost b({"A.TXT"});
   b.Tag({"A.TXT"});
   b.host.Keys("NEW", "Enter", "o");
-  ASSERT_FALSE(RunsOut([&] { PkzipArchive(b.s, b.s.left.Count()); }));
+  ASSERT_FALSE(RunsOut([&] { PkzipArchive(b.s, b.Request()); }));
   EXPECT_EQ(b.host.RowText(1).find("Implode all files.  Setting is now -ex"), 21u);
 
   // Shrink, masked attributes and hidden files included: each choice closes the OTHER menu.
@@ -305,7 +305,7 @@ TEST(PkzipArchive, TheOtherMenuSetsTheTextSettingsAndShowsTheirValuesInTheHelpLi
   for (int item : {2, 6, 8})
     for (const auto& k : OtherItem(item)) b.host.QueueKeys(k);
   b.host.Keys("a");
-  PkzipArchive(b.s, b.s.left.Count());
+  PkzipArchive(b.s, b.Request());
   EXPECT_EQ(b.s.config.Get(cfg::kZipMethod), "-es");
   EXPECT_EQ(b.s.config.Get(cfg::kZipAttrMask), "-jhsr");
   EXPECT_EQ(b.s.config.Get(cfg::kZipHiddenSystem), "-whs");
@@ -316,10 +316,10 @@ TEST(PkzipArchive, AfterImplodeTheHelpLineShowsAnEmptyMethod) {
   BuilderHost b({"A.TXT"});
   b.Tag({"A.TXT"});
   b.host.Keys("NEW", "Enter", "a");
-  PkzipArchive(b.s, b.s.left.Count());
+  PkzipArchive(b.s, b.Request());
   EXPECT_EQ(b.s.config.Get(cfg::kZipMethod), "");
   b.host.Keys("Enter", "o");
-  ASSERT_FALSE(RunsOut([&] { PkzipArchive(b.s, b.s.left.Count()); }));
+  ASSERT_FALSE(RunsOut([&] { PkzipArchive(b.s, b.Request()); }));
   EXPECT_NE(b.host.RowText(1).find("Implode all files.  Setting is now  "), std::string::npos);
 }
 
@@ -328,7 +328,7 @@ TEST(PkzipArchive, APasswordIsAskedForWhenNoneIsStoredAndReachesOnlyTheCommandLi
   b.Tag({"A.TXT"});
   b.s.config.Set(cfg::kUsePassword, true);
   b.host.Keys("NEW", "Enter", "a", "Secret", "Enter");
-  ASSERT_FALSE(RunsOut([&] { PkzipArchive(b.s, b.s.left.Count()); }));
+  ASSERT_FALSE(RunsOut([&] { PkzipArchive(b.s, b.Request()); }));
   EXPECT_NE(b.host.RowText(8).find(" Define Password "), std::string::npos);
   EXPECT_EQ(b.host.TextAt(12, 10, 16), "Password? ******");
   EXPECT_EQ(b.host.TextAt(14, 10, 21), "Is ****** okay (Y/N)?");
@@ -336,7 +336,7 @@ TEST(PkzipArchive, APasswordIsAskedForWhenNoneIsStoredAndReachesOnlyTheCommandLi
 
   b.KeysDuringRuns({"Enter"});
   b.host.Keys("Enter", "a", "Secret", "Enter", "y");
-  PkzipArchive(b.s, b.s.left.Count());
+  PkzipArchive(b.s, b.Request());
   ASSERT_EQ(b.host.exec.runs.size(), 1u);
   EXPECT_EQ(b.host.exec.runs[0].Line(), WithResponse("PKZIP -a  -o -sSecret D:\\OUT\\NEW"));
   EXPECT_EQ(b.host.exec.runs[0].responseFile.find("Secret"), std::string::npos);
@@ -346,7 +346,7 @@ TEST(PkzipArchive, APasswordIsAskedForWhenNoneIsStoredAndReachesOnlyTheCommandLi
   EXPECT_NE(b.s.config.Get(cfg::kPassword), "Secret");
   EXPECT_EQ(ScrambleText(b.s.settings.scrambleKey, b.s.config.Get(cfg::kPassword)), "Secret");
   b.host.Keys("Enter", "a");
-  PkzipArchive(b.s, b.s.left.Count());
+  PkzipArchive(b.s, b.Request());
   EXPECT_EQ(b.host.exec.runs.back().Line(), WithResponse("PKZIP -a  -o -sSecret D:\\OUT\\NEW"));
 }
 
@@ -355,7 +355,7 @@ TEST(PkzipArchive, WithoutAPasswordGivenNoPasswordSwitchIsWritten) {
   b.Tag({"A.TXT"});
   b.s.config.Set(cfg::kUsePassword, true);
   b.host.Keys("NEW", "Enter", "a", "Esc");
-  PkzipArchive(b.s, b.s.left.Count());
+  PkzipArchive(b.s, b.Request());
   EXPECT_EQ(b.Lines(), std::vector<std::string>{WithResponse("PKZIP -a  -o D:\\OUT\\NEW")});
 }
 
@@ -365,7 +365,7 @@ TEST(PkunzipUnarchive, ExtractRunsOncePerTaggedArchiveIntoTheRightDirectory) {
   BuilderHost b({"A.ZIP", "B.ZIP"});
   b.Tag({"A.ZIP", "B.ZIP"});
   b.host.Keys("x");
-  OpResult r = PkunzipUnarchive(b.s, b.s.left.Count());
+  OpResult r = PkunzipUnarchive(b.s, b.Request());
   EXPECT_EQ(b.Lines(), (std::vector<std::string>{"PKUNZIP -en A.ZIP D:\\OUT", "PKUNZIP -en B.ZIP D:\\OUT"}));
   EXPECT_EQ(b.host.exec.runs[0].currentDir, "C:\\WORK");
   EXPECT_TRUE(r.rereadRight);
@@ -375,19 +375,19 @@ TEST(PkunzipUnarchive, NoExtractionOrderGivesTheSwitchAndTwoBlanks) {
   BuilderHost b({"A.ZIP"});
   b.Tag({"A.ZIP"});
   b.host.Keys("1", "x");
-  ASSERT_FALSE(RunsOut([&] { PkunzipUnarchive(b.s, b.s.left.Count()); }));
+  ASSERT_FALSE(RunsOut([&] { PkunzipUnarchive(b.s, b.Request()); }));
   EXPECT_EQ(b.s.config.Get(cfg::kExtractionOrder), ' ');
   EXPECT_EQ(b.host.TextAt(23, 29, 27), "  1   Extraction order is  ");
 
   b.host.Keys("x");
-  PkunzipUnarchive(b.s, b.s.left.Count());
+  PkunzipUnarchive(b.s, b.Request());
   EXPECT_EQ(b.Lines(), std::vector<std::string>{"PKUNZIP -e  A.ZIP D:\\OUT"});
   EXPECT_EQ(b.host.exec.runs[0].currentDir, "C:\\WORK");
   EXPECT_EQ(b.host.exec.runs[0].responseFile, "");
 
   // Alt-X in the order menu only closes it.
   b.host.Keys("1", "Alt-X", "1", "d", "x");
-  PkunzipUnarchive(b.s, b.s.left.Count());
+  PkunzipUnarchive(b.s, b.Request());
   EXPECT_EQ(b.host.exec.runs.back().Line(), "PKUNZIP -ed A.ZIP D:\\OUT");
 }
 
@@ -397,7 +397,7 @@ TEST(PkunzipUnarchive, TheTechViewWritesTheListingOfTheCursorArchiveBesideIt) {
   b.Cursor("DATA.ZIP");
   b.KeysDuringRuns({"Enter"});
   b.host.Keys("i", "s");
-  OpResult r = PkunzipUnarchive(b.s, b.s.left.Count());
+  OpResult r = PkunzipUnarchive(b.s, b.Request());
   ASSERT_EQ(b.host.exec.runs.size(), 1u);
   EXPECT_EQ(b.host.exec.runs[0].Line(), "PKZIP -vts DATA > DATA.vts");
   EXPECT_EQ(b.host.exec.runs[0].currentDir, "C:\\WORK");
@@ -409,7 +409,7 @@ TEST(PkunzipUnarchive, TheTechViewWritesTheListingOfTheCursorArchiveBesideIt) {
   // Esc in the Tech View comes back to the PKUNZIP menu; Alt-X there only closes it.
   b.host.exec.onRun = nullptr;
   b.host.Keys("i", "Esc", "i", "Alt-X", "i", "d", "Enter");  // Enter: the closing text
-  PkunzipUnarchive(b.s, b.s.left.Count());
+  PkunzipUnarchive(b.s, b.Request());
   EXPECT_EQ(b.host.exec.runs.back().Line(), "PKZIP -vtd DATA > DATA.vtd");
 }
 
@@ -419,9 +419,9 @@ TEST(PkunzipUnarchive, TheSwitchesFollowTheOperationAndMaskAttributesIsOffAtEver
   b.s.config.Set(cfg::kVolumeLabel, true);
   StorePassword(b.s, "Pw");
   b.host.Keys("d", "J", "o");
-  PkunzipUnarchive(b.s, b.s.left.Count());
+  PkunzipUnarchive(b.s, b.Request());
   b.host.Keys("n");
-  PkunzipUnarchive(b.s, b.s.left.Count());
+  PkunzipUnarchive(b.s, b.Request());
   EXPECT_EQ(b.Lines(), (std::vector<std::string>{"PKUNZIP -o -$ -d -J -sPw A.ZIP D:\\OUT",
                                                  "PKUNZIP -n -$ -d -sPw A.ZIP D:\\OUT"}));
   EXPECT_TRUE(b.s.config.Get(cfg::kUnzipPaths));
@@ -450,7 +450,7 @@ TEST(PkunzipUnarchive, TaggedArchivesOfTheLeftWindow) {
     b.s.config.Set(cfg::kVolumeLabel, true);
     StorePassword(b.s, "Pw");
     b.host.Keys(c.key);
-    PkunzipUnarchive(b.s, b.s.left.Count());
+    PkunzipUnarchive(b.s, b.Request());
     EXPECT_EQ(b.Lines(), c.lines) << c.key;
     for (const auto& run : b.host.exec.runs) {
       EXPECT_EQ(run.currentDir, "C:\\WORK");
@@ -469,7 +469,7 @@ TEST(PkunzipUnarchive, EraseOutsideTheArchiveWindowEmptiesOnlyTheArchivesTheUser
   b.KeysDuringRuns({"Enter"});
   const int limit = b.s.archive.Limit();
   b.host.Keys("e", "y", "n");
-  OpResult r = PkunzipUnarchive(b.s, b.s.left.Count());
+  OpResult r = PkunzipUnarchive(b.s, b.Request());
   EXPECT_EQ(b.s.archive.Limit(), limit);  // the session's own tables are back
 
   ASSERT_EQ(b.host.exec.runs.size(), 1u);
@@ -483,7 +483,7 @@ TEST(PkunzipUnarchive, EraseOutsideTheArchiveWindowEmptiesOnlyTheArchivesTheUser
 
   b.host.exec.runs.clear();
   b.host.Keys("e", "Esc", "n");
-  PkunzipUnarchive(b.s, b.s.left.Count());
+  PkunzipUnarchive(b.s, b.Request());
   EXPECT_TRUE(b.host.exec.runs.empty());
 }
 
@@ -516,9 +516,10 @@ TEST(PkunzipUnarchive, TheArchiveWindowsMembersOfTheArchiveShown) {
     b.s.archive.Tags()[0] = 1;
     b.s.archive.Tags()[2] = 1;
     b.s.archiveWindow.memberExtractionCount = 2;
+    b.s.archiveWindow.memberCount = 3;
     b.s.archiveWindow.archivePath = "C:\\WORK\\X.ZIP";
     b.host.Keys(c.key);
-    OpResult r = PkunzipUnarchive(b.s, b.s.archive.Count());
+    OpResult r = PkunzipUnarchive(b.s, b.Request());
     ASSERT_EQ(b.host.exec.runs.size(), 1u) << c.key;
     EXPECT_EQ(b.host.exec.runs[0].Line(), c.line);
     EXPECT_EQ(b.host.exec.runs[0].responseFile, c.responseFile) << c.key;
@@ -532,15 +533,16 @@ TEST(PkunzipUnarchive, F1AsksForTheHelpOfTheHighlightedItem) {
   b.s.ui.helpAvailable = true;
   b.s.ui.help = [&](const HelpRequest& r) { asked.push_back({r.header, r.item}); };
   b.host.Keys("Down", "Down", "F1", "1", "End", "F1", "Esc", "Esc");
-  PkunzipUnarchive(b.s, b.s.left.Count());
+  PkunzipUnarchive(b.s, b.Request());
   EXPECT_EQ(asked, (std::vector<std::pair<std::string, int>>{{" PKUNZIP Options ", 3}, {" File Extraction Order ", 37}}));
 }
 
 TEST(Zip2Exe, EachTaggedZipInTurnEscBetweenThemEndsTheList) {
   BuilderHost b({"A.ZIP", "B.TXT", "C.ZIP", "D.ZIP"}, {}, true);
   b.Tag({"A.ZIP", "B.TXT", "C.ZIP"});
-  b.host.Keys("Enter", "Enter");
-  OpResult r = Zip2Exe(b.s, b.s.left.Count(), false);
+  b.host.Keys("m");  // Make FULL SFX file
+  b.KeysDuringRuns({"Enter"});
+  OpResult r = PkunzipUnarchive(b.s, b.Request());
   EXPECT_EQ(b.Lines(), (std::vector<std::string>{"ZIP2EXE C:\\WORK\\A.ZIP", "ZIP2EXE C:\\WORK\\C.ZIP"}));
   EXPECT_EQ(b.Transcript(),
             "<clear>\r\n\r\nAny key converts next file, ESC quits<clear>\r\n\r\nProcessed 2 archive(d) files.\r\n\r\n"
@@ -549,8 +551,9 @@ TEST(Zip2Exe, EachTaggedZipInTurnEscBetweenThemEndsTheList) {
 
   b.host.exec.runs.clear();
   b.host.dosScreen.transcript.clear();
-  b.host.Keys("Esc", "Enter");
-  Zip2Exe(b.s, b.s.left.Count(), true);
+  b.host.Keys("s");  // Make MINI SFX file
+  b.KeysDuringRuns({"Esc", "Enter"});
+  PkunzipUnarchive(b.s, b.Request());
   EXPECT_EQ(b.Lines(), std::vector<std::string>{"ZIP2EXE -j C:\\WORK\\A.ZIP"});
   EXPECT_NE(b.Transcript().find("This function is aborted...press any key to continue..."), std::string::npos);
   EXPECT_TRUE(b.host.keyboard.queue.empty());
@@ -597,9 +600,9 @@ TEST(PkzipMenus, EveryMenuAsTheUserSeesIt) {
     for (const auto& k : c.keys) b.host.QueueKeys(k);
     ASSERT_FALSE(RunsOut([&] {
       if (c.unzip)
-        PkunzipUnarchive(b.s, b.s.left.Count());
+        PkunzipUnarchive(b.s, b.Request());
       else
-        PkzipArchive(b.s, b.s.left.Count());
+        PkzipArchive(b.s, b.Request());
     }));
     // The PKUNZIP menu's frame stands where the free space begins.
     const test::GoldenMasks masks = c.unzip ? test::GoldenMasks{{21, 57, 19}} : kFreeSpace;
@@ -612,7 +615,7 @@ TEST(PkzipMenus, AMonochromeDisplayShowsThemInTheMonochromeMenuColours) {
   mono.display = {0, 7};
   BuilderHost b({"A.TXT"}, mono);
   b.host.Keys("NEW", "Enter");
-  ASSERT_FALSE(RunsOut([&] { PkzipArchive(b.s, b.s.left.Count()); }));
+  ASSERT_FALSE(RunsOut([&] { PkzipArchive(b.s, b.Request()); }));
   EXPECT_TRUE(MatchesGolden(b.host.screen, "drivers/pkzip_menu_mono", kFreeSpace));
   EXPECT_EQ(b.s.config.MenuColours(), kMonoMenuColours);
 }

@@ -15,6 +15,9 @@
 
 #include "core/archive_system.h"
 #include "core/file_entry.h"
+#include "drivers/archive_request.h"
+#include "drivers/family_common.h"
+#include "drivers/lharc.h"
 #include "drivers/program_runner.h"
 #include "support/run_program.h"
 
@@ -56,7 +59,18 @@ struct Runner {
       s.archive.AppendZip(e);
     }
     for (auto& t : s.archive.Tags()) t = 1;
+    Show(static_cast<int>(names.size()));
   }
+  // The archive window shows `count` members of the tables, all tagged.
+  void Show(int count) {
+    s.archiveWindow.archivePath = "C:\\WORK\\X.ZIP";
+    s.archiveWindow.memberCount = count;
+    s.archiveWindow.memberExtractionCount = count;
+  }
+  ArchiveRequest Files() { return FilesRequest(s); }
+  ArchiveRequest Members() { return MembersRequest(s, kPkzip); }
+  // The response-file plan of a LEFT command.
+  RunPlan Response(const std::string& line) { return ResponsePlan(s.config, line, Files()); }
   // Keys typed while the program runs, so that the Esc test before the run does not take them.
   // Each run types the next group.
   void KeysDuringRuns(std::vector<std::vector<std::string>> groups) {
@@ -87,7 +101,7 @@ TEST(ResponseFileRun, TaggedNamesGoIntoTheFileNamedAfterTheCommand) {
     if (stat(r.host.Host("pl44resp.$!$").c_str(), &st) == 0) mode = st.st_mode & 0777;
     r.host.Keys("Enter");
   };
-  OpResult result = RunWithResponseFile(r.s, "PKZIP -a D:\\OUT\\NEW", r.s.left.Count());
+  OpResult result = RunPlanned(r.s, r.Response("PKZIP -a D:\\OUT\\NEW"));
 
   ASSERT_EQ(r.host.exec.runs.size(), 1u);
   const ExecRecord& run = r.host.exec.runs[0];
@@ -107,7 +121,7 @@ TEST(ResponseFileRun, TaggedNamesGoIntoTheFileNamedAfterTheCommand) {
 TEST(ResponseFileRun, WithPauseOffNoClosingTextIsShownAndNoKeyAwaited) {
   Runner r({"A.TXT"}, false);
   r.TagAll();
-  RunWithResponseFile(r.s, "PKZIP -a NEW", r.s.left.Count());
+  RunPlanned(r.s, r.Response("PKZIP -a NEW"));
   EXPECT_EQ(r.host.exec.runs.size(), 1u);
   EXPECT_EQ(r.Transcript().find("Press any key"), std::string::npos);
   EXPECT_EQ(r.host.keyboard.reads, 0);
@@ -117,7 +131,7 @@ TEST(ResponseFileRun, EscWhileTheListIsBuiltRunsNothingAndStillRemovesTheFile) {
   Runner r({"A.TXT", "B.TXT"});
   r.TagAll();
   r.host.Keys("Esc", "Enter");  // Esc aborts, Enter answers the abort text
-  RunWithResponseFile(r.s, "PKZIP -a NEW", r.s.left.Count());
+  RunPlanned(r.s, r.Response("PKZIP -a NEW"));
   EXPECT_TRUE(r.host.exec.runs.empty());
   EXPECT_NE(r.Transcript().find("This function is aborted...press any key to continue...\r\n"), std::string::npos);
   EXPECT_EQ(r.Transcript().find("Processed"), std::string::npos);
@@ -130,7 +144,7 @@ TEST(ResponseFileRun, AKeyOtherThanEscIsSwallowedByTheEscTest) {
   r.TagAll();
   r.host.Keys("x");
   r.KeysDuringRuns({{"Enter"}});
-  RunWithResponseFile(r.s, "PKZIP -a NEW", r.s.left.Count());
+  RunPlanned(r.s, r.Response("PKZIP -a NEW"));
   ASSERT_EQ(r.host.exec.runs.size(), 1u);
   EXPECT_EQ(r.host.exec.runs[0].responseFile, "A.TXT\r\nB.TXT\r\n");
   EXPECT_EQ(r.host.keyboard.reads, 2);  // "x" by the Esc test, Enter by the closing text
@@ -141,7 +155,7 @@ TEST(ResponseFileRun, AnErrorPassingThroughClosesTheScreenAndRemovesTheFile) {
   Runner r({"A.TXT"});
   r.TagAll();
   // No key for the closing text: the wait throws.
-  EXPECT_THROW(RunWithResponseFile(r.s, "PKZIP -a NEW", r.s.left.Count()), KeysExhausted);
+  EXPECT_THROW(RunPlanned(r.s, r.Response("PKZIP -a NEW")), KeysExhausted);
   EXPECT_EQ(r.host.exec.runs.size(), 1u);
   EXPECT_FALSE(r.host.dosScreen.active);
   EXPECT_EQ(r.s.runner.dosScreenDepth, 0);
@@ -150,8 +164,8 @@ TEST(ResponseFileRun, AnErrorPassingThroughClosesTheScreenAndRemovesTheFile) {
 
 TEST(ResponseFileRun, NothingTaggedRunsNothing) {
   Runner r({"A.TXT"}, false);
-  r.host.Keys("x", "Enter");  // "x" goes to the Esc test, Enter closes
-  RunWithResponseFile(r.s, "PKZIP -a NEW", r.s.left.Count());
+  r.host.Keys("Enter");  // no name, so no Esc test: the key closes
+  RunPlanned(r.s, r.Response("PKZIP -a NEW"));
   EXPECT_TRUE(r.host.keyboard.queue.empty());
   EXPECT_TRUE(r.host.exec.runs.empty());
   EXPECT_NE(r.Transcript().find("Nothing to do"), std::string::npos);
@@ -161,9 +175,9 @@ TEST(ResponseFileRun, NothingTaggedRunsNothing) {
 TEST(ResponseFileRun, ADirectCommandRunsOnceUnchangedWithoutAList) {
   Runner r({"A.TXT"});
   r.TagAll();
-  ResponseFileRun run;
-  run.direct = true;
-  RunWithResponseFile(r.s, "PKZIP -i  -o D:\\OUT\\NEW", r.s.left.Count(), run);
+  RunPlan direct = PlanOf(r.s.config, RunForm::Direct, r.Files());
+  direct.runs.push_back({"PKZIP -i  -o D:\\OUT\\NEW"});
+  RunPlanned(r.s, direct);
   EXPECT_EQ(r.Lines(), std::vector<std::string>{"PKZIP -i  -o D:\\OUT\\NEW"});
   EXPECT_EQ(r.host.exec.runs[0].responseFile, "");
   EXPECT_EQ(r.host.clock.delays, std::vector<int>{1000});
@@ -173,10 +187,8 @@ TEST(ResponseFileRun, ADirectCommandRunsOnceUnchangedWithoutAList) {
 TEST(ResponseFileRun, PerFileViewRunsOncePerTaggedFileWithItsPath) {
   Runner r({"A.ZIP", "B.ZIP", "C.ZIP"});
   r.Tag({"A.ZIP", "C.ZIP"});
-  ResponseFileRun run;
-  run.perFileView = true;
   r.KeysDuringRuns({{"Enter"}, {"Enter"}});  // the two per-file pauses
-  RunWithResponseFile(r.s, "PKZIP -vc ", r.s.left.Count(), run);
+  RunPlanned(r.s, ViewPlan(r.s.config, "PKZIP -vc ", r.Files()));
   EXPECT_EQ(r.Lines(), (std::vector<std::string>{"PKZIP -vc C:\\WORK\\A.ZIP", "PKZIP -vc C:\\WORK\\C.ZIP"}));
   EXPECT_NE(r.Transcript().find("Press any key for the next file...."), std::string::npos);
   EXPECT_TRUE(r.host.keyboard.queue.empty());
@@ -185,10 +197,7 @@ TEST(ResponseFileRun, PerFileViewRunsOncePerTaggedFileWithItsPath) {
 TEST(ResponseFileRun, FromTheArchiveWindowTheMembersGoInAndTheRightDirectoryFollows) {
   Runner r({}, false);
   r.LoadMembers({"ONE.TXT", "TWO.TXT"});
-  ResponseFileRun run;
-  run.fromArchiveWindow = true;
-  run.direct = true;  // never direct from the archive window
-  OpResult result = RunWithResponseFile(r.s, "PKUNZIP -en C:\\WORK\\X.ZIP", 2, run);
+  OpResult result = RunPlanned(r.s, ResponsePlan(r.s.config, "PKUNZIP -en C:\\WORK\\X.ZIP", r.Members(), " C:\\OUT"));
   ASSERT_EQ(r.host.exec.runs.size(), 1u);
   EXPECT_EQ(r.Lines()[0], "PKUNZIP -en C:\\WORK\\X.ZIP @" + std::string(kResponse) + " C:\\OUT");
   EXPECT_EQ(r.host.exec.runs[0].responseFile, "ONE.TXT\r\nTWO.TXT\r\n");
@@ -196,19 +205,12 @@ TEST(ResponseFileRun, FromTheArchiveWindowTheMembersGoInAndTheRightDirectoryFoll
 
   // Deleting members with PKZIP: the shown archive before the list, no target.
   r.host.exec.runs.clear();
-  r.s.config.Set(cfg::kHotSystem, kPkzip);
-  run.compressSide = true;
-  run.shownArchive = "C:\\WORK\\X.ZIP";
-  RunWithResponseFile(r.s, "PKZIP -d", 2, run);
+  RunPlanned(r.s, ResponsePlan(r.s.config, "PKZIP -d C:\\WORK\\X.ZIP", r.Members()));
   EXPECT_EQ(r.Lines(), std::vector<std::string>{"PKZIP -d C:\\WORK\\X.ZIP @" + std::string(kResponse)});
 
   // The comment view acts on the archive shown, once.
   r.host.exec.runs.clear();
-  ResponseFileRun view;
-  view.fromArchiveWindow = true;
-  view.perFileView = true;
-  view.shownArchive = "C:\\WORK\\X.ZIP";
-  RunWithResponseFile(r.s, "PKZIP -vc ", 2, view);
+  RunPlanned(r.s, ViewPlan(r.s.config, "PKZIP -vc ", r.Members()));
   EXPECT_EQ(r.Lines(), std::vector<std::string>{"PKZIP -vc C:\\WORK\\X.ZIP"});
   EXPECT_FALSE(r.ResponseFileExists());
 }
@@ -222,7 +224,7 @@ TEST(ResponseFileRun, AResponseFileHeldByAnotherPelicrateStopsTheRun) {
   ASSERT_EQ(write(fd, "OTHER\r\n", 7), 7);
   ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
   // The message box waits for its key over the program's screen.
-  EXPECT_THROW(RunWithResponseFile(r.s, "PKZIP -a NEW", r.s.left.Count()), KeysExhausted);
+  EXPECT_THROW(RunPlanned(r.s, r.Response("PKZIP -a NEW")), KeysExhausted);
   close(fd);
   EXPECT_TRUE(r.host.exec.runs.empty());
   EXPECT_FALSE(r.host.dosScreen.active);
@@ -250,7 +252,7 @@ TEST(ResponseFileRun, APlantedLinkOrFileIsReplacedNeverFollowed) {
       struct stat st;
       if (lstat(place.c_str(), &st) == 0) mode = st.st_mode;
     };
-    RunWithResponseFile(r.s, "PKZIP -a NEW", r.s.left.Count());
+    RunPlanned(r.s, r.Response("PKZIP -a NEW"));
     ASSERT_EQ(r.host.exec.runs.size(), 1u) << link;
     EXPECT_EQ(r.host.exec.runs[0].responseFile, "A.TXT\r\n") << link;
     EXPECT_TRUE(S_ISREG(mode)) << link;
@@ -269,7 +271,7 @@ TEST(FileNameRun, TwentyTwelveCharacterNamesGiveSeveralRunsBelowTheLimit) {
   r.host.exec.onRun = [&](const ExecRecord&) {
     if (r.host.exec.runs.size() == 1) r.host.Keys("x");
   };
-  RunWithFileNames(r.s, "ARCA C:\\OUT\\NEW", r.s.left.Count(), true);
+  RunPlanned(r.s, NameBatchPlan(r.s.config, "ARCA C:\\OUT\\NEW", r.Files(), true));
 
   auto lines = r.Lines();
   ASSERT_GT(lines.size(), 1u);
@@ -292,12 +294,12 @@ TEST(FileNameRun, ANameLongerThanTheLimitStillMakesABatchAndNothingTaggedRunsNot
   Runner r({"A.TXT", "B.TXT"}, false);
   r.TagAll();
   std::string command = "LHARC a /n /a C:\\" + std::string(80, 'D');
-  RunWithFileNames(r.s, command, r.s.left.Count(), false);
+  RunPlanned(r.s, NameBatchPlan(r.s.config, command, r.Files(), false));
   EXPECT_EQ(r.Lines(), (std::vector<std::string>{command + " A.TXT ", command + " B.TXT "}));
 
   Runner none({"A.TXT"}, false);
   none.host.Keys("x", "Enter");
-  RunWithFileNames(none.s, "ARCA NEW", none.s.left.Count(), false);
+  RunPlanned(none.s, NameBatchPlan(none.s.config, "ARCA NEW", none.Files(), false));
   EXPECT_TRUE(none.host.exec.runs.empty());
   EXPECT_NE(none.Transcript().find("Nothing to do"), std::string::npos);
 }
@@ -305,18 +307,16 @@ TEST(FileNameRun, ANameLongerThanTheLimitStillMakesABatchAndNothingTaggedRunsNot
 TEST(MemberNameRun, ArcNamesCarryTheTargetAndArceLinesEndWithItAndTheSwitch) {
   Runner r({}, true);
   r.LoadMembers({"ONE.TXT", "TWO.TXT"});
-  r.s.config.Set(cfg::kHotSystem, kArc);
   r.KeysDuringRuns({{"Enter"}});
-  OpResult result = RunWithMemberNames(r.s, "ARC e C:\\WORK\\X.ARC", 2);
+  OpResult result =
+      RunPlanned(r.s, MemberBatchPlan(r.s.config, "ARC e C:\\WORK\\X.ARC", r.Members(), {.prefix = "C:\\OUT\\"}));
   EXPECT_EQ(r.Lines(), std::vector<std::string>{"ARC e C:\\WORK\\X.ARC C:\\OUT\\ONE.TXT C:\\OUT\\TWO.TXT"});
   EXPECT_TRUE(result.leaveArchiveWindow);
   EXPECT_NE(r.Transcript().find("Processed 2 archive(d) files."), std::string::npos);
 
   r.host.exec.runs.clear();
-  r.s.config.Set(cfg::kHotSystem, kArca);
-  r.s.runner.arceSwitch = " /T";
   r.KeysDuringRuns({{"Enter"}});
-  RunWithMemberNames(r.s, "ARCE C:\\WORK\\X.ARC", 2);
+  RunPlanned(r.s, MemberBatchPlan(r.s.config, "ARCE C:\\WORK\\X.ARC", r.Members(), {.tail = " C:\\OUT /T"}));
   EXPECT_EQ(r.Lines(), std::vector<std::string>{"ARCE C:\\WORK\\X.ARC ONE.TXT TWO.TXT C:\\OUT /T"});
 }
 
@@ -327,8 +327,8 @@ TEST(MemberNameRun, LongListsAreSplitWhenTheLineReachesEightyCharacters) {
   r.s.archive.BeginLoad(ZipKind, true);
   for (const auto& n : names) r.s.archive.AppendZip(ArchiveEntry{n});
   for (auto& t : r.s.archive.Tags()) t = 1;
-  r.s.config.Set(cfg::kHotSystem, kPkpak);
-  RunWithMemberNames(r.s, "PKPAK -d C:\\WORK\\X.ARC", 12);
+  r.Show(12);
+  RunPlanned(r.s, MemberBatchPlan(r.s.config, "PKPAK -d C:\\WORK\\X.ARC", r.Members(), {}));
   auto lines = r.Lines();
   ASSERT_GT(lines.size(), 1u);
   std::string all;
@@ -344,10 +344,9 @@ TEST(MemberNameRun, LongListsAreSplitWhenTheLineReachesEightyCharacters) {
 TEST(EachArchiveRun, ArcExtractsEachArchiveToTheRightDirectoryWithAPauseBetween) {
   Runner r({"A.ARC", "B.ARC", "C.TXT"});
   r.Tag({"A.ARC", "B.ARC"});
-  r.s.config.Set(cfg::kHotSystem, kArc);
-  // The pause after A.ARC; then "x" for the Esc test at C.TXT and Enter for the closing text.
-  r.KeysDuringRuns({{"Enter"}, {"x", "Enter"}});
-  RunForEachArchive(r.s, "ARC e ", r.s.left.Count());
+  // The pause after A.ARC; then Enter for the closing text.
+  r.KeysDuringRuns({{"Enter"}, {"Enter"}});
+  RunPlanned(r.s, EachArchivePlan(r.s.config, "ARC e ", r.Files(), " C:\\OUT\\*.*"));
   EXPECT_EQ(r.Lines(), (std::vector<std::string>{"ARC e A.ARC C:\\OUT\\*.*", "ARC e B.ARC C:\\OUT\\*.*"}));
   const std::string& t = r.Transcript();
   EXPECT_NE(t.find("A.ARC processed.  Any key processes next file, ESC quits"), std::string::npos);
@@ -359,9 +358,8 @@ TEST(EachArchiveRun, ArcExtractsEachArchiveToTheRightDirectoryWithAPauseBetween)
 TEST(EachArchiveRun, EscAtThePauseEndsTheListQuietly) {
   Runner r({"A.ZIP", "B.ZIP"});
   r.TagAll();
-  r.s.config.Set(cfg::kHotSystem, kPkzip);
   r.KeysDuringRuns({{"Esc", "Enter"}});
-  RunForEachArchive(r.s, "PKUNZIP -en ", r.s.left.Count());
+  RunPlanned(r.s, EachArchivePlan(r.s.config, "PKUNZIP -en ", r.Files(), " C:\\OUT"));
   EXPECT_EQ(r.Lines(), std::vector<std::string>{"PKUNZIP -en A.ZIP C:\\OUT"});
   EXPECT_EQ(r.Transcript().find("aborted"), std::string::npos);
   EXPECT_NE(r.Transcript().find("Processed 1 archive(d) files."), std::string::npos);
@@ -370,10 +368,11 @@ TEST(EachArchiveRun, EscAtThePauseEndsTheListQuietly) {
 TEST(EachArchiveRun, LharcRunsInTheRightDirectoryAndTheDirectoryComesBack) {
   Runner r({"A.LZH"}, false);
   r.TagAll();
-  r.s.config.Set(cfg::kHotSystem, kLharc);
   std::string before;
   r.host.dos->GetCurrentDir(-1, before);
-  RunForEachArchive(r.s, "LHARC x /c /n ", r.s.left.Count());
+  LharcExtractChoice choice;
+  choice.item = LharcExtractItem::Extract;
+  RunPlanned(r.s, LharcUnarchivePlan(r.s.config, choice, r.Files()));
   ASSERT_EQ(r.host.exec.runs.size(), 1u);
   EXPECT_EQ(r.Lines()[0], "LHARC x /c /n C:\\WORK\\A.LZH");
   EXPECT_EQ(r.host.exec.runs[0].currentDir, "C:\\OUT");
@@ -389,24 +388,23 @@ TEST(EachArchiveRun, TheSelfExtractingProgramMadeTakesTheDateOfItsArchive) {
   r.host.SetTime("WORK/B.LZH", 1991, 3, 4, 10, 20);
   r.host.WriteFile("OUT/B.COM", "older, not made by this run");
   r.host.SetTime("OUT/B.COM", 2001, 1, 1);
-  r.s.config.Set(cfg::kHotSystem, kLharc);
   // "LHARC" makes A.COM only.
   r.host.exec.onRun = [&](const ExecRecord& run) {
     if (run.Line().ends_with("A.LZH")) r.host.WriteFile("OUT/A.COM", "MZ");
   };
-  EachArchiveRun sfx;
-  sfx.selfExtracting = true;
-  RunForEachArchive(r.s, "LHARC s /n C:\\WORK\\", r.s.left.Count(), sfx);
+  LharcExtractChoice choice;
+  choice.item = LharcExtractItem::SelfExtracting;
+  RunPlanned(r.s, LharcUnarchivePlan(r.s.config, choice, r.Files()));
   EXPECT_EQ(r.Lines(), (std::vector<std::string>{"LHARC s /n C:\\WORK\\A.LZH", "LHARC s /n C:\\WORK\\B.LZH"}));
   auto mtime = [&](std::string_view f) { return std::filesystem::last_write_time(r.host.Host(f)); };
   EXPECT_EQ(mtime("OUT/A.COM"), mtime("WORK/A.LZH"));
   EXPECT_NE(mtime("OUT/B.COM"), mtime("WORK/B.LZH"));
 }
 
-TEST(EachFileRun, EachFileGoesIntoAnArchiveOfItsOwnAndTheStarBecomesTheDeleteSwitch) {
+TEST(EachFileRun, EachFileGoesIntoAnArchiveOfItsOwnAndTheMoveEndsEachLineWithTheDeleteSwitch) {
   Runner r({"A.TXT", "README"}, false);
   r.TagAll();
-  RunForEachFile(r.s, "*ARCA ", r.s.left.Count());
+  RunPlanned(r.s, EachFilePlan(r.s.config, "ARCA ", r.Files(), true));
   auto sorted = [&] {
     auto lines = r.Lines();
     std::sort(lines.begin(), lines.end());
@@ -418,7 +416,7 @@ TEST(EachFileRun, EachFileGoesIntoAnArchiveOfItsOwnAndTheStarBecomesTheDeleteSwi
   // At a root no second backslash is added.
   r.host.exec.runs.clear();
   r.s.right.SetPath("C:\\*.*");
-  RunForEachFile(r.s, "PKZIP -a", r.s.left.Count());
+  RunPlanned(r.s, EachFilePlan(r.s.config, "PKZIP -a", r.Files()));
   EXPECT_EQ(sorted()[0], "PKZIP -a C:\\A C:\\WORK\\A.TXT");
 }
 

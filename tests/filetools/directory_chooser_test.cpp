@@ -120,6 +120,26 @@ TEST(DirectoryChooser, TheCursorKeysOfTheTable) {
   }
 }
 
+TEST(DirectoryChooser, AClickPutsTheCursorOnTheDirectoryClickedADoubleClickChoosesIt) {
+  TestHost host;
+  SampleTree(host);
+  RunProgram(host);
+  // Rows of the inside from screen row 4: BIN 4, DOS 5, UTIL 6, WORK 7, DOC 8, SRC 9, OLD 10.
+  host.keyboard.PushClick(10, 9);   // SRC
+  host.keyboard.PushClick(10, 15);  // below the last directory: nothing
+  host.Keys("Esc");
+  EXPECT_EQ(ChooseDirectory(host.session, "C:\\*.*"), "");
+  EXPECT_EQ(EndPosition(host), 6);
+
+  host.keyboard.PushDoubleClick(10, 6);  // UTIL
+  EXPECT_EQ(ChooseDirectory(host.session, "C:\\*.*"), "C:\\UTIL");
+  // The right button leaves as Esc does.
+  host.keyboard.PushClick(10, 8);
+  host.keyboard.PushMouse(key::kMouseRight, 1, 1);
+  EXPECT_EQ(ChooseDirectory(host.session, "C:\\*.*"), "");
+  EXPECT_EQ(EndPosition(host), 5);
+}
+
 // Runs the chooser from the top of a fresh start on the keys: the screen at the last key.
 void ScreenAfter(TestHost& host, const std::vector<std::string>& keys, const std::string& path = "C:\\*.*") {
   host.session.tree.lastDrive = '\0';

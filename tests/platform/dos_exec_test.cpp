@@ -109,7 +109,7 @@ TEST_F(DosExec, ASelfExtractingArchiveIsHandedToItsStandIn) {
   SelfExtractionFinder finder = [&](const std::string& hostPath,
                                     std::string_view params) -> std::optional<SelfExtraction> {
     seen = hostPath + " " + std::string(params);
-    return SelfExtraction{"C:\\BIN\\RECORDER", "-en C:\\BIN\\PLAIN.EXE " + std::string(params)};
+    return SelfExtraction{"C:\\BIN\\RECORDER", "-en C:\\BIN\\PLAIN.EXE " + std::string(params), {}};
   };
   std::string said = MessagesOf(
       [](Exec& e) { EXPECT_EQ(e.Execute("C:\\BIN\\PLAIN.EXE", "D:\\OUT -sPW"), 0); }, *host.dos, finder);

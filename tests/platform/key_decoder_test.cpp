@@ -318,6 +318,34 @@ TEST(KeyDecoder, MouseReportsBecomeButtonCodesWithThePointer) {
   }
 }
 
+TEST(KeyDecoder, TwoQuickLeftPressesOnOneCellAreADoubleClick) {
+  const std::string press = "\x1b[<0;10;5M", release = "\x1b[<0;10;5m";
+  auto doubles = [](const std::vector<DecodedKey>& keys) {
+    std::vector<bool> out;
+    for (const auto& k : keys) out.push_back(k.doubleClick);
+    return out;
+  };
+  struct {
+    std::vector<std::pair<std::string, int64_t>> reads;  // bytes and the moment they came
+    std::vector<bool> expected;
+    const char* what;
+  } cases[] = {
+      {{{press + release, 0}, {press + release, 300}}, {false, true}, "twice within the time"},
+      {{{press + release, 0}, {press + release, 401}}, {false, false}, "too slow"},
+      {{{press + release, 0}, {"\x1b[<0;11;5M", 100}}, {false, false}, "another cell"},
+      {{{press, 0}, {press, 100}, {press, 200}}, {false, true, false}, "a third press starts anew"},
+      {{{press, 0}, {"\x1b[<2;10;5M", 50}, {press, 100}}, {false, false, false}, "another button between"},
+  };
+  for (const auto& c : cases) {
+    KeyDecoder d;
+    std::vector<DecodedKey> keys;
+    for (const auto& [bytes, at] : c.reads)
+      for (const auto& k : d.Decode(bytes, at)) keys.push_back(k);
+    EXPECT_EQ(doubles(keys), c.expected)
+        << c.what;
+  }
+}
+
 TEST(KeyDecoder, BracketedPasteIsTypedText) {
   // Tab and line ends stay (CR LF is one Enter), other control bytes and ESC go, é is CP437 82h.
   EXPECT_EQ(Hex(Keys("\x1b[200~ab\tc\r\nd\x01\ne\x1b\xc3\xa9\xe2\x82\xac\x1b[201~\x1bOP")),

@@ -36,7 +36,7 @@ TEST(Windows, TabSwitchesAndMarksTheCursorRowOfTheWindowLeft) {
   EXPECT_EQ(LeftRow(host, 3), "█ F003     TXT 01-05-91        30█");
   EXPECT_EQ(host.AttrAt(6, 5), 0x71);
   EXPECT_EQ(host.TextAt(20, 76, 3), "  2");
-  EXPECT_EQ(host.TextAt(20, 36, 3), "  3");  // the LEFT index stays as it was last drawn
+  EXPECT_EQ(host.TextAt(20, 36, 3), "   ");  // the index is the current window's only
 
   TestHost back;
   MakeNumberedFiles(back, 5);
@@ -328,8 +328,6 @@ TEST(TemporaryTags, AnArchiveCommandOnNothingTaggedLeavesNothingTagged) {
     RunProgram(host);
     EXPECT_EQ(host.session.win.taggedCount, 0) << k;
     EXPECT_FALSE(host.session.loop.temporaryTag) << k;
-    EXPECT_FALSE(host.session.loop.perFile) << k;
-    EXPECT_FALSE(host.session.loop.wholeDirectory) << k;  // it lasts one command
   }
 }
 

@@ -131,6 +131,25 @@ TEST_F(NewUserInTmux, AResizeTo24LinesAndBackLaysTheScreenOutAgain) {
   LeaveWithAltX();
 }
 
+TEST_F(NewUserInTmux, AMouseClickMovesTheCursorToTheRowADoubleClickShowsThatFile) {
+  Start(80, 25);
+  Type("PAGER=cat PL44_DRIVES='C=" + dir_.path.string() + ";D=" PL_BIN_DIR "' PATH=" PL_BIN_DIR ":$PATH pl44");
+  ASSERT_TRUE(Waits("Total Files  =         20")) << screen_;
+  const std::string press = "\x1b[<0;12;9M", release = "\x1b[<0;12;9m";
+  tmux_->SendBytes(press + release);  // LEFT row 6: F006
+  ASSERT_TRUE(tmux_->WaitFor([](const std::string& s) { return CapturedLine(s, 20).find("  6   ") == 35; }, 15s,
+                             &screen_))
+      << screen_;
+  EXPECT_NE(screen_.find("F006     TXT"), std::string::npos);
+  // Twice quickly on row 3: F003 shown by the lister (its six x's would be F006's).
+  const std::string again = "\x1b[<0;12;6M\x1b[<0;12;6m";
+  tmux_->SendBytes(again + again);
+  EXPECT_TRUE(tmux_->WaitFor([](const std::string& s) { return s.find("xxx\n") != s.npos || s.find("xxx ") != s.npos; },
+                             15s, &screen_))
+      << screen_;
+  EXPECT_EQ(screen_.find("xxxx"), std::string::npos) << screen_;
+}
+
 TEST_F(NewUserInTmux, ASmallerTerminalShowsTheWholeRequestAndAltXEnds) {
   Start(70, 20);
   StartPl44();

@@ -324,3 +324,25 @@ TEST(ArchiveDamage, AZipCutInHalfGivesTheMembersBeforeTheCut) {
 
 }  // namespace
 }  // namespace pl::test
+
+namespace pl::test {
+namespace {
+
+// An archive named without a directory, in a directory that cannot be written: the line names the
+// directory as the user knows it.
+TEST(ArchiveMessages, AReadOnlyCurrentDirectoryIsNamed) {
+  for (const char* line : {"LHARC a /n X A.TXT", "PKZIP -a X A.TXT", "ARC a X A.TXT"}) {
+    ZipWorld w;
+    w.File("C/LEFT/A.TXT", "alpha\n", kNew);
+    SmallMount disk(w.tree.Path("C/LEFT"), "size=1m");
+    if (!disk.Mounted()) GTEST_SKIP() << "no file system can be mounted read-only here";
+    w.File("C/LEFT/A.TXT", "alpha\n", kNew);
+    ASSERT_TRUE(disk.MakeReadOnly());
+    ChildResult r = w.Run(line);
+    EXPECT_NE(r.err.find("cannot write in C:\\LEFT (Read-only file system); nothing was changed."), std::string::npos)
+        << line << "\n" << r.err;
+  }
+}
+
+}  // namespace
+}  // namespace pl::test

@@ -102,19 +102,63 @@ TEST_F(StandinProgram, QeditOpensTheEditor) {
   EXPECT_EQ(tree.Read("record.txt"), "[--]\n[" + tree.Path("WORK/Notes.txt") + "]\n");
 }
 
-TEST_F(StandinProgram, ScanRunsClamscanOnItsDirectory) {
+// Whether this machine's clamscan has signatures of its own (freshclam was run).
+bool MachineHasSignatures() {
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator("/var/lib/clamav", ec)) {
+    std::string ext = e.path().extension().string();
+    if (ext == ".cvd" || ext == ".cld") return true;
+  }
+  return false;
+}
+
+TEST_F(StandinProgram, ScanRunsClamscanOnItsDirectoryAndPassesItsAnswerOn) {
   tree.MakeDir("PL/$!$");
   test::ChildResult r = Run("SCAN", {"C:\\PL\\$!$"});
   EXPECT_EQ(
       r.err,
       "SCAN: no virus scanner is installed (the Linux tool clamscan was not found); nothing was scanned.\n");
-  EXPECT_EQ(r.status, 1);
-  tree.Script("FAKE/clamscan", std::string(kRecorder) + "exit 1\n");
-  r = Run("SCAN", {"C:\\PL\\$!$"});
-  EXPECT_EQ(tree.Read("record.txt"), "[-r]\n[--]\n[" + tree.Path("PL/$!$") + "]\n");
-  EXPECT_EQ(r.status, 1);  // clamscan's own: something was found
-  Run("SCAN", {});
-  EXPECT_EQ(tree.Read("record.txt"), "[-r]\n[--]\n[.]\n");
+  EXPECT_EQ(r.status, 2);  // not scanned: 1 would say a virus was found
+  tree.Write("sigs.hdb", "0123456789abcdef0123456789abcdef:4:Test.Signature\n");
+  const std::string db = "PL44_CLAMDB=" + tree.Path("sigs.hdb");
+  for (int status : {0, 1, 2, 50}) {
+    tree.Script("FAKE/clamscan", std::string(kRecorder) + "exit " + std::to_string(status) + "\n");
+    r = Run("SCAN", {"C:\\PL\\$!$", "/A"}, {db});
+    EXPECT_EQ(tree.Read("record.txt"), "[-r]\n[--alert-exceeds-max=yes]\n[-d]\n[" + tree.Path("sigs.hdb") +
+                                           "]\n[--]\n[" + tree.Path("PL/$!$") + "]\n");
+    // clamscan's 0 (clean) and 1 (found) as they are; anything else is "not scanned".
+    EXPECT_EQ(r.status, status <= 1 ? status : 2) << status;
+  }
+  Run("SCAN", {}, {db});
+  EXPECT_EQ(tree.Read("record.txt"), "[-r]\n[--alert-exceeds-max=yes]\n[-d]\n[" + tree.Path("sigs.hdb") +
+                                         "]\n[--]\n[.]\n");
+  if (!MachineHasSignatures()) {
+    // Without a database clamscan would scan nothing and look content: the stand-in says so instead.
+    tree.Write("record.txt", "");
+    r = Run("SCAN", {"C:\\PL\\$!$"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(tree.Read("record.txt"), "");
+    EXPECT_NE(r.err.find("SCAN: NOTHING WAS SCANNED (no signature database)"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("freshclam"), std::string::npos) << r.err;
+  }
+}
+
+// The real clamscan with the one-line signature file the tests ship: the EICAR test file, made here,
+// is found and named; a clean directory is clean.
+TEST_F(StandinProgram, ScanFindsTheEicarTestFileWithTheShippedSignature) {
+  if (!std::filesystem::exists("/usr/bin/clamscan")) GTEST_SKIP() << "clamscan is not installed";
+  tree.MakeDir("CLEAN");
+  tree.Write("CLEAN/A.TXT", "nothing to see");
+  tree.MakeDir("DIRTY");
+  // The test string in two pieces, so that no file of ours carries it whole.
+  tree.Write("DIRTY/EICAR.COM", std::string("X5O!P%@AP[4\\PZX54(P^)7CC)7}$") + "EICAR-STANDARD-ANTIVIRUS-TEST-FILE!$H+H*");
+  const std::string db = "PL44_CLAMDB=" + std::string(PL_SOURCE_DIR) + "/tests/fixtures/scan/eicar.hdb";
+  tree.Script("FAKE/clamscan", "exec /usr/bin/clamscan \"$@\"\n");
+  test::ChildResult r = Run("SCAN", {"C:\\DIRTY"}, {db});
+  EXPECT_EQ(r.status, 1) << r.out << r.err;
+  EXPECT_NE(r.out.find("EICAR.COM: Pelicrate.Test.EICAR"), std::string::npos) << r.out;
+  r = Run("SCAN", {"C:\\CLEAN"}, {db});
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
 }
 
 }  // namespace

@@ -12,7 +12,10 @@ KeyCode FakeKeyboard::ReadKey() {
       continue;
     }
     ++reads;
-    if (q.key >= 0xE900 && q.key <= 0xEFFF) lastMouse = q.at;
+    if (q.key >= 0xE900 && q.key <= 0xEFFF) {
+      lastMouse = q.at;
+      lastDouble = q.doubleClick;
+    }
     return q.key;
   }
 }
@@ -80,6 +83,12 @@ int FakeExec::Execute(const std::string& program, const std::string& params) {
   runs.push_back(rec);
   if (onRun) onRun(runs.back());
   return result;
+}
+
+int FakeExec::ExecuteForStatus(const std::string& program, const std::string& params, int& status) {
+  int rc = Execute(program, params);
+  status = statusOf ? statusOf(runs.back()) : exitStatus;
+  return rc;
 }
 
 }  // namespace pl::test

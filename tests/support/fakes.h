@@ -24,10 +24,17 @@ class FakeKeyboard : public Keyboard {
   int TerminalLines() const override { return terminalLines; }
   bool MousePresent() const override { return mouse; }
   MousePosition LastMousePosition() const override { return lastMouse; }
+  bool LastMouseDoubleClick() const override { return lastDouble; }
 
   void Push(KeyCode k) { queue.push_back({k, {}, false, {}}); }
   // A mouse button code with the pointer at (col, row).
   void PushMouse(KeyCode k, int col, int row) { queue.push_back({k, {col, row}, false, {}}); }
+  // A left click at (col, row), and a double click there: two presses, the second one the double.
+  void PushClick(int col, int row) { PushMouse(key::kMouseLeft, col, row); }
+  void PushDoubleClick(int col, int row) {
+    PushClick(col, row);
+    queue.push_back({key::kMouseLeft, {col, row}, false, {}, true});
+  }
   // The time runs out before the next key comes; `meanwhile` runs first (a test moves its clock).
   void PushTimeout(std::function<void()> meanwhile = {}) { queue.push_back({0, {}, true, std::move(meanwhile)}); }
   struct Queued {
@@ -35,9 +42,11 @@ class FakeKeyboard : public Keyboard {
     MousePosition at;
     bool timeout = false;
     std::function<void()> meanwhile;
+    bool doubleClick = false;
   };
   std::deque<Queued> queue;
   MousePosition lastMouse;
+  bool lastDouble = false;
   bool mouse = false;
   int terminalLines = 0;  // 0: not known; a test resizes by setting it in a time-out's `meanwhile`
   bool typeAhead = true;
@@ -96,9 +105,13 @@ class FakeExec : public Exec {
  public:
   explicit FakeExec(Dos*& dos) : dos_(dos) {}
   int Execute(const std::string& program, const std::string& params) override;
+  // Records the run as Execute does; the status is `exitStatus`, or what `statusOf` says of it.
+  int ExecuteForStatus(const std::string& program, const std::string& params, int& status) override;
 
   std::vector<ExecRecord> runs;
   int result = 0;  // returned by every run
+  int exitStatus = 0;
+  std::function<int(const ExecRecord&)> statusOf;
   // The DOS path of the response file to record: the session's (the test host points this at it)
   // unless a test names another.
   std::string responseFilePath;

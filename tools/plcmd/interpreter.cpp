@@ -141,7 +141,12 @@ int Interpreter::Start(const Command& command, Fds fds, int depth, pid_t& pid) {
       if (depth < kMaxDepth) {
         if (auto run = FindSelfExtraction(*tool_.dos, program->hostPath, command.tail)) {
           CommandLine line = ParseCommandLine(run->program + " " + run->params);
-          if (line.pipeline.size() == 1) return Start(line.pipeline[0], fds, depth + 1, pid);
+          if (line.pipeline.size() != 1) return Complain(DosProgramMessage(command.words[0]));
+          if (run->workDir.empty()) return Start(line.pipeline[0], fds, depth + 1, pid);
+          // The stand-in unpacks where it runs: in the target the program was given.
+          auto standin = FindProgram(*tool_.dos, line.pipeline[0].words[0], tool_.progDir);
+          if (!standin) return Complain(kBadCommand);
+          return StartProgram(line.pipeline[0], *standin, fds, pid, run->workDir);
         }
       }
       return Complain(DosProgramMessage(command.words[0]));
@@ -152,8 +157,10 @@ int Interpreter::Start(const Command& command, Fds fds, int depth, pid_t& pid) {
   return 1;
 }
 
-int Interpreter::StartProgram(const Command& command, const FoundProgram& program, Fds fds, pid_t& pid) {
+int Interpreter::StartProgram(const Command& command, const FoundProgram& program, Fds fds, pid_t& pid,
+                              const std::string& workDir) {
   tools::ChildStart start;
+  start.workDir = workDir;
   start.program = program.hostPath;
   start.argv.push_back(program.hostPath);
   std::vector<std::string> set = {"PL44_DRIVES=" + tool_.driveTable, "PL44_PROGDIR=" + tool_.progDir};

@@ -41,7 +41,9 @@ class Interpreter {
   bool OpenRedirects(const Command& command, Fds& fds, std::vector<int>& opened);
   // Starts one program of a pipeline: its status when it ran here and then, or 0 with `pid` set.
   int Start(const Command& command, Fds fds, int depth, pid_t& pid);
-  int StartProgram(const Command& command, const FoundProgram& program, Fds fds, pid_t& pid);
+  // `workDir`: the host directory the program runs in; empty: ours.
+  int StartProgram(const Command& command, const FoundProgram& program, Fds fds, pid_t& pid,
+                   const std::string& workDir = {});
   int StartBatch(const FoundProgram& program, Fds fds, int depth, pid_t& pid);
   int RunBatch(const std::string& hostPath, int depth);
   int Echo(const Command& command, int out);

@@ -260,6 +260,39 @@ class Dos {
   // Erases a file (never a directory); a read-only file is refused with 5.
   virtual int EraseIn(DirHandle dir, std::string_view name) = 0;
 
+  // --- the scratch directories of one command (conversion and the virus scan) ---
+  // A new directory, mode 0700, made only when nothing of its name exists there (80 otherwise): no
+  // one else's directory or link is ever taken for it.
+  virtual int MakePrivateDir(std::string_view path) {
+    (void)path;
+    return doserr::kInvalidFunction;
+  }
+  // Removes everything inside a directory (`keepDirectory`) or the directory with it. Symbolic links
+  // are removed, never followed, and nothing on another file system is entered.
+  virtual int RemoveTree(std::string_view path, bool keepDirectory) {
+    (void)path, (void)keepDirectory;
+    return doserr::kInvalidFunction;
+  }
+  // What a directory holds, every entry as it is (links not followed), for a command that must
+  // know exactly what an archiver left there.
+  struct HostEntry {
+    enum class Kind : uint8_t { File, Directory, Link, Other };
+    std::string hostName;
+    std::string dosName;  // the name a search lists it by; empty for a link or other entry
+    Kind kind = Kind::Other;
+    uint64_t size = 0;  // of a file, 64 bits
+  };
+  virtual int ListEntries(std::string_view dir, std::vector<HostEntry>& out) {
+    (void)dir, (void)out;
+    return doserr::kInvalidFunction;
+  }
+  // Gives a file the host name `hostName` in its own directory (a long name, blanks and case kept),
+  // never replacing an entry of that name (5 then).
+  virtual int RenameToHostName(std::string_view path, std::string_view hostName) {
+    (void)path, (void)hostName;
+    return doserr::kInvalidFunction;
+  }
+
   // --- critical errors ---
   // The critical-error code recorded since the last call (write protect reported as 13), or 0
   // when none; the record is cleared.

@@ -13,6 +13,13 @@ class Exec {
   // was started (its own exit code is never read), else a DOS error code: 2 file not found,
   // 5 access denied, 8 not enough memory.
   virtual int Execute(const std::string& program, const std::string& params) = 0;
+  // As Execute, and the program's exit status in `status` when it was started and ended by itself;
+  // -1 when it was stopped by a signal or the status cannot be known. Only the commands whose
+  // program reports its result by that status read it (the virus scanner).
+  virtual int ExecuteForStatus(const std::string& program, const std::string& params, int& status) {
+    status = -1;
+    return Execute(program, params);
+  }
 };
 
 }  // namespace pl

@@ -44,6 +44,10 @@ class PosixDos final : public Dos {
   int WriteDriveCacheFile(int drive, std::string_view name, std::string_view bytes) override;
 
   int Rename(std::string_view from, std::string_view to) override;
+  int MakePrivateDir(std::string_view path) override;
+  int RemoveTree(std::string_view path, bool keepDirectory) override;
+  int ListEntries(std::string_view dir, std::vector<HostEntry>& out) override;
+  int RenameToHostName(std::string_view path, std::string_view hostName) override;
   int ReplaceFile(std::string_view newFile, std::string_view target, bool followLink) override;
   int Erase(std::string_view path) override;
   int GetAttr(std::string_view path, uint8_t& attr) override;

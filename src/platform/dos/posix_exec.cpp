@@ -33,12 +33,20 @@ struct ProgramFile {
 class PosixExec final : public Exec {
  public:
   PosixExec(Dos& dos, PosixExecOptions options) : dos_(dos), options_(std::move(options)) {}
-  int Execute(const std::string& program, const std::string& params) override;
+  int Execute(const std::string& program, const std::string& params) override {
+    int status = -1;
+    return Run(program, params, {}, status);
+  }
+  int ExecuteForStatus(const std::string& program, const std::string& params, int& status) override {
+    return Run(program, params, {}, status);
+  }
 
  private:
+  // `workDir`: the host directory the program runs in; empty: the current one.
+  int Run(const std::string& program, const std::string& params, const std::string& workDir, int& status);
   std::optional<ProgramFile> HostProgram(const std::string& program);
   std::vector<std::string> Environment();
-  int RunDosProgram(const std::string& program, const ProgramFile& file, const std::string& params);
+  int RunDosProgram(const std::string& program, const ProgramFile& file, const std::string& params, int& status);
   Dos& dos_;
   PosixExecOptions options_;
   int selfExtractDepth_ = 0;
@@ -70,11 +78,12 @@ std::optional<ProgramFile> PosixExec::HostProgram(const std::string& program) {
 
 // A self-extracting archive is unpacked by its family's stand-in; any other DOS program only says
 // that it cannot run.
-int PosixExec::RunDosProgram(const std::string& program, const ProgramFile& file, const std::string& params) {
+int PosixExec::RunDosProgram(const std::string& program, const ProgramFile& file, const std::string& params,
+                             int& status) {
   if (options_.findSelfExtraction && selfExtractDepth_ == 0) {
     if (auto run = options_.findSelfExtraction(file.host, params)) {
       ++selfExtractDepth_;
-      int rc = Execute(run->program, run->params);
+      int rc = Run(run->program, run->params, run->workDir, status);
       --selfExtractDepth_;
       return rc;
     }
@@ -120,13 +129,14 @@ std::vector<std::string> PosixExec::Environment() {
   return env;
 }
 
-int PosixExec::Execute(const std::string& program, const std::string& params) {
+int PosixExec::Run(const std::string& program, const std::string& params, const std::string& workDir, int& status) {
+  status = -1;
   auto file = HostProgram(program);
   if (!file) return doserr::kFileNotFound;
   const std::string& host = file->host;
   struct stat st;
   if (stat(host.c_str(), &st) != 0) return doserr::kFileNotFound;
-  if (S_ISREG(st.st_mode) && IsDosProgram(host, file->dosName)) return RunDosProgram(program, *file, params);
+  if (S_ISREG(st.st_mode) && IsDosProgram(host, file->dosName)) return RunDosProgram(program, *file, params, status);
   if (!S_ISREG(st.st_mode) || !(st.st_mode & 0111) || access(host.c_str(), X_OK) != 0)
     return doserr::kAccessDenied;
 
@@ -159,13 +169,19 @@ int PosixExec::Execute(const std::string& program, const std::string& params) {
   sigaction(SIGINT, &ignore, &oldInt);
   sigaction(SIGQUIT, &ignore, &oldQuit);
 
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (!workDir.empty()) posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
+
   pid_t pid = -1;
-  int rc = posix_spawn(&pid, host.c_str(), nullptr, &attr, argv.data(), envp.data());
+  int rc = posix_spawn(&pid, host.c_str(), &actions, &attr, argv.data(), envp.data());
   posix_spawnattr_destroy(&attr);
+  posix_spawn_file_actions_destroy(&actions);
   if (rc == 0) {
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    int wait = 0;
+    while (waitpid(pid, &wait, 0) < 0 && errno == EINTR) {
     }
+    if (WIFEXITED(wait)) status = WEXITSTATUS(wait);
   }
   sigaction(SIGINT, &oldInt, nullptr);
   sigaction(SIGQUIT, &oldQuit, nullptr);

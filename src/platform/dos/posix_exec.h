@@ -44,6 +44,9 @@ std::string DosProgramMessage(std::string_view name);
 struct SelfExtraction {
   std::string program;
   std::string params;
+  // The host directory to run it in when the program was given a target other than the current
+  // directory and the stand-in unpacks into the directory it runs in; empty: the current one.
+  std::string workDir;
 };
 // Given the host path of the DOS program and the parameters it was called with (the target
 // directory, "-sPW" when a password was given); nothing when it holds no archive our readers know.

@@ -93,12 +93,14 @@ std::vector<DecodedKey> KeyDecoder::Decode(std::string_view bytes, int64_t nowMs
   if (bytes.empty()) return out;
   if (buf_.empty()) since_ = nowMs;
   lastByte_ = nowMs;
+  now_ = nowMs;
   buf_.append(bytes);
   Parse(out, false);
   return out;
 }
 
 std::vector<DecodedKey> KeyDecoder::Expire(int64_t nowMs) {
+  now_ = nowMs;
   std::vector<DecodedKey> out;
   auto d = Deadline();
   if (!d || nowMs < *d) return out;
@@ -308,7 +310,19 @@ std::optional<DecodedKey> KeyDecoder::MouseButton(int b, bool press, int col, in
     code = ctrl ? kMouseCtrlRight : leftDown_ ? kMouseMiddle : kMouseRight;
     rightDown_ = true;
   }
-  return DecodedKey{code, {col, row}};
+  DecodedKey k{code, {col, row}};
+  if (code == kMouseLeft) {
+    k.doubleClick = lastClickMs_ && now_ - *lastClickMs_ <= kDoubleClickMs && lastClickAt_ == k.mouse;
+    if (k.doubleClick) {
+      lastClickMs_.reset();
+    } else {
+      lastClickMs_ = now_;
+      lastClickAt_ = k.mouse;
+    }
+  } else {
+    lastClickMs_.reset();
+  }
+  return k;
 }
 
 KeyDecoder::Step KeyDecoder::ParseText(size_t at, bool expired, bool alt) {

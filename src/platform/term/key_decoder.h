@@ -26,6 +26,8 @@ struct DecodedKey {
   KeyCode code = 0;
   // The pointer position for a mouse button code (E9xxh..EFxxh); (0, 0) for every other key.
   MousePosition mouse;
+  // A left press on the cell of the left press before it, within kDoubleClickMs: a double click.
+  bool doubleClick = false;
   bool operator==(const DecodedKey&) const = default;
 };
 
@@ -38,6 +40,9 @@ class KeyDecoder {
   static constexpr int kStalledSequenceMs = 500;
   // A bracketed paste whose end marker never comes ends after this much silence.
   static constexpr int kPasteSilenceMs = 1000;
+  // Two left presses on one cell at most this far apart are a double click (the third press starts
+  // anew).
+  static constexpr int kDoubleClickMs = 400;
 
   // `utf8`: the terminal sends UTF-8; otherwise bytes from A0h on are Latin-1 characters.
   explicit KeyDecoder(bool utf8 = true) : utf8_(utf8) {}
@@ -73,6 +78,9 @@ class KeyDecoder {
   bool inPaste_ = false;
   bool pasteAfterCr_ = false;  // a pasted CR LF is one line end
   bool leftDown_ = false, rightDown_ = false;
+  int64_t now_ = 0;  // when the bytes being parsed arrived
+  std::optional<int64_t> lastClickMs_;  // the last single left press that may begin a double click
+  MousePosition lastClickAt_;
 };
 
 }  // namespace pl

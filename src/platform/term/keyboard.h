@@ -37,6 +37,9 @@ class Keyboard {
   // Where the mouse pointer was at the last mouse code ReadKey returned: screen column and row,
   // 1-based; (0, 0) when there was none.
   virtual MousePosition LastMousePosition() const = 0;
+  // Whether that last mouse code was the second left press of a double click (on the same cell,
+  // quickly after the first).
+  virtual bool LastMouseDoubleClick() const { return false; }
 };
 
 }  // namespace pl

@@ -128,6 +128,7 @@ struct Terminal::Impl {
   KeyDecoder decoder;
   std::deque<DecodedKey> keys;
   MousePosition lastMouse;
+  bool lastMouseDouble = false;
   bool mouse = false;
   std::string modesOn, modesOff;
   bool dosActive = false;
@@ -420,8 +421,10 @@ void Terminal::Impl::Poll(int timeoutMs) {
 KeyCode Terminal::Impl::TakeKey() {
   DecodedKey k = keys.front();
   keys.pop_front();
-  if (k.code >= 0xE900 && k.code <= 0xEFFF)
+  if (k.code >= 0xE900 && k.code <= 0xEFFF) {
     lastMouse = {std::clamp(k.mouse.col, 1, Screen::kCols), std::clamp(k.mouse.row, 1, screen.Rows())};
+    lastMouseDouble = k.doubleClick;
+  }
   return k.code;
 }
 
@@ -499,6 +502,10 @@ bool Terminal::MousePresent() const {
 
 MousePosition Terminal::LastMousePosition() const {
   return impl_->lastMouse;
+}
+
+bool Terminal::LastMouseDoubleClick() const {
+  return impl_->lastMouseDouble;
 }
 
 void Terminal::Enter() {

@@ -68,6 +68,7 @@ class Terminal final : public Keyboard, public DosScreen, public Sound {
   int TerminalLines() const override;
   bool MousePresent() const override;
   MousePosition LastMousePosition() const override;
+  bool LastMouseDoubleClick() const override;
 
   // --- DosScreen --- (Write and Clear act only on the plain screen, between Enter and Leave)
   void Enter() override;

@@ -101,7 +101,7 @@ class Adding {
       links.push_back(*link);
     }
     auto rewrite = ArchiveRewrite::Begin(archive_.host, false, error);
-    if (!rewrite) return Fail(call_, "cannot write " + archive_.dos + ": " + error);
+    if (!rewrite) return Fail(call_, "cannot write " + archive_.dos + ": " + InDosTerms(call_, error, archive_.dos, archive_.host));
     auto scratch = ScratchDir::Create(DirOf(rewrite->Temp()), error);
     if (!scratch) return Fail(call_, "cannot write " + archive_.dos + ": " + error);
 

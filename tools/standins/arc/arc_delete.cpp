@@ -67,7 +67,7 @@ int DeleteMembers(Call& call, const OpenedArchive& archive, const std::vector<si
 
   std::string error;
   auto rewrite = ArchiveRewrite::Begin(archive.host, byArc, error);
-  if (!rewrite) return Fail(call, "cannot rewrite " + archive.dos + ": " + error);
+  if (!rewrite) return Fail(call, "cannot rewrite " + archive.dos + ": " + InDosTerms(call, error, archive.dos, archive.host));
   if (byArc) {
     BackendRun run;
     run.program = *arc;

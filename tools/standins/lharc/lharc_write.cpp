@@ -70,6 +70,8 @@ bool WriteArchive(Call& call, const Archive& archive, const lzh::Change& change,
   std::string error;
   // The archive's directory as the user knows it: "D:\OUT" ("D:\" for a root).
   std::string dosDir(DosDirectoryPart(archive.dosPath));
+  // An archive named without a directory is in the current one.
+  if (dosDir.empty()) call.dos().GetCurrentDir(-1, dosDir);
   if (dosDir.size() > 3 && dosDir.back() == '\\') dosDir.pop_back();
   const std::string hostDir = archive.hostPath.substr(0, archive.hostPath.rfind('/'));
   auto rewrite = ArchiveRewrite::Begin(archive.hostPath, false, error);

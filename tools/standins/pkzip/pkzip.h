@@ -175,9 +175,9 @@ inline constexpr std::string_view kNewArchive = "the new archive ";
 inline constexpr std::string_view kFailsUnzipTest = "fails unzip's test";
 
 // unzip's test of the archive at `hostPath`, quiet; `names` empty: every member. False, with what
-// unzip said in `said`, when it found an error.
+// unzip said in `said`, when it found an error or did not run to its end (`ended` tells which).
 bool UnzipTests(const Tools& tools, const std::string& hostPath, const std::optional<std::string>& password,
-                const std::vector<std::string>& names, std::string& said);
+                const std::vector<std::string>& names, std::string& said, BackendResult* ended = nullptr);
 
 // The members `requests` pick (every member when there are none), by MemberKey; a line for each
 // request that picks none and for each picked member whose name may not be acted on (UnsafeMemberName),

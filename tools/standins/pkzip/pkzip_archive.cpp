@@ -136,7 +136,7 @@ std::unique_ptr<ZipRewrite> ZipRewrite::Begin(const Call& call, const Tools& too
   std::string error;
   out->rewrite_ = ArchiveRewrite::Begin(archive.hostPath, archive.exists, error);
   if (!out->rewrite_) {
-    Fail(call, error);
+    Fail(call, InDosTerms(call, error, archive.dosPath, archive.hostPath));
     return nullptr;
   }
   if (archive.exists) out->oldTime_ = ModificationTime(archive.hostPath);
@@ -172,7 +172,13 @@ bool ZipRewrite::Commit(const Call& call, const Tools& tools, const std::optiona
   if (!testable.empty()) {
     if (testable.size() == dir->members.size()) testable.clear();
     std::string said;
-    if (!UnzipTests(tools, temp, password, testable, said)) {
+    BackendResult ended;
+    if (!UnzipTests(tools, temp, password, testable, said, &ended)) {
+      // A test that was stopped or ran out of time found nothing wrong: it says what ended it.
+      if (ended.interrupted || ended.timedOut) {
+        Fail(call, BackendFailure("unzip", ended));
+        return false;
+      }
       tools::WriteAll(2, said);
       Fail(call, std::string(kNewArchive) + std::string(kFailsUnzipTest));
       return false;
@@ -202,7 +208,7 @@ std::string BackendFailure(std::string_view tool, const BackendResult& result) {
 }
 
 bool UnzipTests(const Tools& tools, const std::string& hostPath, const std::optional<std::string>& password,
-                const std::vector<std::string>& names, std::string& said) {
+                const std::vector<std::string>& names, std::string& said, BackendResult* ended) {
   BackendRun run;
   run.program = tools.unzip;
   run.args = {"-tqq"};
@@ -210,7 +216,9 @@ bool UnzipTests(const Tools& tools, const std::string& hostPath, const std::opti
   run.args.push_back(hostPath);
   for (const auto& n : names) run.args.push_back(UnzipPattern(n));
   run.output = &said;
-  return RunBackend(run).Succeeded();
+  BackendResult result = RunBackend(run);
+  if (ended) *ended = result;
+  return result.Succeeded();
 }
 
 void SayLeftAlone(const Call& call, std::string_view name, std::string_view why) {

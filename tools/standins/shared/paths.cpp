@@ -41,6 +41,23 @@ std::optional<std::string> HostPathOf(Call& call, std::string_view dosPath) {
   return link ? link : host;
 }
 
+std::string InDosTerms(const Call& call, std::string text, std::string_view dosPath, const std::string& hostPath) {
+  std::string dos = CleanDosPath(dosPath);
+  std::string dosDir(DosDirectoryPart(dos));
+  if (dosDir.empty()) call.tool.dos->GetCurrentDir(-1, dosDir);
+  if (dosDir.size() > 3 && dosDir.back() == '\\') dosDir.pop_back();
+  size_t slash = hostPath.rfind('/');
+  std::string hostDir = slash == std::string::npos ? "" : hostPath.substr(0, slash);
+  std::pair<std::string, std::string> forms[] = {{hostPath, dos}, {hostDir, dosDir}};
+  for (const auto& [host, shown] : forms) {
+    for (size_t at = text.find(host); !host.empty() && at != std::string::npos; at = text.find(host, at)) {
+      text.replace(at, host.size(), shown);
+      at += shown.size();
+    }
+  }
+  return text;
+}
+
 std::string_view DosFileName(std::string_view dosPath) {
   size_t cut = dosPath.find_last_of("\\/:");
   return cut == std::string_view::npos ? dosPath : dosPath.substr(cut + 1);

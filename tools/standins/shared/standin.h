@@ -88,6 +88,9 @@ std::optional<std::vector<std::string>> ReadResponseFile(Call& call, std::string
 // The host path of a DOS path ("C:\LEFT\A.TXT", "A.TXT", "D:\OUT"); names that do not exist yet are
 // written as they would be created. Nothing for a drive that is not mapped or a name DOS cannot hold.
 std::optional<std::string> HostPathOf(Call& call, std::string_view dosPath);
+// `text` (a message) with the archive's host path and host directory put as the user knows them:
+// the DOS path `dosPath` and its directory (the current one for a bare name).
+std::string InDosTerms(const Call& call, std::string text, std::string_view dosPath, const std::string& hostPath);
 // The path with every `\\` read as `\`, for messages and for splitting.
 std::string CleanDosPath(std::string_view dosPath);
 // The last part of a DOS path ("C:\LEFT\A.TXT" gives "A.TXT"), and what comes before it
