@@ -195,6 +195,25 @@ TEST(Help, TheCurrentDirectoryComesBeforeTheProgramsOwn) {
   EXPECT_TRUE(ScreenHas(host, "The help file of the current directory."));
 }
 
+TEST(Help, BesideAProgramUnderNoDrive) {
+  std::string templ = (std::filesystem::temp_directory_path() / "pl44-helpdir-XXXXXX").string();
+  ASSERT_TRUE(mkdtemp(templ.data()));
+  const std::filesystem::path dir = templ;
+  std::ofstream(dir / "pl44") << "#!/bin/sh\n";
+  std::ofstream(dir / "pl.hlp") << "@topic 63 Beside\nThe help file beside the program.\n";
+  {
+    test::TestHostOptions options;
+    options.programPath = (dir / "pl44").string();
+    TestHost host(options);
+    MakeThreeFiles(host);
+    host.Keys("F1");
+    ASSERT_FALSE(RunProgram(host).ended);
+    EXPECT_TRUE(ScreenHas(host, "The help file beside the program."));
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+}
+
 TEST(Help, F1InThePkzipMenuOnAddShowsTopic81AndTheMenuStays) {
   test::TestHostOptions o;
   o.moreDrives = "D";
