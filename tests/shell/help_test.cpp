@@ -235,6 +235,35 @@ TEST(Help, F1InThePkzipMenuOnAddShowsTopic81AndTheMenuStays) {
   EXPECT_TRUE(ScreenHas(after, "-a  Add files to ZIP file"));
 }
 
+// Two menus share the " LHARC Options " header: each builder names its own.
+TEST(Help, TheTwoLharcMenusHaveTopicsOfTheirOwn) {
+  const char* help =
+      "@topic 63 Main\nMain.\n@topic 94 Time\nThe LHARC time and date switch.\n"
+      "@topic 108 Sfx\nSelf-extracting LZH programs.\n";
+  struct Case {
+    const char* keys;
+    const char* helpLine;  // the menu's help line of item 5, on row 1 above the help window
+    const char* text;
+  };
+  for (const Case& c : {Case{"F9", "Toggle LHARC Time-Date switch", "The LHARC time and date switch."},
+                        Case{"F10", "Converts .LZH file to self-extracting", "Self-extracting LZH programs."}}) {
+    test::TestHostOptions o;
+    o.moreDrives = "D";
+    TestHost host(o);
+    host.WriteFile("WORK/A.LZH", "not really");
+    host.WriteFile("BIN/lharc", "#!/bin/sh\n");
+    std::filesystem::permissions(host.Host("BIN/lharc"), std::filesystem::perms::owner_all);
+    std::filesystem::create_directories(host.DriveRoot('D') / "OUT");
+    host.WriteFile("BIN/pl.hlp", help);
+    host.Keys("F2", "l", c.keys);
+    if (std::string(c.keys) == "F9") host.Keys("NEW", "Enter");
+    host.Keys("Down", "Down", "Down", "Down", "F1");
+    ASSERT_FALSE(RunProgram(host, {"C:\\WORK", "D:\\OUT"}).ended);
+    EXPECT_NE(host.RowText(1).find(c.helpLine), std::string::npos) << host.ScreenDump();
+    EXPECT_TRUE(ScreenHas(host, c.text)) << c.keys << "\n" << host.ScreenDump();
+  }
+}
+
 TEST(Help, F1InTheDefaultSystemMenuAsksForTopic110AndTheStateIsPutBack) {
   TestHost host;
   MakeThreeFiles(host);
