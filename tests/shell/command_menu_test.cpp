@@ -219,6 +219,34 @@ TEST(CommandMenu, EveryChoiceReachesItsRow) {
   }
 }
 
+// The menu's Archive and UnArchive build the same request as F9 and F10: the same command lines,
+// the same names, in the same directory.
+TEST(CommandMenu, ArchiveAndUnarchiveRunWhatF9AndF10Run) {
+  struct Case {
+    std::vector<std::string> byKey, byMenu;
+  } cases[] = {
+      {{"Space", "Down", "Space", "F9", "NEW", "Enter", "a", "Enter"},
+       {"Space", "Down", "Space", "/", "a", "NEW", "Enter", "a", "Enter"}},
+      {{"End", "F10", "Enter", "Enter"}, {"End", "/", "u", "Enter", "Enter"}},
+  };
+  for (const Case& c : cases) {
+    TestHost key, menu;
+    for (TestHost* h : {&key, &menu}) {
+      MakeWork(*h);
+      h->keyboard.typeAhead = false;
+    }
+    for (const std::string& k : c.byKey) key.QueueKeys(k);
+    for (const std::string& k : c.byMenu) menu.QueueKeys(k);
+    ASSERT_FALSE(RunOnWork(key));
+    ASSERT_FALSE(RunOnWork(menu));
+    ASSERT_EQ(key.exec.runs.size(), 1u) << c.byKey[3];
+    ASSERT_EQ(menu.exec.runs.size(), key.exec.runs.size());
+    EXPECT_EQ(menu.exec.runs[0].Line(), key.exec.runs[0].Line());
+    EXPECT_EQ(menu.exec.runs[0].responseFile, key.exec.runs[0].responseFile);
+    EXPECT_EQ(menu.exec.runs[0].currentDir, key.exec.runs[0].currentDir);
+  }
+}
+
 // --- the tree on the screen ---
 
 TEST(CommandMenu, TheTreeAndEachSubmenu) {
@@ -330,6 +358,21 @@ TEST(CommandMenu, OrderUpDownUpGivesTheSameScreenAndNothingStaleIsLeft) {
   EXPECT_EQ(back.ScreenDump(true), before.ScreenDump(true));
 }
 
+TEST(CommandMenu, LeavingTheMenuAfterAReSortPutsBackNothingOfTheOldRows) {
+  // Started in the DOWN order: the screen the menu must leave behind.
+  TestHost fresh;
+  MakeWork(fresh);
+  fresh.session.config.Set(cfg::kSortAscending, false);
+  ASSERT_FALSE(RunOnWork(fresh));
+
+  TestHost host;
+  MakeWork(host);
+  host.Keys("/", "s", "End", "o", "Esc", "Esc");
+  ASSERT_FALSE(RunOnWork(host));
+  EXPECT_FALSE(MenuShown(host));
+  EXPECT_EQ(Cells(host), Cells(fresh));
+}
+
 TEST(CommandMenu, TheArchiveSystemEntryTakesKForPakAndShowsIt) {
   TestHost host;
   MakeWork(host);
@@ -396,6 +439,18 @@ TEST(CommandMenu, FindInTheRightWindowAndArchiveOnAnEmptyListDoNothing) {
     EXPECT_FALSE(ScreenHas(empty, " Name Archive File ")) << letter;
     EXPECT_TRUE(empty.exec.runs.empty()) << letter;
     EXPECT_TRUE(MenuShown(empty)) << letter;
+  }
+
+  // In the RIGHT window, with no members tagged in an archive window, neither takes anything.
+  for (const char* letter : {"a", "u"}) {
+    TestHost rightWindow;
+    MakeWork(rightWindow);
+    rightWindow.WriteFile("OUT/X.ZIP", "PK");
+    rightWindow.Keys("Tab", "/", letter);
+    ASSERT_FALSE(RunOnWork(rightWindow));
+    EXPECT_TRUE(rightWindow.exec.runs.empty()) << letter;
+    EXPECT_FALSE(ScreenHas(rightWindow, " Name Archive File ")) << letter;
+    EXPECT_TRUE(MenuShown(rightWindow)) << letter;
   }
 
   // UnArchive with nothing tagged and no archive under the cursor: nothing either.
