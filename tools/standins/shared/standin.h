@@ -111,10 +111,34 @@ struct FoundFile {
   uint16_t time = 0;
   uint16_t date = 0;
   uint64_t size = 0;
+  dev_t dev = 0;  // the file as it was found (links followed)
+  ino_t ino = 0;
+  timespec mtime{};
 };
 // The regular files a DOS path or pattern names ("C:\LEFT\*.TXT", "A.TXT"), in directory order;
 // hidden and system files only when asked.
 std::vector<FoundFile> FindFiles(Call& call, std::string_view dosPattern, bool hiddenToo = false);
+
+// The same search over many names and patterns: each directory is read once (its DOS names worked
+// out once for all its files) and each file found is looked at once, relative to its directory,
+// so that a list of a thousand names costs a thousand look-ups, not a thousand directory reads.
+// What it found is what the directories held when each was first read.
+class FileSearch {
+ public:
+  explicit FileSearch(Call& call);
+  ~FileSearch();
+  FileSearch(const FileSearch&) = delete;
+  FileSearch& operator=(const FileSearch&) = delete;
+  std::vector<FoundFile> Find(std::string_view dosPattern, bool hiddenToo = false);
+  // Whether the DOS path names a directory (a link to one too).
+  bool IsDirectory(std::string_view dosPath);
+
+ private:
+  struct Directory;
+  Directory* DirectoryOf(const std::string& dosDir);
+  Call& call_;
+  std::vector<std::pair<std::string, std::unique_ptr<Directory>>> dirs_;
+};
 
 // ---------------------------------------------------------------------------------------------
 // Members of an archive.
@@ -125,11 +149,13 @@ std::string MemberKey(std::string_view storedName);
 struct MemberSelection {
   std::vector<size_t> chosen;          // indices of the members picked, in archive order, each once
   std::vector<std::string> notFound;   // requests that matched no member
-  std::vector<std::string> ambiguous;  // plain names that matched more than one member
+  std::vector<std::string> ambiguous;  // plain names that matched more than one member (none: each
+                                       // name of the alias table is one member's)
 };
-// Picks the members `requests` name: a plain name by its MemberKey exactly, a name with wildcards
-// by DOS wildcard matching of the last part of each member's path. A request may carry a directory
-// (D:\OUT\A.TXT): only its last part counts. A delete refuses when `ambiguous` is not empty.
+// Picks the members `requests` name, by the member alias table the archive window shows (the file
+// part when it is a DOS name, else its alias; any case): a plain name picks exactly one member, a
+// name with wildcards every member whose name it matches. A request may carry a directory
+// (D:\OUT\A.TXT): only its last part counts.
 MemberSelection SelectMembers(const std::vector<std::string>& requests,
                               const std::vector<std::string>& members);
 // The host path a member is written to below `targetDir`, or nothing when its name is unsafe.
@@ -155,12 +181,19 @@ class StagingDir {
   // paths: the directories are made in the staging directory (each part must be a DOS name) and
   // the path is kept in Names() with '/' between its upper-cased parts ("SUB/A.TXT").
   std::optional<std::string> AddPath(const std::string& hostFile, std::string_view dosPath, std::string& error);
+  // The same under a host name or a relative path of host names ("My Notes.txt", "sub/.env"), kept
+  // as it is, for the families that store host names (ZIP, LZH); a part that is empty, "." or "..",
+  // or a name the member-name rule refuses, is not staged.
+  std::optional<std::string> AddHostPath(const std::string& hostFile, std::string_view hostPath, std::string& error);
   const std::string& Path() const { return path_; }
   const std::vector<std::string>& Names() const { return names_; }
 
  private:
   explicit StagingDir(std::string path) : path_(std::move(path)) {}
   std::optional<std::string> Link(const std::string& hostFile, const std::string& name, std::string& error);
+  // Makes the directories of `parts` but the last below the staging directory, then the link.
+  std::optional<std::string> Place(const std::string& hostFile, const std::vector<std::string>& parts,
+                                   std::string& error);
   std::string path_;
   std::vector<std::string> names_;
 };
@@ -186,6 +219,9 @@ struct BackendRun {
   // "NAME=value" entries the backend gets on top of our environment, for example TMPDIR pointing
   // into a scratch directory of ours, so that what a failed backend leaves there goes with it.
   std::vector<std::string> env;
+  // When set, called about four times a second while the backend runs (with its process id), to
+  // show how far long work has come.
+  std::function<void(pid_t)> progress;
 };
 
 struct BackendResult {
