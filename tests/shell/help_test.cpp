@@ -127,6 +127,7 @@ TEST(Help, F1OnTheMainScreenShowsTopic63AndF1ThereTheIndex) {
   ASSERT_FALSE(RunProgram(index).ended);
   EXPECT_TRUE(ScreenHas(index, " Pelicrate Help Topics "));
   EXPECT_TRUE(ScreenHas(index, "Default archive system"));
+  EXPECT_TRUE(MatchesGolden(index.screen, "shell/help_index", kBytesFree));
 
   // Esc leaves the help window: the main screen as it was.
   TestHost back, plain;
@@ -138,6 +139,21 @@ TEST(Help, F1OnTheMainScreenShowsTopic63AndF1ThereTheIndex) {
   ASSERT_FALSE(RunProgram(back).ended);
   ASSERT_FALSE(RunProgram(plain).ended);
   EXPECT_EQ(test::GoldenText(back.screen, kBytesFree), test::GoldenText(plain.screen, kBytesFree));
+}
+
+TEST(Help, OnAMonochromeDisplayTheHelpWindowHasTheMonochromeColours) {
+  test::TestHostOptions options;
+  options.display.type = 0;
+  options.display.videoMode = 7;
+  TestHost host(options);
+  MakeThreeFiles(host);
+  InstallSampleHelp(host);
+  host.Keys("F1");
+  ASSERT_FALSE(RunProgram(host).ended);
+  EXPECT_EQ(host.AttrAt(3, 7), 0x07);  // the frame
+  EXPECT_EQ(host.AttrAt(4, 8), 0x07);  // the text
+  EXPECT_EQ(host.AttrAt(6, 12), 0x70);  // the selected cross reference, "Archive"
+  EXPECT_EQ(host.AttrAt(6, 24), 0x0F);  // another one, "Sorting"
 }
 
 TEST(Help, WithoutTheHelpFileTheHelpKeysDoNothing) {
