@@ -33,13 +33,13 @@ report() {
 have() { command -v "$1" >/dev/null 2>&1; }
 
 for n in $sizes; do
-  # first-frame: the program file beside pl44 says File Limit 65,535; both start in the directory.
+  # first-frame: a copy of pl44 whose File Limit is 65,535; both start in the directory.
   if have mc; then
     d="$work/frame$n"
     mkdir -p "$d/BIN" "$d/WORK" "$d/HOME"
-    "$tools/scan_tool" make-files "$d/WORK" "$n"
-    "$tools/scan_tool" program "$d/BIN/PL44.EXE" 65535
+    "$tools/scan_tool" make-flat "$d/WORK" "$n"
     cp "$build/bin/pl44" "$d/BIN/pl44"
+    "$tools/scan_tool" program "$d/BIN/pl44" 65535
     report first-frame "$n" "$(cd "$d/WORK" && HOME="$d/HOME" PL44_DRIVES="C=$d" PATH="$d/BIN:$PATH" \
       XDG_CACHE_HOME="$d/HOME/.cache" XDG_CONFIG_HOME="$d/HOME/.config" XDG_DATA_HOME="$d/HOME/.local" \
       "$tools/pair_timer" --runs "$runs" --pty 400 -- "$d/BIN/pl44" -- mc -u "$d/WORK" "$d/WORK")"

@@ -4,7 +4,8 @@
 //   scan_tool make-tree DIR N         N plain directories, ten below each, two files in each
 //   scan_tool make-files DIR N FIX    N files, ten in each directory; with the fixture directory FIX,
 //                                     every tenth file is a small archive (ZIP, LZH or ARC in turn)
-//   scan_tool program FILE LIMIT      a program file (PL44.EXE) whose File Limit is LIMIT
+//   scan_tool make-flat DIR N         N files in DIR itself (a third with long names)
+//   scan_tool program FILE LIMIT      sets the File Limit of FILE, a copy of pl44, to LIMIT
 //   scan_tool tree DIR                ScanDrive on C: = DIR (no log kept); prints the count
 //   scan_tool plain DIR CACHE NAME    Ctrl-S among the plain files of C: = DIR, the drive's log kept
 //   scan_tool archives DIR CACHE NAME   ... and inside archives; in the cache directory CACHE
@@ -13,6 +14,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -34,7 +36,7 @@ using namespace pl::bench;
 
 [[noreturn]] void Usage() {
   std::fprintf(stderr,
-               "usage: scan_tool make-tree DIR N | make-files DIR N [FIXTURES] | program FILE LIMIT |\n"
+               "usage: scan_tool make-tree DIR N | make-flat DIR N | make-files DIR N [FIXTURES] | program FILE LIMIT |\n"
                "       tree DIR | plain DIR CACHE NAME | archives DIR CACHE NAME\n");
   std::exit(2);
 }
@@ -106,14 +108,39 @@ void MakeFiles(const fs::path& root, int count, const char* fixtures) {
   }
 }
 
-void MakeProgramFile(const fs::path& file, int limit) {
-  EmbeddedConfigFrame frame = ProgramConfigFrame();
-  ConfigRecord record(frame.block);
-  record.Set(cfg::kFileLimit, static_cast<uint16_t>(limit));
-  frame.block = record.Raw();
-  std::string bytes = "MZ";
-  bytes.append(reinterpret_cast<const char*>(&frame), sizeof frame);
-  WriteFile(file, bytes);
+void MakeFlat(const fs::path& dir, int count) {
+  fs::create_directories(dir);
+  for (int i = 0; i < count; ++i) {
+    char name[40];
+    std::snprintf(name, sizeof name, i % 3 ? "file%05d.txt" : "Report %05d.text", i);
+    WriteFile(dir / name, "some text\n");
+  }
+}
+
+// Sets the File Limit in a copy of pl44: the settings frame inside the program file (found by its
+// marker and its head and tail words, as a save finds it).
+void SetFileLimit(const fs::path& file, int limit) {
+  std::string bytes = ReadFile(file);
+  const EmbeddedConfigFrame& frame = ProgramConfigFrame();
+  std::string head(reinterpret_cast<const char*>(frame.marker.data()), frame.marker.size());
+  head.append(reinterpret_cast<const char*>(frame.head.data()), frame.head.size());
+  const std::string tail(reinterpret_cast<const char*>(frame.tail.data()), frame.tail.size());
+  for (size_t at = bytes.find(head); at != std::string::npos; at = bytes.find(head, at + 1)) {
+    const size_t block = at + head.size();
+    if (block + ConfigRecord::kSize + tail.size() > bytes.size() ||
+        bytes.compare(block + ConfigRecord::kSize, tail.size(), tail) != 0)
+      continue;
+    ConfigRecord::Bytes raw;
+    std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(block), raw.size(), raw.begin());
+    ConfigRecord record(raw);
+    record.Set(cfg::kFileLimit, static_cast<uint16_t>(limit));
+    record.Set(cfg::kFileLimitInUse, static_cast<uint16_t>(limit));
+    std::copy(record.Raw().begin(), record.Raw().end(), bytes.begin() + static_cast<std::ptrdiff_t>(block));
+    WriteFile(file, bytes);
+    return;
+  }
+  std::fprintf(stderr, "scan_tool: no settings frame in %s\n", file.c_str());
+  std::exit(2);
 }
 
 // A session of the program over drive C: = `root`, its devices doing nothing.
@@ -162,8 +189,10 @@ int main(int argc, char** argv) {
     MakeTree(dir, std::atoi(argv[3]));
   } else if (mode == "make-files" && (argc == 4 || argc == 5)) {
     MakeFiles(dir, std::atoi(argv[3]), argc == 5 ? argv[4] : nullptr);
+  } else if (mode == "make-flat" && argc == 4) {
+    MakeFlat(dir, std::atoi(argv[3]));
   } else if (mode == "program" && argc == 4) {
-    MakeProgramFile(dir, std::atoi(argv[3]));
+    SetFileLimit(dir, std::atoi(argv[3]));
   } else if (mode == "tree" && argc == 3) {
     DriveSession d(dir, "");  // no cache directory: nothing is kept
     ScanResult r = ScanDrive(*d.session, 3);
