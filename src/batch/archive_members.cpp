@@ -69,8 +69,8 @@ std::vector<MemberStamp> FromTables(Session& s, std::string_view path, ArchiveKi
   out.reserve(static_cast<size_t>(count));
   for (int i = 1; i <= count; ++i) {
     uint32_t dt = tables.DateTime(i);
-    out.push_back(StampOf(tables.Name(i), static_cast<uint16_t>(dt), static_cast<uint16_t>(dt >> 16),
-                          static_cast<uint32_t>(tables.Unpacked(i))));
+    out.push_back(StampOf(tables.StoredName(i), static_cast<uint16_t>(dt), static_cast<uint16_t>(dt >> 16),
+                          static_cast<uint64_t>(tables.Unpacked(i))));
   }
   return out;
 }

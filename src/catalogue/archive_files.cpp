@@ -58,6 +58,11 @@ std::optional<int64_t> PakSfxStart(Dos& dos, std::string_view path) {
   return WithFile(dos, path, std::optional<int64_t>{}, [](ByteSource& f) { return PakSfxStart(f); });
 }
 
+std::optional<ArchiveKind> ArchiveKindByContent(Session& session, std::string_view path) {
+  return WithFile(session.platform.dos, path, std::optional<ArchiveKind>{},
+                  [](ByteSource& f) { return ArchiveKindByContent(f); });
+}
+
 ArchiveRead ReadArchiveOfEntry(Session& session, std::string_view path, std::string_view extension,
                                bool selfExtracting) {
   const KindRule rule = ArchiveKindRule(extension, selfExtracting);

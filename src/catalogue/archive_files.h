@@ -38,6 +38,10 @@ std::optional<ArchiveKind> ArchiveKindOfEntry(Session& session, std::string_view
 std::optional<ArchiveKind> ArchiveKindOfEntry(Session& session, std::string_view path, const FileEntry& entry,
                                               bool selfExtracting);
 
+// The kind the first bytes of the file at `path` show (ArchiveKindByContent); nothing when it cannot
+// be read.
+std::optional<ArchiveKind> ArchiveKindByContent(Session& session, std::string_view path);
+
 // Reads the file at `path` by its kind rule into the session's archive tables.
 ArchiveRead ReadArchiveOfEntry(Session& session, std::string_view path, std::string_view extension,
                                bool selfExtracting);

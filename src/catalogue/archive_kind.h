@@ -28,6 +28,11 @@ struct ArchiveRead {
   int count = 0;
 };
 
+// The kind a file's first bytes show, whatever its extension: a ZIP local header (JAR, WHL, EPUB,
+// DOCX, ODT, APK ... are ZIP archives), or an LZH header of a known method and level. Nothing for
+// anything else, self-extracting programs included (their archive lies further in).
+std::optional<ArchiveKind> ArchiveKindByContent(ByteSource& file);
+
 // Reads the file into `tables` by its kind rule. `comProgram`: its path names a .COM.
 ArchiveRead ReadArchiveByKind(ByteSource& file, bool comProgram, std::string_view extension,
                               bool selfExtracting, ArchiveTables& tables);

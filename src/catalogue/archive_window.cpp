@@ -19,6 +19,7 @@
 #include "drivers/archive_systems.h"
 #include "drivers/program_runner.h"
 #include "drivers/unarchive_command.h"
+#include "formats/member_alias.h"
 #include "formats/member_name.h"
 #include "platform/text.h"
 #include "platform/ui/frames.h"
@@ -150,6 +151,14 @@ std::string ViewCommand(uint8_t system, std::string_view path, std::string_view 
   }
 }
 
+// The kind a file that is no archive by its extension shows by its first bytes; a program (.EXE,
+// .COM) is left to F7 and F8.
+std::optional<ArchiveKind> ContentArchiveKind(Session& s, const std::string& path, const FileEntry& entry) {
+  const std::string_view extension = entry.Extension();
+  if (extension == "EXE" || extension == "COM" || (entry.attr & attr::kDirectory)) return std::nullopt;
+  return ArchiveKindByContent(s, path);
+}
+
 void ClearProgramMarks(ArchiveWindowState& st) {
   st.lzhInProgram = st.zipInProgram = st.pakInProgram = false;
 }
@@ -221,6 +230,8 @@ class MemberWindow {
   }
 
   bool Tagged(int i) const { return t_.Tags()[static_cast<size_t>(i - 1)] != 0; }
+  // Only a member whose whole stored name is safe can be tagged or viewed.
+  bool Usable(int i) const { return MemberNameUsable(t_.StoredName(i)); }
 
   // A left click acts on the row clicked: the cursor goes to that member, and a double click on the
   // cursor's member views it (false: the button goes on as Enter). A click on no member does
@@ -293,7 +304,7 @@ class MemberWindow {
         PrintListing(s_, path_, count_, false);
         break;
       case Action::View:
-        if (MemberNameUsable(t_.Name(cursor_))) {
+        if (Usable(cursor_)) {
           ViewMember(cursor_);
         } else {
           Beep(s_);
@@ -369,7 +380,7 @@ class MemberWindow {
   // False when the member's name cannot be handed to an archiver.
   bool TagMember(int i) {
     if (Tagged(i)) return true;
-    if (!MemberNameUsable(t_.Name(i))) return false;
+    if (!Usable(i)) return false;
     t_.Tags()[static_cast<size_t>(i - 1)] = 1;
     ++st_.memberExtractionCount;
     st_.taggedBytes += t_.Unpacked(i);
@@ -547,6 +558,21 @@ class MemberWindow {
       if (line.size() > kRowRoom) line.resize(kRowRoom);
       screen.FastWrite(line, y, kRowColumn, i == cursor_ ? s_.Colour(colour::kArchiveCursor) : text);
     }
+    DrawStoredName();
+  }
+
+  // The whole stored name of the cursor member, folders included, centred on the bottom frame
+  // line; a name too long for it is cut at the left with "..".
+  void DrawStoredName() {
+    const uint8_t frame = s_.Colour(colour::kArchiveFrame);
+    const int width = kMembersRight - kMembersLeft - 1;
+    members_.WriteOnFrame(false, 2, std::string(static_cast<size_t>(width), static_cast<char>(kMixedFrame.horiz)),
+                          frame);
+    std::string name = StoredNameForScreen(t_.StoredName(cursor_));
+    const size_t room = static_cast<size_t>(width) - 2;
+    if (name.size() > room) name = ".." + name.substr(name.size() - (room - 2));
+    const std::string shown = " " + name + " ";
+    members_.WriteOnFrame(false, 2 + (width - static_cast<int>(shown.size())) / 2, shown, frame);
   }
 
   void DrawTotals() {
@@ -606,21 +632,34 @@ int ArchiveWindow(Session& s, std::string_view path, int firstMember, int count,
   return MemberWindow(s, path, count, taggingAllowed).Run(firstMember);
 }
 
+bool EntryIsArchive(Session& s, int index) {
+  DirWindow& w = s.Current();
+  if (index < 1 || index > w.Count()) return false;
+  const FileEntry& entry = w.list[static_cast<size_t>(index - 1)];
+  if (IsArchiveExtension(entry)) return true;
+  return ContentArchiveKind(s, WithBackslash(w.Directory()) + EntryName(entry), entry).has_value();
+}
+
 OpResult OpenArchiveEntry(Session& s, int index, bool selfExtracting) {
   s.triggerEvent = kViewing;
   DirWindow& w = s.Current();
   if (index < 1 || index > w.Count()) return {};
   const FileEntry entry = w.list[static_cast<size_t>(index - 1)];
-  if (!IsArchiveExtension(entry) && !selfExtracting) return {};
+  const std::string path = WithBackslash(w.Directory()) + EntryName(entry);
+  // A file whose extension is no archive's may be a ZIP or an LZH by its content (a JAR, a wheel).
+  std::optional<ArchiveKind> byContent;
+  if (!IsArchiveExtension(entry) && !selfExtracting) {
+    byContent = ContentArchiveKind(s, path, entry);
+    if (!byContent) return {};
+  }
   const bool taggingAllowed = s.win.active == Side::Left;
   ArchiveWindowState& st = s.archiveWindow;
-  // The family a ZIP, LZH or ARC file of the tagged list goes to, for this archive only.
+  // The family the archive goes to, for this archive only.
   struct FamilyClear {
     ArchiveWindowState& st;
     ~FamilyClear() { st.family.reset(); }
   } familyClear{st};
   if (s.config.Get(cfg::kAutoUnarchive)) st.family = SystemForTaggedFile(s, true);
-  const std::string path = WithBackslash(w.Directory()) + EntryName(entry);
   const std::string_view extension = entry.Extension();
 
   ClearProgramMarks(st);
@@ -632,7 +671,13 @@ OpResult OpenArchiveEntry(Session& s, int index, bool selfExtracting) {
     if (system == kNoSystem) return {};
     st.family = system;
   }
-  const ArchiveRead read = ReadArchiveOfEntry(s, path, extension, selfExtracting);
+  ArchiveRead read;
+  if (byContent) {
+    read.kind = byContent;
+    read.count = *byContent == ZipKind ? ReadZipDirectory(s, path) : ReadLzhDirectory(s, path);
+  } else {
+    read = ReadArchiveOfEntry(s, path, extension, selfExtracting);
+  }
   if (!read.kind || read.count == 0) return {};
   if (rule == KindRule::TryReaders) {
     st.lzhInProgram = selfExtracting && *read.kind == LzhKind;

@@ -16,6 +16,11 @@ namespace pl {
 // was before when this returns.
 OpResult OpenArchiveEntry(Session& s, int index, bool selfExtracting);
 
+// True when entry `index` of the current file window is an archive: by its extension, or, when
+// that is no archive's and no program's (.EXE and .COM stay F7's and F8's), by its first bytes (a
+// ZIP or an LZH under any name: JAR, WHL, DOCX ...).
+bool EntryIsArchive(Session& s, int index);
+
 // The window over members 1..count of the loaded archive (the session's archive tables, as the
 // reader of the archive at `path` left them), with the cursor on `firstMember` (0: the first).
 // Outside found mode the members are sorted by name first. Tagging is allowed only when the caller

@@ -36,10 +36,12 @@ int ReadLzhDirectory(ByteSource& file, bool comProgram, ArchiveTables& tables) {
       break;
     }
     ArchiveEntry entry;
-    // Level 0 names are not cut at path separators; levels 1 to 3 show the file name.
-    entry.name = m.level == 0 ? m.name : LastPathPart(m.name);
-    entry.packed = static_cast<int32_t>(m.packed);
-    entry.unpacked = static_cast<int32_t>(m.original);
+    // The whole stored path is kept; the member alias table gives the name it answers to, from
+    // its file part.
+    entry.name = LastPathPart(m.name);
+    entry.storedName = m.name;
+    entry.packed = m.packed;
+    entry.unpacked = m.original;
     entry.time = m.time;
     entry.date = m.date;
     entry.headerPosition = static_cast<uint32_t>(m.headerOffset);

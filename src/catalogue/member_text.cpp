@@ -19,6 +19,13 @@ void ZeroBlanks(std::string& text, size_t count) {
 
 constexpr std::array<const char*, 7> kZipMethods = {" - ST ", " - SH ", " - N1 ", " - N2 ",
                                                     " - N3 ", " - N4 ", " - IM "};
+// The methods of today's ZIP tools, beyond those of the DOS era.
+struct LaterMethod {
+  uint16_t method;
+  const char* name;
+};
+constexpr LaterMethod kLaterZipMethods[] = {{8, " - DF "},  {9, " - D6 "},  {12, " - BZ "}, {14, " - LZ "},
+                                            {93, " - ZS "}, {95, " - XZ "}, {98, " - PP "}, {99, " - AE "}};
 constexpr const char* kZipOtherMethod = " - ?? ";
 constexpr const char* kLzhNoMethod = "          ";
 
@@ -45,7 +52,10 @@ std::string FormatMemberTime(uint16_t dosTime) {
 }
 
 std::string ZipMethodName(uint16_t method) {
-  return method < kZipMethods.size() ? kZipMethods[method] : kZipOtherMethod;
+  if (method < kZipMethods.size()) return kZipMethods[method];
+  for (const LaterMethod& m : kLaterZipMethods)
+    if (m.method == method) return m.name;
+  return kZipOtherMethod;
 }
 
 std::string ArcMethodName(uint8_t method) {
@@ -82,11 +92,11 @@ std::string MemberRow(const ArchiveTables& tables, int i) {
   // Three blanks before the unpacked size: with two-digit years the widest row (ARC) then fills the
   // 70 columns beside the archive window's tag column.
   row += "   ";
-  // Sizes always fit their columns (in K, M or G when the digits do not). The stored fields are
-  // unsigned: a member of 2 GiB or more is not shown as a negative size.
-  row += FormatSize(static_cast<uint32_t>(tables.Unpacked(i)), width);
+  // Sizes always fit their columns (in K, M or G when the digits do not), in 64 bits: a member of
+  // 4 GiB and more shows its real size.
+  row += FormatSize(tables.Unpacked(i), width);
   row += "  <";
-  row += FormatSize(static_cast<uint32_t>(tables.Packed(i)), width);
+  row += FormatSize(tables.Packed(i), width);
   row += ">";
   switch (kind) {
     case ZipKind:

@@ -14,12 +14,14 @@
 namespace pl {
 namespace {
 
-int32_t Clamp32(uint64_t v) {
-  return static_cast<int32_t>(
-      std::min<uint64_t>(v, static_cast<uint64_t>(std::numeric_limits<int32_t>::max())));
+// A size as the member tables keep it, 64 bits (ZIP64 sizes included; no real size reaches the
+// bound).
+int64_t Size64(uint64_t v) {
+  return static_cast<int64_t>(std::min<uint64_t>(v, static_cast<uint64_t>(std::numeric_limits<int64_t>::max())));
 }
 
-// The name as the name table holds it: the part after the last "/" (the table keeps 12 characters).
+// The name a reader gives: the part after the last "/" (the member alias table decides the name
+// the member answers to).
 std::string_view MemberName(std::string_view stored) {
   size_t slash = stored.rfind('/');
   return slash == std::string_view::npos ? stored : stored.substr(slash + 1);
@@ -44,11 +46,12 @@ std::optional<int> ReadZipCentralDirectory(ByteSource& file, ArchiveTables& tabl
     }
     ArchiveEntry entry;
     entry.name = MemberName(name);
+    entry.storedName = name;
     entry.method = e.method;
     entry.time = e.time;
     entry.date = e.date;
-    entry.packed = Clamp32(e.packed);
-    entry.unpacked = Clamp32(e.unpacked);
+    entry.packed = Size64(e.packed);
+    entry.unpacked = Size64(e.unpacked);
     tables.AppendZip(entry);
   }
   // A file that begins with a local header is an archive from its first byte: a directory whose
@@ -80,12 +83,12 @@ int ReadZipLocalHeaders(ByteSource& file, ArchiveTables& tables) {
     if (!walk->Next(m)) break;
     ArchiveEntry entry;
     entry.name = MemberName(m.name);
+    entry.storedName = m.name;
     entry.method = m.method;
     entry.time = m.time;
     entry.date = m.date;
-    // Sizes as stored are kept as they are, the others cut to what the table holds.
-    entry.packed = m.sized ? Clamp32(m.packed) : static_cast<int32_t>(m.packed);
-    entry.unpacked = m.sized ? Clamp32(m.unpacked) : static_cast<int32_t>(m.unpacked);
+    entry.packed = Size64(m.packed);
+    entry.unpacked = Size64(m.unpacked);
     tables.AppendZip(entry);
   }
   return tables.Count();

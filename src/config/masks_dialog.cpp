@@ -149,7 +149,7 @@ bool MasksWindow::Run(std::string& mask) {
       DrawRow(cursor_);
     } else if (k == key::kEnter || k == key::kGreyEnter || k == key::kMouseLeft) {
       Edit();
-    } else if (k == key::F(1) || k == key::kMouseMiddle) {
+    } else if (IsHelpKey(k) || k == key::kMouseMiddle) {
       if (s_.shell.showHelp) s_.shell.showHelp(s_, kHelpTopic);
     } else if (k == key::kAltX) {
       if (s_.shell.exitProgram) s_.shell.exitProgram(s_);

@@ -7,6 +7,11 @@
 //   LZH form, 16 bytes: packed (32), unpacked (32), time (16), date (16), header position (32);
 //   ARC form, 29 bytes: the member header exactly as stored in the archive.
 // ZIP and LZH names sit apart in the name table, 13 bytes an entry (length byte, 12 characters).
+//
+// Beside the DOS-era records each member keeps its whole stored name and its sizes in 64 bits. The
+// name a member answers to (Name) comes from the member alias table, built over the stored names in
+// stored order once a load is complete, so that the window, the listing, the finder and the
+// stand-ins agree on it.
 #pragma once
 
 #include <cstddef>
@@ -50,15 +55,19 @@ class ArchiveTables {
   bool LimitCut() const { return limitCut_; }
 
   // --- member access, i from 1 to Limit(), by the kind of the loaded archive ---
+  // The name the member answers to (its alias-table entry), at most 12 characters.
   std::string Name(int i) const;
-  int32_t Packed(int i) const;
-  int32_t Unpacked(int i) const;
+  // The whole name the archive stores, folders included.
+  std::string StoredName(int i) const;
+  int64_t Packed(int i) const;
+  int64_t Unpacked(int i) const;
   uint32_t DateTime(int i) const;  // date high, time low
   uint16_t Method(int i) const;    // ZIP and ARC kinds; 0 for LZH
   ArchiveEntry Entry(int i) const;
   // The member's record in the member table (ZIP/LZH form or the stored ARC header).
   std::span<const uint8_t> Record(int i) const;
-  // Exchanges two members with their names and tags (the archive window sorts with it).
+  // Exchanges two members with their names and tags (the archive window sorts with it). The
+  // aliases are settled first: they follow the stored order, whatever order the members are in.
   void SwapMembers(int i, int j);
 
   // The member tag array, entry i at index i - 1.
@@ -84,7 +93,17 @@ class ArchiveTables {
   uint8_t* RecordAt(int i);
   const uint8_t* RecordAt(int i) const;
   void CheckIndex(int i) const;
-  void SetName(int i, std::string_view name);
+  void SetName(int i, std::string_view name) const;
+  void AddMember(std::string storedName, int64_t packed, int64_t unpacked);
+  // Builds the alias table of members 1..Count() when a load has changed them.
+  void SettleAliases() const;
+
+  // What each member keeps beside its record, entry i at index i - 1.
+  struct Member {
+    std::string storedName;
+    int64_t packed = 0;
+    int64_t unpacked = 0;
+  };
 
   int limit_ = 0;
   ArchiveKind kind_ = ZipKind;
@@ -93,8 +112,11 @@ class ArchiveTables {
   int64_t unpackedTotal_ = 0;
   bool limitCut_ = false;
   std::vector<uint8_t> members_;
-  std::vector<uint8_t> names_;
+  // Written again with the aliases when they are settled.
+  mutable std::vector<uint8_t> names_;
   std::vector<uint8_t> tags_;
+  std::vector<Member> stored_;
+  mutable bool aliasesSettled_ = true;
 };
 
 }  // namespace pl

@@ -12,7 +12,7 @@ struct FileEntry {
   uint8_t attr = 0;            // the DOS attribute byte as found
   uint16_t time = 0;           // DOS packed time
   uint16_t date = 0;           // DOS packed date
-  uint32_t size = 0;           // bytes
+  uint64_t size = 0;           // bytes, 64 bits
   std::array<char, 8> name{};  // before the dot, NUL padded
   std::array<char, 3> ext{};   // after the dot, NUL padded
   uint8_t tagMark = 0;         // 'o' while tagged in the LEFT window

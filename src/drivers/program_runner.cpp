@@ -194,7 +194,7 @@ namespace {
 // A plan's file state before and after its runs: size, date and time, or nothing when it does not
 // exist.
 struct FileState {
-  uint32_t size = 0;
+  uint64_t size = 0;
   uint16_t date = 0, time = 0;
   bool operator==(const FileState&) const = default;
 };

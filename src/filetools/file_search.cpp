@@ -13,6 +13,7 @@
 #include "drivers/program_runner.h"
 #include "drivers/unarchive_command.h"
 #include "filetools/directory_tree.h"
+#include "formats/member_alias.h"
 #include "platform/text.h"
 #include "platform/ui/frames.h"
 #include "platform/ui/line_editor.h"
@@ -216,13 +217,29 @@ Members ReadMembers(Session& s, const std::string& path, uint8_t system) {
   return m;
 }
 
-// The first member whose name is the target or matches it, 0 when none does. Names are compared
-// without regard to case, as DOS compares file names: archives made on Linux hold lower-case names.
+// The system that reads a candidate: by its name, else, for a file whose extension is no archive's
+// and no program's, by its first bytes (a JAR or a wheel is a ZIP).
+uint8_t ArchiveSystemOf(Session& s, const std::string& file, const std::string& name) {
+  const uint8_t system = SystemForArchiveName(s, name);
+  if (system != kNoSystem) return system;
+  const std::string upper = UpperCase(name);
+  if (upper.ends_with(".EXE") || upper.ends_with(".COM")) return kNoSystem;
+  const std::optional<ArchiveKind> kind = ArchiveKindByContent(s, file);
+  if (!kind) return kNoSystem;
+  return *kind == ZipKind ? kPkzip : kLharc;
+}
+
+// The first member whose name is the target or matches it, 0 when none does: the name it answers
+// to (its alias for a long name) or the file part of its stored name. Names are compared without
+// regard to case, as DOS compares file names: archives made on Linux hold lower-case names.
 int FirstMatchingMember(const Session& s, int count, const Target& target) {
+  auto matches = [&target](const std::string& name) {
+    return name == target.name || (target.wildcard && WildMatch(target.name, name));
+  };
   for (int j = 1; j <= count; ++j) {
-    std::string name = s.archive.Name(j);
-    name = UpperCase(name.substr(0, name.find('\0')));
-    if (name == target.name || (target.wildcard && WildMatch(target.name, name))) return j;
+    if (matches(UpperCase(s.archive.Name(j))) ||
+        matches(UpperCase(MemberFilePart(s.archive.StoredName(j)))))
+      return j;
   }
   return 0;
 }
@@ -322,8 +339,8 @@ SearchOutcome FindInArchives(Session& s, std::string_view targetText) {
       const std::string pattern = dir + "*.*";
       Line(s, kPathRow, 2, pattern);
       for (const std::string& name : ArchiveCandidates(dos, pattern)) {
-        const uint8_t system = SystemForArchiveName(s, name);
         const std::string file = dir + name;
+        const uint8_t system = ArchiveSystemOf(s, file, name);
         Line(s, kFileRow, 2, file);
         if (system == kNoSystem) continue;
         if (EscapePressed(s)) {

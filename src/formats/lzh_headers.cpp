@@ -84,12 +84,17 @@ std::optional<Extended> ReadExtended(ByteSource& file, int64_t at, uint64_t size
   return ext;
 }
 
+// The directory and the name joined, every separator written as "\\" (a name header may hold FFh
+// separators too).
 std::string JoinDirectory(std::string directory, const std::string& name) {
-  for (char& c : directory) {
+  if (!directory.empty() && static_cast<uint8_t>(directory.back()) != kDirectorySeparator &&
+      directory.back() != '\\' && directory.back() != '/')
+    directory += '\\';
+  std::string joined = directory + name;
+  for (char& c : joined) {
     if (static_cast<uint8_t>(c) == kDirectorySeparator || c == '/') c = '\\';
   }
-  if (!directory.empty() && directory.back() != '\\') directory += '\\';
-  return directory + name;
+  return joined;
 }
 
 void Apply(const Extended& ext, const std::string& baseName, LzhMember& m) {

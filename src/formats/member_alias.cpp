@@ -63,21 +63,6 @@ std::optional<size_t> FindMemberByAlias(const std::vector<std::string>& aliases,
   return std::nullopt;
 }
 
-std::optional<std::string> UnsafeStoredName(std::string_view name) {
-  if (name.empty()) return "has no name";
-  if (IsSeparator(name.front()) || (name.size() >= 2 && name[1] == ':')) return "is an absolute path";
-  for (unsigned char c : name)
-    if (c < 0x20 || c == 0x7F) return "holds a control character";
-  std::string_view rest = name;
-  for (;;) {
-    const size_t sep = rest.find_first_of("/\\");
-    if (rest.substr(0, sep) == "..") return "climbs out of its directory with ..";
-    if (sep == std::string_view::npos) break;
-    rest.remove_prefix(sep + 1);
-  }
-  return std::nullopt;
-}
-
 std::string StoredNameForScreen(std::string_view storedName) {
   std::string shown;
   shown.reserve(storedName.size());

@@ -26,11 +26,6 @@ std::vector<std::string> MemberAliasTable(const std::vector<std::string>& stored
 // directory before the name is left out). Nothing when no member answers to it.
 std::optional<size_t> FindMemberByAlias(const std::vector<std::string>& aliases, std::string_view name);
 
-// Why nothing may be read or written under a stored name, judged on the whole name: it is empty,
-// absolute (a leading "/" or "\", a drive), climbs with a part "..", or holds a control character.
-// Nothing when it is safe; blanks, long names and UTF-8 are safe.
-std::optional<std::string> UnsafeStoredName(std::string_view storedName);
-
 // A stored name as the screen shows it: UTF-8 characters that code page 437 has as themselves, any
 // other character (and every control character) as "?"; bytes that are no UTF-8 are taken as
 // code page 437, as ZIP names without the UTF-8 flag are.

@@ -1,6 +1,7 @@
 // The rule for the stored name of an archive member, one for the archive window and the stand-ins:
-// which names may reach a command line or be written on the disk. A member whose name breaks it is
-// listed but cannot be tagged or viewed, and no stand-in writes it.
+// which members may be tagged, viewed and written on the disk. A member whose name breaks it is
+// listed but cannot be tagged or viewed, and no stand-in writes it. A member reaches a command line
+// by the name the member alias table gives it, never by its stored name.
 #pragma once
 
 #include <optional>
@@ -9,10 +10,9 @@
 
 namespace pl {
 
-// Why nothing may be done with a stored member name, or nothing when it is safe: empty, a blank, a
-// control character or a character outside the DOS name set (the platform's IsDosNameChar:
-// letters, digits, ! # $ % & ' ( ) - @ ^ _ ` { } ~, with '.' and the separators '/' and '\'), an
-// absolute path (leading '/' or '\', a drive), a ".." part.
+// Why nothing may be done with a stored member name, or nothing when it is safe, judged on the whole
+// stored name (folders included, not only its file part): empty, a control character, an absolute
+// path (leading '/' or '\', a drive), a ".." part. Blanks, long names and UTF-8 are safe.
 std::optional<std::string> UnsafeMemberName(std::string_view storedName);
 
 inline bool MemberNameUsable(std::string_view storedName) {

@@ -163,7 +163,7 @@ Next ArchiveDates(Session& s, uint16_t) {
 Next EnterOrEdit(Session& s, uint16_t code) {
   if (s.CurrentCount() == 0) return Next::Redraw;
   if (code == cmd::kCtrlE && s.config.Get(cfg::kEditorName).empty()) return Next::Redraw;
-  if (CursorIsArchive(s)) {
+  if (EntryIsArchive(s, s.win.cursor)) {
     OpenArchive(s, false);
   } else if (code == cmd::kEnter) {
     ShowCursorFile(s);

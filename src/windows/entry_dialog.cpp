@@ -397,4 +397,8 @@ void RenameFile(Session& s, int index, const std::string& directory) {
   SetEntryName(e, answer.text);
 }
 
+int EntryHelpTopic(EntryKind kind) {
+  return kKinds[kind].helpTopic;
+}
+
 }  // namespace pl

@@ -36,6 +36,8 @@ struct EntryResult {
 };
 
 EntryResult EntryDialog(Session& s, EntryKind kind);
+// The help topic F1 shows while a dialog of this kind edits.
+int EntryHelpTopic(EntryKind kind);
 // F6: renames the file of entry `index` (1-based) of the current list, which lives in `directory`,
 // after asking for the new name; the list entry takes the new name (the list is not read again).
 // A refused rename beeps and leaves the entry as it was.

@@ -80,12 +80,14 @@ class BatchInTmux : public ::testing::Test {
 
   // pl44 on C:\WORK and C:\OUT, started in the drive's root, the stand-ins' directory mapped as D:
   // (so that they are on the DOS PATH); `env` more variables for it.
-  void Start(const std::vector<std::string>& env = {}) {
+  // `left` and `right` as the shell line gives them to pl44.
+  void Start(const std::vector<std::string>& env = {}, const std::string& left = "C:\\\\WORK",
+             const std::string& right = "C:\\\\OUT") {
     std::vector<std::string> command = {"env", "TZ=UTC0", "LESS=", "PL44_DRIVES=C=" + root_.string() + ";D=" PL_BIN_DIR,
                                         "PATH=" PL_BIN_DIR ":/usr/bin:/bin"};
     command.insert(command.end(), env.begin(), env.end());
     for (const char* tail : {"/bin/sh", "-c"}) command.push_back(tail);
-    command.push_back("cd '" + root_.string() + "' && exec pl44 C:\\\\WORK C:\\\\OUT");
+    command.push_back("cd '" + root_.string() + "' && exec pl44 " + left + " " + right);
     tmux_ = std::make_unique<TmuxSession>(command);
     ASSERT_TRUE(Wait("Total Files", 15s)) << screen_;
   }

@@ -111,7 +111,9 @@ TEST(ArcReader, APlainArchiveIsReadFromItsStartWhateverLiesAt8601) {
 TEST(ArcReader, ANameFillingTheWholeFieldEndsAtTheField) {
   ArchiveTables t = Tables();
   ASSERT_EQ(ReadArc(BuildArc({{.name = "ABCDEFGHIJKLM"}}), t), 1);
-  EXPECT_EQ(t.Name(1), "ABCDEFGHIJKLM");
+  EXPECT_EQ(t.StoredName(1), "ABCDEFGHIJKLM");
+  // No DOS name: the member answers to its alias.
+  EXPECT_EQ(t.Name(1), "ABCDEF~1");
 }
 
 TEST(ArcReader, DamagedArchivesKeepTheMembersReadSoFar) {

@@ -96,6 +96,7 @@ struct ZipMember {
   bool descriptor = false;
   bool descriptorSignature = true;
   Bytes extra{};
+  bool extraInCentral = false;  // the central entry carries `extra` too (a ZIP64 field)
   // Overrides of the stored sizes (for damaged archives); -1: the data's length.
   int64_t packedField = -1;
   int64_t unpackedField = -1;
@@ -146,13 +147,14 @@ inline Bytes BuildZip(const std::vector<ZipMember>& members, uint32_t base = 0) 
     Put32(central, packed);
     Put32(central, unpacked);
     Put16(central, static_cast<uint16_t>(m.name.size()));
-    Put16(central, 0);
+    Put16(central, m.extraInCentral ? static_cast<uint16_t>(m.extra.size()) : 0);
     Put16(central, 0);
     Put16(central, 0);
     Put16(central, 0);
     Put32(central, 0);
     Put32(central, offset);
     PutText(central, m.name);
+    if (m.extraInCentral) Append(central, m.extra);
   }
   uint32_t cdOffset = static_cast<uint32_t>(out.size()) + base;
   Append(out, central);

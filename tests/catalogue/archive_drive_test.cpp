@@ -40,7 +40,8 @@ TEST_F(ArchiveOnDrive, FixturesCopiedIntoTheDriveAreReadByPath) {
   EXPECT_EQ(ReadArcDirectory(s, "C:\\ARC\\X.SDN"), 4);
   EXPECT_EQ(ReadArchiveOfEntry(s, "C:\\ARC\\X.SDN", "SDN", false).kind, ArcKind);
   EXPECT_EQ(ReadLzhDirectory(s, "C:\\ARC\\PLAIN.LZH"), 4);
-  EXPECT_EQ(s.archive.Name(2), "SRC\\MAIN.C");
+  EXPECT_EQ(s.archive.Name(2), "MAIN.C");
+  EXPECT_EQ(s.archive.StoredName(2), "SRC\\MAIN.C");
   EXPECT_EQ(ReadZipDirectory(s, "C:\\ARC\\NOTZIP.ZIP"), 0);
   EXPECT_EQ(ReadZipDirectory(s, "C:\\ARC\\ABSENT.ZIP"), 0);
 }

@@ -28,7 +28,8 @@ TEST(ArchiveTables, RecordsInTheFormOfTheirKind) {
   EXPECT_EQ(t.Record(1).size(), 14u);
   const Bytes zipForm = {0x32, 0x31, 0x12, 0x11, 0x22, 0x21, 4, 3, 2, 1, 8, 7, 6, 5};
   EXPECT_TRUE(std::equal(zipForm.begin(), zipForm.end(), t.Record(1).begin()));
-  EXPECT_EQ(t.Name(1), "A VERY LONG ");
+  // The name table holds the alias of the stored name.
+  EXPECT_EQ(t.Name(1), "AVERYL~1");
   EXPECT_EQ(t.DateTime(1), 0x21221112u);
 
   t.BeginLoad(LzhKind, true);
@@ -45,8 +46,13 @@ TEST(ArchiveTables, RecordsInTheFormOfTheirKind) {
   t.AppendArc(std::span<const uint8_t, 29>(header.data(), 29));
   EXPECT_TRUE(std::equal(header.begin(), header.begin() + 29, t.Record(1).begin()));
   EXPECT_EQ(t.Entry(1),
-            (ArchiveEntry{
-                .name = "X.ARC", .packed = 3, .unpacked = 3, .time = 0x1112, .date = 0x2122, .method = 9}));
+            (ArchiveEntry{.name = "X.ARC",
+                          .packed = 3,
+                          .unpacked = 3,
+                          .time = 0x1112,
+                          .date = 0x2122,
+                          .method = 9,
+                          .storedName = "X.ARC"}));
   EXPECT_THROW(t.Name(0), std::out_of_range);
   EXPECT_THROW(t.Name(5), std::out_of_range);
 }

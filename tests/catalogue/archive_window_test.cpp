@@ -343,12 +343,12 @@ std::string JumpName(int i) {
 
 TEST_F(ArchiveWindowTest, LettersAndDigitsZeroToSevenMoveToTheFirstNameThatBeginsWithThem) {
   Put("JUMP.ZIP", NumberedZip(7, JumpName));
-  // Sorted by bytes: 1START.TXT 7UP.TXT 8BALL.TXT 9LIVES.TXT Berry.h Dash apple.c
+  // Sorted by the names shown: 1START.TXT 7UP.TXT 8BALL.TXT 9LIVES.TXT APPLE.C BERRY.H DASH
   struct Case {
     std::string key;
     int member;
   };
-  for (Case c : {Case{"a", 7}, Case{"A", 7}, Case{"b", 5}, Case{"d", 6}, Case{"7", 2}, Case{"1", 1},
+  for (Case c : {Case{"a", 5}, Case{"A", 5}, Case{"b", 6}, Case{"d", 7}, Case{"7", 2}, Case{"1", 1},
                  Case{"8", 3}, Case{"9", 3}, Case{"z", 3}}) {
     host.Keys("Down", "Down", c.key);
     ASSERT_TRUE(Window("JUMP.ZIP", ZipKind));
@@ -435,24 +435,98 @@ TEST_F(ArchiveWindowTest, MouseCodesAndKeysWithoutEffect) {
   EXPECT_EQ(host.exec.runs.size(), 1u);
 }
 
+// --- members that cannot be tagged or viewed ---
+
 std::string OddName(int i) {
   static const char* names[] = {"A B.TXT", "GOOD.TXT", "..\\EVIL.TXT", "TAB\tX"};
   return names[(i - 1) % 4];
 }
 
-TEST_F(ArchiveWindowTest, MembersWithOddNamesAreShownButCannotBeTaggedOrViewed) {
-  Put("ODD.ZIP", NumberedZip(4, OddName));  // sorted: "..\EVIL.TXT", "A B.TXT", "GOOD.TXT", "TAB\tX"
+TEST_F(ArchiveWindowTest, UnsafeMembersAreShownButCannotBeTaggedOrViewedAndBlanksAreNoLongerUnsafe) {
+  // By their names: AB~1.TXT, EVIL.TXT (stored as ..\EVIL.TXT), GOOD.TXT, TAB_X~1 (a tab in it).
+  Put("ODD.ZIP", NumberedZip(4, OddName));
   host.Keys("Space", "Enter", "Ctrl-T");
   ASSERT_TRUE(Window("ODD.ZIP", ZipKind));
-  EXPECT_EQ(Name(1), "..\\EVIL.TXT ");
-  EXPECT_EQ(CursorMember(), 1);
-  EXPECT_FALSE(TagMarkOn(1));
+  EXPECT_EQ(Name(1), "AB~1.TXT    ");
+  EXPECT_EQ(Name(2), "EVIL.TXT    ");  // judged on the whole stored name, not on its file part
+  EXPECT_EQ(CursorMember(), 2);
+  EXPECT_TRUE(TagMarkOn(1));
   EXPECT_FALSE(TagMarkOn(2));
-  EXPECT_TRUE(TagMarkOn(3));  // Ctrl-T tags only the usable one
+  EXPECT_TRUE(TagMarkOn(3));  // Ctrl-T tags only the safe ones
   EXPECT_FALSE(TagMarkOn(4));
-  EXPECT_EQ(host.session.archiveWindow.memberExtractionCount, 1);
-  EXPECT_EQ(host.sound.sounds, 3);  // Space, Enter and Ctrl-T each beep once
+  EXPECT_EQ(host.session.archiveWindow.memberExtractionCount, 2);
+  EXPECT_EQ(host.sound.sounds, 2);  // Enter and Ctrl-T each beep once
   EXPECT_TRUE(host.exec.runs.empty());
+}
+
+// --- archives of today: long names, folders, UTF-8, ZIP64, any extension ---
+
+// The bottom frame line of the member window (screen row 19), inside its corners.
+std::string BottomLine(const TestHost& host) {
+  return host.TextAt(19, 5, 71);
+}
+
+TEST_F(ArchiveWindowTest, TheWholeStoredNameOfTheCursorMemberIsOnTheBottomFrameLine) {
+  const std::string longName =
+      "Documents/Reports/2026/Quarterly Report 2026 final version for the board (v2).odt";
+  Put("REAL.ZIP", BuildZip({{.name = "docs/café.txt", .data = Text("c")},
+                            {.name = longName, .data = Text("q")},
+                            {.name = "snow\xE2\x98\x83man.txt", .data = Text("s")}}));
+  host.Keys("Down", "Down");
+  ASSERT_TRUE(Window("REAL.ZIP", ZipKind));
+  // Sorted by the names they answer to: CAF_~1.TXT, QUARTE~1.ODT, SNOW_M~1.TXT.
+  EXPECT_EQ(Name(1), "CAF_~1.TXT  ");
+  EXPECT_EQ(Name(2), "QUARTE~1.ODT");
+  EXPECT_EQ(Name(3), "SNOW_M~1.TXT");
+  // The cursor is on the third: a character code page 437 lacks shows as "?".
+  EXPECT_THAT(BottomLine(host), HasSubstr(" snow?man.txt "));
+
+  host.Keys("Down");
+  ASSERT_TRUE(Window("REAL.ZIP", ZipKind));
+  // Too long for the line: cut at the left with "..", the file part whole.
+  const std::string line = BottomLine(host);
+  EXPECT_EQ(line.substr(0, 3), " ..") << line;
+  EXPECT_THAT(line, HasSubstr("for the board (v2).odt "));
+
+  host.Keys();
+  ASSERT_TRUE(Window("REAL.ZIP", ZipKind));
+  EXPECT_THAT(BottomLine(host), HasSubstr(" docs/café.txt "));  // é is in code page 437
+}
+
+TEST_F(ArchiveWindowTest, AZip64MemberShowsItsRealSizeAndDeflatedMembersTheirMethod) {
+  Bytes zip64;  // the ZIP64 extra field: the 64-bit uncompressed size of 5,000,000,000 bytes
+  Put16(zip64, 0x0001);
+  Put16(zip64, 8);
+  Put32(zip64, static_cast<uint32_t>(5000000000ULL));
+  Put32(zip64, static_cast<uint32_t>(5000000000ULL >> 32));
+  Put("BIG.ZIP", BuildZip({{.name = "BIG.IMG",
+                            .data = Text("packed"),
+                            .method = 8,
+                            .date = DosDate(2026, 3, 14),
+                            .extra = zip64,
+                            .extraInCentral = true,
+                            .unpackedField = 0xFFFFFFFF}}));
+  host.Keys();
+  ASSERT_TRUE(Window("BIG.ZIP", ZipKind));
+  EXPECT_EQ(host.session.archive.Unpacked(1), 5000000000);
+  // By the size rule in the row's seven columns; the totals in full.
+  EXPECT_EQ(host.TextAt(4, 6, 70), "  1  BIG.IMG       03/14/26  00:00 a.m.    4,769M  <      6> - DF     ");
+  EXPECT_EQ(Totals(3), "UnComp Bytes = 5000000000");
+}
+
+TEST_F(ArchiveWindowTest, EnterOnAJarOrAWheelOpensTheWindowByItsContent) {
+  Put("LIB.JAR", BuildZip({{.name = "META-INF/MANIFEST.MF", .data = Text("Manifest-Version: 1.0")}}));
+  Put("PKG.WHL", BuildZip({{.name = "pkg/__init__.py", .data = Text("")}}));
+  Put("NOTES.TXT", Text("PK but no archive"));
+  for (const char* file : {"LIB", "PKG"}) {
+    RunOn(file, "Enter");
+    EXPECT_EQ(Totals(1), "Total Files  = 1         ") << file;
+  }
+  // A file that is no archive goes to the lister as before.
+  RunOn("NOTES", "Enter");
+  EXPECT_NE(Totals(1), "Total Files  = 1         ");
+  ASSERT_EQ(host.exec.runs.size(), 1u);
+  EXPECT_THAT(host.exec.runs[0].params, HasSubstr("NOTES.TXT"));
 }
 
 // --- viewing a member ---
@@ -465,6 +539,20 @@ class MemberView : public ArchiveWindowTest {
     return host.exec.runs[0].params;
   }
 };
+
+TEST_F(MemberView, MembersOfOneNameInSeveralFoldersAreEachViewedAlone) {
+  Put("THREE.ZIP", BuildZip({{.name = "a/X.TXT", .data = Text("from a")},
+                             {.name = "b/X.TXT", .data = Text("from b")},
+                             {.name = "c/X.TXT", .data = Text("from c")}}));
+  host.Keys("Down", "Down", "Enter");
+  ASSERT_TRUE(Window("THREE.ZIP", ZipKind));
+  EXPECT_EQ(Name(1), "X.TXT       ");
+  EXPECT_EQ(Name(2), "X~1.TXT     ");
+  EXPECT_EQ(Name(3), "X~2.TXT     ");
+  EXPECT_THAT(BottomLine(host), HasSubstr(" c/X.TXT "));
+  // The view names the third member by the name it answers to: the stand-in maps it back to it.
+  EXPECT_THAT(ViewLine(), HasSubstr("PKUNZIP -C C:\\THREE.ZIP X~2.TXT | LIST.COM /S"));
+}
 
 TEST_F(MemberView, AClickPutsTheCursorOnTheMemberClickedADoubleClickViewsIt) {
   Put("PLAIN.ZIP", Fixture("plain.zip"));  // DATA.DAT, MAIN.C, NOTES, README.TXT by name

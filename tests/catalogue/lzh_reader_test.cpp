@@ -42,12 +42,12 @@ TEST(LzhReader, ArchiveBuiltHeaderByHeaderCheckedByLhasa) {
   int64_t position = 0;
   for (int i = 1; i <= 4; ++i) {
     ArchiveEntry e = t.Entry(i);
-    EXPECT_EQ(e.name, names[i - 1]);
+    EXPECT_EQ(e.storedName, names[i - 1]);
     EXPECT_EQ(e.packed, sizes[i - 1]);
     EXPECT_EQ(e.unpacked, sizes[i - 1]);
     EXPECT_EQ(e.method, 0);
     EXPECT_EQ(e.headerPosition, position);
-    position += 24 + static_cast<int64_t>(e.name.size()) + e.packed;
+    position += 24 + static_cast<int64_t>(e.storedName.size()) + e.packed;
   }
   EXPECT_EQ(t.Entry(1).date, DosDate(1991, 1, 5));
   EXPECT_EQ(t.Entry(1).time, DosTime(9, 5));
@@ -56,14 +56,15 @@ TEST(LzhReader, ArchiveBuiltHeaderByHeaderCheckedByLhasa) {
   EXPECT_EQ(t.UnpackedTotal(), t.PackedTotal());
 }
 
-TEST(LzhReader, NamesAreNotCutAtSeparatorsButTo12Characters) {
+TEST(LzhReader, LevelZeroNamesKeepTheirPathAndAnswerToTheirFilePart) {
   ArchiveTables t = Tables();
   ASSERT_EQ(
       ReadLzh(BuildLzh({{.name = "SRC\\UTIL\\MAIN.C"}, {.name = "A/B"}, {.name = "ABCDEFGHIJKLMNOP"}}), t),
       3);
-  EXPECT_EQ(t.Name(1), "SRC\\UTIL\\MAI");
-  EXPECT_EQ(t.Name(2), "A/B");
-  EXPECT_EQ(t.Name(3), "ABCDEFGHIJKL");
+  EXPECT_EQ(t.StoredName(1), "SRC\\UTIL\\MAIN.C");
+  EXPECT_EQ(t.Name(1), "MAIN.C");
+  EXPECT_EQ(t.Name(2), "B");
+  EXPECT_EQ(t.Name(3), "ABCDEF~1");
 }
 
 TEST(LzhReader, SelfExtractingComAt1263AndTheSameBytesAsExe) {
@@ -75,7 +76,7 @@ TEST(LzhReader, SelfExtractingComAt1263AndTheSameBytesAsExe) {
   ArchiveTables t = Tables();
   ASSERT_EQ(ReadLzh(file, t, true), 2);
   EXPECT_EQ(t.Entry(1).headerPosition, 1263u);
-  EXPECT_EQ(t.Name(2), "SRC\\MAIN.C");
+  EXPECT_EQ(t.StoredName(2), "SRC\\MAIN.C");
   EXPECT_EQ(ReadLzh(file, t, false), 0);
 
   // By the kind rule, F7 on the .COM finds the LZH; on the .EXE no reader finds a member.
@@ -138,19 +139,16 @@ TEST(LzhReader, LongerHeadersAreSkippedByTheirOwnLength) {
 }
 
 TEST(LzhReader, EveryHeaderLevelListsAsLhasaDoes) {
-  // Level 0 keeps the stored path; levels 1 to 3 show the file name without its directory.
-  // Level 2 and 3 times are Unix times: the fixtures were made, and are read here, in UTC.
+  // Level 0 stores the path in the name; levels 1 to 3 keep the directory in a header of its own:
+  // either way the whole stored path is kept. Level 2 and 3 times are Unix times: the fixtures were
+  // made, and are read here, in UTC.
   ScopedTimeZone utc("UTC0");
-  struct Case {
-    const char* fixture;
-    bool lastPart;
-  } cases[] = {{"plain.lzh", false}, {"level1.lzh", true}, {"level2.lzh", true}, {"level3.lzh", true}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.fixture);
-    StreamSource file(c.fixture);
+  for (const char* fixture : {"plain.lzh", "level1.lzh", "level2.lzh", "level3.lzh"}) {
+    SCOPED_TRACE(fixture);
+    StreamSource file(fixture);
     ArchiveTables t = Tables();
     EXPECT_EQ(ReadLzhDirectory(file, false, t), 4);
-    ExpectListed(t, LhasaListing(c.fixture), c.lastPart, true);
+    ExpectListed(t, LhasaListing(fixture), true);
     EXPECT_EQ(t.Entry(1).time, DosTime(9, 5));
     EXPECT_EQ(t.Entry(2).time, DosTime(23, 58));
     EXPECT_FALSE(t.LimitCut());
@@ -159,7 +157,8 @@ TEST(LzhReader, EveryHeaderLevelListsAsLhasaDoes) {
   ArchiveTables t = Tables();
   ASSERT_EQ(ReadLzhDirectory(level2, false, t), 4);
   EXPECT_EQ(t.Name(2), "MAIN.C");
-  EXPECT_EQ(t.Name(3), "Long-Notes.T");
+  EXPECT_EQ(t.StoredName(3), "Long-Notes.Text");
+  EXPECT_EQ(t.Name(3), "LONG-N~1.TEX");
 }
 
 TEST(LzhReader, UnixTimesOfLevelsTwoAndThreeAreShownInLocalTime) {
@@ -179,12 +178,15 @@ TEST(LzhReader, UnixTimesOfLevelsTwoAndThreeAreShownInLocalTime) {
                           {.data = Text("yz"), .level = level, .unixTime = 0}}),
                 t),
         2);
-    EXPECT_EQ(t.Name(1), "A VERY LONG ");
+    EXPECT_EQ(t.StoredName(1), "DIR\\A VERY LONG NAME.TXT");
+    EXPECT_EQ(t.Name(1), "AVERYL~1.TXT");
     EXPECT_EQ(t.Entry(1).date, DosDate(1991, 1, 5));
     EXPECT_EQ(t.Entry(1).time, DosTime(9, 5, 30));
     EXPECT_EQ(t.Packed(1), 1);
-    // No file-name header: no name; a time before 1980 reads as 1 January 1980.
-    EXPECT_EQ(t.Name(2), "");
+    // No file-name header: no name (it answers to an alias of its own); a time before 1980 reads
+    // as 1 January 1980.
+    EXPECT_EQ(t.StoredName(2), "");
+    EXPECT_EQ(t.Name(2), "~1");
     EXPECT_EQ(t.Entry(2).date, DosDate(1980, 1, 1));
     EXPECT_EQ(t.Unpacked(2), 2);
   }
@@ -202,6 +204,7 @@ TEST(LzhReader, NamesOfLevelsOneToThreeAreTheirLastPathPart) {
             3);
   EXPECT_EQ(t.Name(1), "MAIN.C");
   EXPECT_EQ(t.Name(2), "NAME.TXT");  // a file-name header stands for the base header's name
+  EXPECT_EQ(t.StoredName(2), "NEW\\NAME.TXT");
   EXPECT_EQ(t.Name(3), "B.C");
 }
 

@@ -31,8 +31,14 @@ TEST(MemberText, DatesAndTimes) {
 
 TEST(MemberText, MethodNames) {
   const char* zip[] = {" - ST ", " - SH ", " - N1 ", " - N2 ", " - N3 ",
-                       " - N4 ", " - IM ", " - ?? ", " - ?? "};
-  for (uint16_t m = 0; m <= 8; ++m) EXPECT_EQ(ZipMethodName(m), zip[m]) << m;
+                       " - N4 ", " - IM ", " - ?? ", " - DF ", " - D6 "};
+  for (uint16_t m = 0; m <= 9; ++m) EXPECT_EQ(ZipMethodName(m), zip[m]) << m;
+  // Today's methods, and the codes between and beyond them.
+  const std::pair<uint16_t, const char*> later[] = {{10, " - ?? "}, {12, " - BZ "}, {13, " - ?? "},
+                                                    {14, " - LZ "}, {93, " - ZS "}, {95, " - XZ "},
+                                                    {98, " - PP "}, {99, " - AE "}, {100, " - ?? "},
+                                                    {0xFFFF, " - ?? "}};
+  for (const auto& [m, name] : later) EXPECT_EQ(ZipMethodName(m), name) << m;
   const char* arc[] = {" -PAK ", " - ST ", " - ST ", " - PA ", " - SQ ", " - CR ",
                        " - CR ", " -PAK ", " - CR ", " - QU ", " -PAK ", " -PAK "};
   for (uint8_t m = 0; m <= 11; ++m) EXPECT_EQ(ArcMethodName(m), arc[m]) << int{m};
@@ -69,7 +75,7 @@ TEST(MemberText, RowsOfEachKind) {
   MemorySource lzh(BuildLzh(members));
   ASSERT_EQ(ReadLzhDirectory(lzh, false, t), 1000);
   // Numbers past three digits are not cut; LZH members have ten blanks for a method.
-  EXPECT_EQ(MemberRow(t, 1000), "1000  SRC\\MAIN.C    12/31/99  00:15 a.m.         3  <      3>          ");
+  EXPECT_EQ(MemberRow(t, 1000), "1000  MAIN.C        12/31/99  00:15 a.m.         3  <      3>          ");
 }
 
 TEST(MemberText, SizesAlwaysFitTheirColumns) {

@@ -16,6 +16,7 @@
 
 #include "archive_builders.h"
 #include "core/archive_tables.h"
+#include "formats/member_alias.h"
 
 namespace pl::test {
 
@@ -87,17 +88,11 @@ inline std::string Upper(std::string s) {
   return s;
 }
 
-// The name a listed path has in the name table: `lastPart` keeps what follows the last "/",
-// else "/" reads as the "\" it was stored as; 12 characters.
-inline std::string TableName(const std::string& path, bool lastPart) {
-  std::string name = path;
-  if (lastPart) {
-    name = name.substr(name.rfind('/') + 1);
-  } else {
-    for (char& c : name)
-      if (c == '/') c = '\\';
-  }
-  return name.substr(0, ArchiveTables::kNameLength);
+// A stored path with "/" for every separator (lhasa prints "\\" as "/").
+inline std::string Slashed(std::string path) {
+  for (char& c : path)
+    if (c == '\\') c = '/';
+  return path;
 }
 
 // The ZIP method code of a zipinfo method text.
@@ -107,18 +102,22 @@ inline uint16_t ZipMethodCode(const std::string& text) {
   throw std::runtime_error("method " + text + " not in the table");
 }
 
-// The loaded archive holds the listed members, in their order, with totals over them.
+// The loaded archive holds the listed members, in their order, with totals over them: each under
+// its whole stored path, answering to its entry of the member alias table of those paths.
 // `caseBlind`: lhasa prints DOS names in lower case.
-inline void ExpectListed(const ArchiveTables& t, const std::vector<ListedMember>& listed, bool lastPart,
-                         bool caseBlind = false) {
+inline void ExpectListed(const ArchiveTables& t, const std::vector<ListedMember>& listed, bool caseBlind = false) {
   ASSERT_EQ(t.Count(), static_cast<int>(listed.size()));
+  std::vector<std::string> paths;
+  for (const ListedMember& m : listed) paths.push_back(m.path);
+  const std::vector<std::string> aliases = MemberAliasTable(paths);
   int64_t packed = 0, unpacked = 0;
   for (int i = 1; i <= t.Count(); ++i) {
     const ListedMember& m = listed[static_cast<size_t>(i - 1)];
     SCOPED_TRACE(m.path);
     ArchiveEntry e = t.Entry(i);
-    std::string want = TableName(m.path, lastPart);
-    EXPECT_EQ(caseBlind ? Upper(e.name) : e.name, caseBlind ? Upper(want) : want);
+    EXPECT_EQ(e.name, aliases[static_cast<size_t>(i - 1)]);
+    const std::string stored = Slashed(e.storedName);
+    EXPECT_EQ(caseBlind ? Upper(stored) : stored, caseBlind ? Upper(m.path) : m.path);
     EXPECT_EQ(e.unpacked, m.unpacked);
     EXPECT_EQ(e.packed, m.packed);
     if (t.Kind() == ZipKind) {

@@ -146,7 +146,7 @@ TEST(ZipReader, DescriptorMemberWithoutCentralDirectoryIsReadAsItsHeaderSays) {
   EXPECT_EQ(t.Packed(1), 0);
 }
 
-TEST(ZipReader, NamesAreCutAfterTheLastSlashAndTo12Characters) {
+TEST(ZipReader, MembersKeepTheirWholeStoredNameAndAnswerToTheirAlias) {
   ArchiveTables t = Tables();
   ASSERT_EQ(ReadZip(BuildZip({{.name = "SRC/UTIL/MAIN.C"},
                               {.name = "SRC\\MAIN.C"},
@@ -154,10 +154,12 @@ TEST(ZipReader, NamesAreCutAfterTheLastSlashAndTo12Characters) {
                               {.name = "DIR/"}}),
                     t),
             4);
-  EXPECT_EQ(t.Name(1), "MAIN.C");
-  EXPECT_EQ(t.Name(2), "SRC\\MAIN.C");
-  EXPECT_EQ(t.Name(3), "A VERY LONG ");
-  EXPECT_EQ(t.Name(4), "");
+  const char* stored[] = {"SRC/UTIL/MAIN.C", "SRC\\MAIN.C", "A VERY LONG NAME.TEXT", "DIR/"};
+  const char* names[] = {"MAIN.C", "MAIN~1.C", "AVERYL~1.TEX", "DIR"};
+  for (int i = 1; i <= 4; ++i) {
+    EXPECT_EQ(t.StoredName(i), stored[i - 1]);
+    EXPECT_EQ(t.Name(i), names[i - 1]);
+  }
 }
 
 TEST(ZipReader, FilesThatAreNoZipArchiveGiveNoMembers) {
@@ -359,7 +361,7 @@ TEST(ZipReader, EveryInfoZipArchiveListsAsZipinfoDoes) {
     ArchiveTables t = Tables(1000);
     ReadZipDirectory(file, t);
     EXPECT_EQ(t.Kind(), ZipKind);
-    ExpectListed(t, ZipinfoListing(name), true);
+    ExpectListed(t, ZipinfoListing(name));
     EXPECT_FALSE(t.LimitCut());
     EXPECT_TRUE(ByCentralDirectory(Fixture(name)));
   }
@@ -411,7 +413,7 @@ TEST(ZipReader, BytesBeforeAndBetweenMembersAndStubsOfAnySize) {
       ArchiveTables t = Tables();
       MemorySource a(unadjusted), b(adjusted);
       ReadZipDirectory(a, t);
-      ExpectListed(t, listed, true);
+      ExpectListed(t, listed);
       EXPECT_EQ(ReadZipDirectory(b, t), 2);
       EXPECT_EQ(t.Packed(1), 3);
       // A program's archive starts at its first local header; other files are plain ZIPs at 0.
@@ -504,7 +506,7 @@ TEST(ZipReader, ADamagedOrMissingCentralDirectoryLeavesTheListToTheWalk) {
   ReadZipDirectory(truncated, t);
   auto listed = ZipinfoListing("plain.zip");
   listed.resize(3);
-  ExpectListed(t, listed, true);
+  ExpectListed(t, listed);
   // A file named .ZIP that is no archive.
   StreamSource notZip("notzip.zip");
   EXPECT_EQ(ReadZipDirectory(notZip, t), 0);

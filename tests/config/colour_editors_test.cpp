@@ -115,6 +115,22 @@ TEST(WindowColours, FrameThenBodyShareOnePairAndSaveStoresThem) {
   EXPECT_EQ(e.ColumnOf(5, " Title Color "), 0);
 }
 
+TEST(WindowColours, SixteenFsOrEightBsBringTheColourBack) {
+  struct Case {
+    int fs, bs;
+    uint8_t frame;
+  };
+  // The pair starts from the body colour 70h.
+  for (const Case& c : {Case{1, 0, 0x71}, Case{16, 0, 0x70}, Case{0, 1, 0x00}, Case{0, 8, 0x70}, Case{17, 8, 0x71}}) {
+    EditorHost e;
+    e.host.Keys("Alt-F1");
+    for (int i = 0; i < c.fs; ++i) e.host.Keys("F");
+    for (int i = 0; i < c.bs; ++i) e.host.Keys("B");
+    ASSERT_FALSE(RunProgram(e.host).ended);
+    EXPECT_EQ(e.host.AttrAt(3, 4), c.frame) << c.fs << " F, " << c.bs << " B";
+  }
+}
+
 TEST(WindowColours, TheTagCharacterStepsThroughItsCycleAndLeavesTheColours) {
   EditorHost e;
   std::vector<uint8_t> seen;

@@ -313,7 +313,7 @@ TEST_F(ArchiveSearch, EachArchiveIsShownOnItsFirstMatchingMember) {
   ASSERT_EQ(windows.size(), 3u);
   // Stored order, the cursor on the first match; a lower-case name matches as DOS names do.
   EXPECT_NE(windows[0].title.find(" C:\\A\\ONE.ZIP "), std::string::npos) << windows[0].title;
-  EXPECT_EQ(windows[0].cursorName, "b.doc");
+  EXPECT_EQ(windows[0].cursorName, "B.DOC");
   EXPECT_EQ(windows[0].family, kPkzip);
   EXPECT_NE(windows[1].title.find(" C:\\B\\TWO.LZH "), std::string::npos) << windows[1].title;
   EXPECT_EQ(windows[1].cursorName, "X.DOC");

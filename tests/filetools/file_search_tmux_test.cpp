@@ -77,8 +77,8 @@ TEST(FileSearchInTmux, CtrlSFindsAMemberInsideAZipAndTheMemberTaggedThereIsExtra
   EXPECT_TRUE(tmux.WaitFor(
       [](const std::string& s) {
         return CapturedLine(s, 3).find(" C:\\PROJ\\DOCS\\ARCH.ZIP ") != std::string::npos &&
-               CapturedColumns(CapturedLine(s, 4), 11, 9) == "other.txt" &&
-               CapturedColumns(CapturedLine(s, 5), 11, 10) == "findme.txt" &&
+               CapturedColumns(CapturedLine(s, 4), 11, 9) == "OTHER.TXT" &&
+               CapturedColumns(CapturedLine(s, 5), 11, 10) == "FINDME.TXT" &&
                CapturedLine(s, 21).find("Total Files  = 2") != std::string::npos;
       },
       std::chrono::seconds(15), &screen))

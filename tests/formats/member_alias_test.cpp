@@ -79,14 +79,6 @@ TEST(MemberAlias, ACommandLineNamePicksExactlyOneMember) {
   EXPECT_EQ(FindMemberByAlias(aliases, ""), std::nullopt);
 }
 
-TEST(MemberAlias, UnsafeNamesAreJudgedOnTheWholeStoredName) {
-  const char* unsafe[] = {"../evil.txt", "a/../../evil.txt", "a\\..\\evil.txt", "/etc/passwd", "\\x",
-                          "C:AUTOEXEC.BAT", "bad\x01name", "tab\tname", ""};
-  for (const char* name : unsafe) EXPECT_TRUE(UnsafeStoredName(name)) << name;
-  const char* safe[] = {"My Notes.txt", "café.txt", "a/b/__init__.py", "..hidden", "a..b/c", ".env", "@list"};
-  for (const char* name : safe) EXPECT_EQ(UnsafeStoredName(name), std::nullopt) << name;
-}
-
 TEST(MemberAlias, StoredNamesOnTheScreen) {
   EXPECT_EQ(StoredNameForScreen("docs/café.txt"), "docs/caf\x82.txt");
   EXPECT_EQ(StoredNameForScreen("snow\xE2\x98\x83.txt"), "snow?.txt");

@@ -14,7 +14,10 @@ namespace {
 TEST(MemberNames, SafeNamesMayBeTaggedAndWritten) {
   // The backtick is a DOS name character, as the file windows take it.
   for (std::string_view name : {"README.TXT", "readme.txt", "SRC\\MAIN.C", "DIR/SUB/B.C", "A-B_C~1", "#1!(x)",
-                                "NOTES", "a..b", "A~1.$$$", "@!#$%&'()-^_`{}~.Z", "A`B", "DIR/"}) {
+                                "NOTES", "a..b", "A~1.$$$", "@!#$%&'()-^_`{}~.Z", "A`B", "DIR/",
+                                // Names of today are safe: they reach command lines by their alias.
+                                "My Notes.txt", "caf\xc3\xa9.txt", "\x81X.TXT", "a/b/__init__.py", "..hidden",
+                                "a..b/c", ".env", "@list", "AB:C", "A*B?|;\"<>+,=[]"}) {
     EXPECT_EQ(UnsafeMemberName(name), std::nullopt) << name;
     EXPECT_TRUE(MemberNameUsable(name)) << name;
   }
@@ -24,11 +27,11 @@ TEST(MemberNames, UnsafeNamesSayWhy) {
   struct Case {
     std::string name, why;
   };
-  const std::string kCharacter = "holds a character DOS names cannot hold";
+  // Judged on the whole stored name, not on its file part.
   const Case unsafe[] = {
       {"", "has no name"},
-      {"A B.TXT", "holds a blank"},
       {"A\tB", "holds a control character"},
+      {"dir\nname/x.txt", "holds a control character"},
       {std::string("A\x01", 2), "holds a control character"},
       {"A\x7f", "holds a control character"},
       {"/etc/passwd", "is an absolute path"},
@@ -39,16 +42,12 @@ TEST(MemberNames, UnsafeNamesSayWhy) {
       {"..\\X.TXT", "climbs out of its directory with .."},
       {"A/../../X", "climbs out of its directory with .."},
       {"A\\..", "climbs out of its directory with .."},
-      {"caf\xc3\xa9.txt", kCharacter},
-      {"\x81X.TXT", kCharacter},
-      {"AB:C", kCharacter},
+      {"a\\..\\evil.txt", "climbs out of its directory with .."},
   };
   for (const auto& c : unsafe) {
     EXPECT_EQ(UnsafeMemberName(c.name), c.why) << c.name;
     EXPECT_FALSE(MemberNameUsable(c.name)) << c.name;
   }
-  for (char c : std::string_view("*?|;\"<>+,=[]"))
-    EXPECT_EQ(UnsafeMemberName(std::string("A") + c + "B"), kCharacter) << c;
 }
 
 std::span<const uint8_t> Bytes(std::string_view s) {

@@ -127,7 +127,7 @@ TEST_F(LzhRoundTrip, OurDirectoryReaderListsNamesSizesDatesAndPositions) {
     const NewMember& m = sources_->members[i];
     SCOPED_TRACE(s.name);
     const ArchiveEntry e = tables.Entry(static_cast<int>(i) + 1);
-    EXPECT_EQ(e.name, s.name.substr(0, 12));
+    EXPECT_EQ(e.storedName, s.name);
     EXPECT_EQ(e.unpacked, static_cast<int32_t>(s.data.size()));
     EXPECT_EQ(e.packed, static_cast<int32_t>(result_->added[i].packed));
     EXPECT_EQ(e.date, m.date);

@@ -274,13 +274,13 @@ TEST(DosFiles, OnlyFilesAndDirectoriesExist) {
   EXPECT_EQ(cwd, "C:\\K\\DIRLINK");
 }
 
-TEST(DosFiles, FilesOfFourGigabytesShowTheLargest32BitSize) {
+TEST(DosFiles, FilesOfFourGigabytesAndMoreKeepTheirSize) {
   test::TestHost host;
   host.WriteFile("BIG.IMG");
   ASSERT_EQ(truncate(host.Host("BIG.IMG").c_str(), 5LL << 30), 0);  // sparse
   SearchRec rec;
   ASSERT_EQ(host.dos->FindFirst("C:\\BIG.IMG", 0, rec), 0);
-  EXPECT_EQ(rec.size, 0xFFFFFFFFu);
+  EXPECT_EQ(rec.size, uint64_t{5} << 30);
   FileHandle h;
   ASSERT_EQ(host.dos->Open("C:\\BIG.IMG", openmode::kRead, h), 0);
   int64_t size = 0;

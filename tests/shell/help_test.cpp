@@ -225,6 +225,18 @@ TEST(Help, F1InAFieldShowsTheFieldsTopicOrTopic63) {
   EXPECT_TRUE(ScreenHas(host, "Two file windows: LEFT is the source"));
 }
 
+TEST(Help, F1OnSaveConfigurationInTheCommandMenuShowsTopic37) {
+  TestHost host;
+  MakeThreeFiles(host);
+  host.WriteFile("BIN/pl.hlp",
+                 "@topic 63 Main\nMain.\n@topic 37 Saving\nSave Configuration keeps every setting.\n"
+                 "@topic 8 Config\nThe Config menu.\n");
+  // The Config menu, its last entry ("Save Configuration"), F1.
+  host.Keys("/", "c", "End", "F1");
+  ASSERT_FALSE(RunProgram(host).ended);
+  EXPECT_TRUE(ScreenHas(host, "Save Configuration keeps every setting.")) << host.ScreenDump();
+}
+
 TEST(Help, F1InAColourEditorShowsTopic128) {
   TestHost host;
   MakeThreeFiles(host);

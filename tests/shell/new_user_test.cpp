@@ -55,10 +55,10 @@ TEST(NewUser, SizesOfThisYearFitTheirColumnsInBothWindows) {
   TestHost host;
   SizedFilesOfThisYear(host);
   ASSERT_FALSE(RunProgram(host).ended);
-  // Two year digits; twelve million in plain digits, a file of 4 GiB and more (which counts as
-  // 4,294,967,295 bytes) in K: every row 34 columns, every frame whole.
+  // Two year digits; twelve million in plain digits, a file of 5,000,000,000 bytes in K by its real
+  // size (4882813K, not the 4194304K of a 32-bit size): every row 34 columns, every frame whole.
   EXPECT_EQ(LeftRow(host, 1), "  EIGHT    DAT 03-14-26  12345678 ");
-  EXPECT_EQ(LeftRow(host, 2), "  HUGE     DAT 03-14-26  4194304K ");
+  EXPECT_EQ(LeftRow(host, 2), "  HUGE     DAT 03-14-26  4882813K ");
   EXPECT_EQ(RightRow(host, 3), "  NINE     DAT 03-14-26 123456789 ");
   EXPECT_EQ(RightRow(host, 4), "  SMALL    DAT 03-14-26       999 ");
   EXPECT_TRUE(MatchesGolden(host.screen, "shell/sizes_of_this_year", BytesFree()));

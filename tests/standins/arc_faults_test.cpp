@@ -190,7 +190,8 @@ TEST_F(ArcFaults, MemberNamesThatLeaveTheTargetAreRefused) {
     tree.MakeDir("d/OUT");
     ChildResult r = Run(line);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(Entries(Out()), std::vector<std::string>{"good.txt"});
+    // A blank is no danger: that member is written too.
+    EXPECT_EQ(Entries(Out()), (std::vector<std::string>{"BAD NAME.TXT", "good.txt"}));
     for (const auto& f : AllFiles()) EXPECT_EQ(f.find("EVIL"), std::string::npos) << f;
     EXPECT_NE(
         r.err.find("the member ../EVIL1.TXT of C:\\LEFT\\BAD.ARC climbs out of its directory with ..; it is "
@@ -201,11 +202,10 @@ TEST_F(ArcFaults, MemberNamesThatLeaveTheTargetAreRefused) {
               std::string::npos);
     EXPECT_NE(r.err.find("the member C:EVIL5.TXT of C:\\LEFT\\BAD.ARC is an absolute path"),
               std::string::npos);
-    EXPECT_NE(r.err.find("the member BAD NAME.TXT of C:\\LEFT\\BAD.ARC holds a blank"), std::string::npos);
   }
   // Nor do they reach a backend when members go to standard output.
   ChildResult r = Run("ARC p C:\\LEFT\\BAD.ARC D:\\OUT\\*.*");
-  EXPECT_EQ(r.out, "x\n");
+  EXPECT_EQ(r.out, "x\nx\n");  // BAD NAME.TXT and GOOD.TXT
   EXPECT_NE(r.err.find("the member ../EVIL1.TXT of C:\\LEFT\\BAD.ARC climbs out"), std::string::npos);
 }
 

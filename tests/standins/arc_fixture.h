@@ -89,7 +89,7 @@ inline std::vector<ArchiveEntry> OwnReader(const std::string& hostPath) {
 }
 inline std::vector<std::string> OwnNames(const std::string& hostPath) {
   std::vector<std::string> out;
-  for (const auto& e : OwnReader(hostPath)) out.push_back(e.name);
+  for (const auto& e : OwnReader(hostPath)) out.push_back(e.storedName);
   return out;
 }
 

@@ -110,7 +110,8 @@ class LharcTest : public ::testing::Test {
     ASSERT_TRUE(r.ok()) << r.error;
   }
 
-  // The members our directory reader finds in the file (a self-extracting .COM when `com`).
+  // The members our directory reader finds in the file (a self-extracting .COM when `com`), by
+  // their stored names.
   std::vector<ListedMember> ReadMembers(const std::string& rel, bool com = false) const {
     MemorySource source(ReadBytes(tree.Path(rel)));
     ArchiveTables tables;
@@ -118,7 +119,7 @@ class LharcTest : public ::testing::Test {
     std::vector<ListedMember> out;
     const int n = ReadLzhDirectory(source, com, tables);
     for (int i = 1; i <= n; ++i)
-      out.push_back({tables.Name(i), static_cast<uint32_t>(tables.Unpacked(i)), tables.DateTime(i)});
+      out.push_back({tables.StoredName(i), static_cast<uint32_t>(tables.Unpacked(i)), tables.DateTime(i)});
     return out;
   }
 

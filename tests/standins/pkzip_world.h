@@ -130,10 +130,9 @@ class ZipWorld {
     ASSERT_EQ(ReadMembers(relative, tables), static_cast<int>(expected.size()));
     for (const ExpectedMember& e : expected) {
       SCOPED_TRACE(e.name);
-      std::string last = e.name.substr(e.name.find_last_of('/') + 1);
       std::optional<ArchiveEntry> got;
       for (int i = 1; i <= tables.Count(); ++i)
-        if (tables.Entry(i).name == last) got = tables.Entry(i);
+        if (tables.Entry(i).storedName == e.name) got = tables.Entry(i);
       ASSERT_TRUE(got);
       EXPECT_EQ(got->unpacked, static_cast<int32_t>(e.content.size()));
       DosDateTime when = PackDosTime(e.time);

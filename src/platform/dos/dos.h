@@ -77,7 +77,7 @@ struct SearchRec {
   uint8_t attr = 0;
   uint16_t time = 0;  // DOS packed time
   uint16_t date = 0;  // DOS packed date
-  uint32_t size = 0;  // 4 GiB and more read as FFFFFFFFh
+  uint64_t size = 0;  // 64 bits: files of 4 GiB and more keep their size
   std::string name;   // the DOS 8.3 name, upper case ("." and ".." as themselves)
   // The search's own state; FindNext continues from it.
   std::shared_ptr<void> state;

@@ -30,9 +30,7 @@ void FillRecord(SearchRec& rec, uint8_t attrByte, const struct stat& st, const s
   rec.attr = attrByte;
   rec.time = dt.time;
   rec.date = dt.date;
-  rec.size = S_ISDIR(st.st_mode)         ? 0
-             : st.st_size > 0xFFFFFFFFLL ? 0xFFFFFFFFu
-                                         : static_cast<uint32_t>(st.st_size);
+  rec.size = S_ISDIR(st.st_mode) ? 0 : static_cast<uint64_t>(st.st_size);
   rec.name = name;
 }
 

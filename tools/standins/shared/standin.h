@@ -110,7 +110,7 @@ struct FoundFile {
   uint8_t attr = 0;  // as the directory search gives them: DOS attribute, packed time and date, size
   uint16_t time = 0;
   uint16_t date = 0;
-  uint32_t size = 0;
+  uint64_t size = 0;
 };
 // The regular files a DOS path or pattern names ("C:\LEFT\*.TXT", "A.TXT"), in directory order;
 // hidden and system files only when asked.

@@ -1,0 +1,10 @@
+# Joins topics/*.hlp, in the order of their names, into OUT (written whole, then moved into place).
+file(GLOB topics ${TOPICS_DIR}/*.hlp)
+list(SORT topics)
+set(text "")
+foreach(topic ${topics})
+  file(READ ${topic} part)
+  string(APPEND text "${part}\n")
+endforeach()
+file(WRITE ${OUT}.new "${text}")
+file(RENAME ${OUT}.new ${OUT})
