@@ -232,8 +232,9 @@ void CopyOneFile(Operation& op, const FileEntry& e, const std::string& name, boo
   int rc = op.mode == Mode::Move ? op.dos().MoveFileTo(op.from, name, op.to, request)
                                  : op.dos().CopyFileTo(op.from, name, op.to, request);
   if (rc == doserr::kDiskFull) {
+    // The box now; at the end, as after every failed call, the I/O error line with its result, 0.
     ShowMessage(op.s, msg::kDiskFull);
-    op.Fail(0, true);
+    op.Fail(0, false);
     return;
   }
   // A file that went since the list was read is named at the end and skipped; the rest go on.

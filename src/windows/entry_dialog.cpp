@@ -387,7 +387,13 @@ void RenameFile(Session& s, int index, const std::string& directory) {
   if (!answer.confirmed) return;
   FileEntry& e = list[static_cast<size_t>(index - 1)];
   std::string dir = WithBackslash(directory);
-  // DOS refuses a name in use (under any of its names), a read-only file and an invalid name.
+  // Refused: a name in use (under any of its names), a read-only file and an invalid name. Linux
+  // renames a file without its write permission, so the read-only attribute is asked first.
+  uint8_t attributes = 0;
+  if (s.platform.dos.GetAttr(dir + EntryName(e), attributes) == 0 && (attributes & attr::kReadOnly)) {
+    RefusalBeep(s);
+    return;
+  }
   if (s.platform.dos.Rename(dir + EntryName(e), dir + answer.text) != 0) {
     RefusalBeep(s);
     return;

@@ -610,6 +610,16 @@ TEST(PkzipMenus, EveryMenuAsTheUserSeesIt) {
   }
 }
 
+TEST(PkzipMenus, ThePkunzipMenuIsWholeOnATerminalOf24Lines) {
+  test::TestHostOptions o;
+  o.display.terminalLines = 24;
+  BuilderHost b({"A.TXT", "DATA.ZIP"}, o);
+  ASSERT_EQ(b.host.screen.Rows(), 24);
+  ASSERT_FALSE(RunsOut([&] { PkunzipUnarchive(b.s, b.Request()); }));
+  EXPECT_EQ(b.host.TextAt(23, 28, 29), "│  1   Extraction order is N│");
+  EXPECT_EQ(b.host.TextAt(24, 28, 29), "└───────────────────────────┘");
+}
+
 TEST(PkzipMenus, AMonochromeDisplayShowsThemInTheMonochromeMenuColours) {
   test::TestHostOptions mono;
   mono.display = {0, 7};

@@ -127,17 +127,28 @@ TEST(CopyFaults, ADiskThatFillsShowsItsMessageAndKeepsTheOldTarget) {
   EXPECT_TRUE(again.ReadFile("SRC/BIG.DAT") == Bytes(1 << 20));
 }
 
-TEST(CopyFaults, TheClosingStepDoesNotShowAnErrorAgain) {
+TEST(CopyFaults, AFullDiskEndsWithTheIoErrorLineOfResultZeroAndTheAlarm) {
   TestHost host;
   host.WriteFile("SRC/A.TXT", "a");
   host.MakeDir("DST");
   host.fault = [](std::string_view call, std::string_view) { return call == "write" ? ENOSPC : 0; };
+  // The box's key, the closing text's key: then the I/O error line waits for its own.
   RunTagged(host, "Alt-C", {"k", "k"});
-  // Both keys taken (the box, the closing text): the main screen is back, nothing else waited.
-  EXPECT_FALSE(ShowsDialog(host));
-  EXPECT_EQ(host.keyboard.queue.size(), 0u);
-  EXPECT_EQ(host.sound.sounds, 1);  // the box's alarm alone
+  ASSERT_TRUE(ShowsDialog(host));
+  EXPECT_EQ(DialogText(host, 5, 1, 23), " Disk/File I/O ERROR! 0");
+  ASSERT_EQ(host.sound.sounds, 2);  // the box's alarm, then the line's
+  EXPECT_EQ(host.sound.tones.back().hz, 800);
   EXPECT_TRUE(NamesIn(host.Host("DST")).empty());
+
+  // Its key ends the command; nothing else waits.
+  TestHost again;
+  again.WriteFile("SRC/A.TXT", "a");
+  again.MakeDir("DST");
+  again.fault = host.fault;
+  RunTagged(again, "Alt-C", {"k", "k", "k"});
+  EXPECT_FALSE(ShowsDialog(again));
+  EXPECT_EQ(again.keyboard.queue.size(), 0u);
+  EXPECT_EQ(again.sound.sounds, 2);
 }
 
 // The file-size limit makes the kernel cut a write short and then refuse it (EFBIG): every byte up

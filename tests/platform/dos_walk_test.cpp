@@ -119,10 +119,42 @@ TEST(DosWalk, TheHostRootIsWalkedWithoutProcSysDevOrOtherFileSystems) {
     if (name.find('~') == std::string::npos) listed.insert(name);
   }
   EXPECT_EQ(listed, expected);
-  // Asked for them directly, or through a drive whose root lies in them: nothing.
+  // Asked for them directly through a drive that holds them: nothing.
   EXPECT_TRUE(Subdirectories(*dos, "Z:\\PROC").empty());
   EXPECT_TRUE(Subdirectories(*dos, "Z:\\SYS").empty());
-  EXPECT_TRUE(Subdirectories(*dos, "Y:\\").empty());
+  EXPECT_TRUE(Subdirectories(*dos, "Z:\\DEV").empty());
+  // A drive whose own root lies in one of them is walked as any other (on its own file system).
+  struct stat dev;
+  ASSERT_EQ(stat("/dev", &dev), 0);
+  std::set<std::string> inDev, listedDev;
+  for (const auto& e : fs::directory_iterator("/dev")) {
+    struct stat st;
+    std::string name = e.path().filename().string();
+    if (lstat(e.path().c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_dev != dev.st_dev) continue;
+    if (IsValidDosName(name) && name[0] != '.') inDev.insert(UpperCase(name));
+  }
+  for (const auto& [name, a] : Subdirectories(*dos, "Y:\\"))
+    if (name.find('~') == std::string::npos && !(a & attr::kHidden)) listedDev.insert(name);
+  EXPECT_EQ(listedDev, inDev);
+}
+
+TEST(DosWalk, ADriveMappedUnderDevShmHasItsTree) {
+  std::string templ = "/dev/shm/pl44-walk-XXXXXX";
+  if (!fs::is_directory("/dev/shm") || mkdtemp(templ.data()) == nullptr) GTEST_SKIP() << "no /dev/shm to write in";
+  fs::path root = templ;
+  fs::create_directories(root / "work" / "src");
+  fs::create_directories(root / "docs");
+  test::TestHost host;
+  PosixDosOptions o;
+  o.drives = {{'D', root.string()}};
+  o.cacheDir = host.cacheDir.string();
+  auto dos = MakePosixDos(o);
+  std::map<std::string, uint8_t> top = Subdirectories(*dos, "D:\\");
+  std::map<std::string, uint8_t> below = Subdirectories(*dos, "D:\\WORK");
+  std::error_code ec;
+  fs::remove_all(root, ec);
+  EXPECT_EQ(top, (std::map<std::string, uint8_t>{{"DOCS", attr::kDirectory}, {"WORK", attr::kDirectory}}));
+  EXPECT_EQ(below, (std::map<std::string, uint8_t>{{"SRC", attr::kDirectory}}));
 }
 
 TEST(DosWalk, DriveCacheFilesLiveInTheCacheDirectoryAndAreWrittenWhole) {

@@ -208,6 +208,14 @@ TEST(Help, F1InTheDefaultSystemMenuAsksForTopic110AndTheStateIsPutBack) {
   ASSERT_FALSE(RunProgram(host).ended);
   EXPECT_TRUE(ScreenHas(host, "Topic for the \" Default ARChive System \" menu."));
 
+  // Alt-H, the second binding of F1, in a menu.
+  TestHost altH;
+  MakeThreeFiles(altH);
+  InstallSampleHelp(altH);
+  altH.Keys("F2", "Down", "Alt-H");
+  ASSERT_FALSE(RunProgram(altH).ended);
+  EXPECT_TRUE(ScreenHas(altH, "Topic for the \" Default ARChive System \" menu."));
+
   TestHost after;
   MakeThreeFiles(after);
   after.Keys("F2", "Esc");

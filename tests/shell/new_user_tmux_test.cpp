@@ -10,6 +10,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "support/tmux_session.h"
 
@@ -132,22 +133,65 @@ TEST_F(NewUserInTmux, AResizeTo24LinesAndBackLaysTheScreenOutAgain) {
 }
 
 TEST_F(NewUserInTmux, AMouseClickMovesTheCursorToTheRowADoubleClickShowsThatFile) {
+  fs::path log = dir_.path / ".pager.log", pager = dir_.path / ".pager";
+  std::ofstream(pager) << "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" << log.string() << "'\n";
+  fs::permissions(pager, fs::perms::owner_all);
   Start(80, 25);
-  Type("PAGER=cat PL44_DRIVES='C=" + dir_.path.string() + ";D=" PL_BIN_DIR "' PATH=" PL_BIN_DIR ":$PATH pl44");
+  Type("PAGER='" + pager.string() + "' PL44_DRIVES='C=" + dir_.path.string() + ";D=" PL_BIN_DIR "' PATH=" PL_BIN_DIR
+       ":$PATH pl44");
   ASSERT_TRUE(Waits("Total Files  =         20")) << screen_;
   const std::string press = "\x1b[<0;12;9M", release = "\x1b[<0;12;9m";
   tmux_->SendBytes(press + release);  // LEFT row 6: F006
   ASSERT_TRUE(tmux_->WaitFor([](const std::string& s) { return CapturedLine(s, 20).find("  6   ") == 35; }, 15s,
                              &screen_))
       << screen_;
-  EXPECT_NE(screen_.find("F006     TXT"), std::string::npos);
-  // Twice quickly on row 3: F003 shown by the lister (its six x's would be F006's).
+  EXPECT_FALSE(fs::exists(log)) << "a single click shows nothing";
+  // Twice quickly on row 3: F003 shown by the lister.
   const std::string again = "\x1b[<0;12;6M\x1b[<0;12;6m";
   tmux_->SendBytes(again + again);
-  EXPECT_TRUE(tmux_->WaitFor([](const std::string& s) { return s.find("xxx\n") != s.npos || s.find("xxx ") != s.npos; },
-                             15s, &screen_))
-      << screen_;
-  EXPECT_EQ(screen_.find("xxxx"), std::string::npos) << screen_;
+  std::string got;
+  for (auto until = std::chrono::steady_clock::now() + 15s; std::chrono::steady_clock::now() < until;) {
+    std::ifstream in(log);
+    got.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!got.empty()) break;
+    std::this_thread::sleep_for(50ms);
+  }
+  EXPECT_EQ(got, "--\n" + (dir_.path / "F003.TXT").string() + "\n") << tmux_->Capture();
+}
+
+TEST_F(NewUserInTmux, EnterShowsFilesWhoseLinuxNamesHoldShellCharacters) {
+  // The lister gets each file's Linux path as one argument, never through a shell: a pager that
+  // writes down its arguments, one a line.
+  const char* const names[] = {"a;b.txt", "c|d.txt", "e>f.txt", "g$(h).txt", "i`j`.txt"};
+  for (const char* name : names) std::ofstream(dir_.path / name) << name;
+  fs::path log = dir_.path / ".pager.log", pager = dir_.path / ".pager";
+  std::ofstream(pager) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" << log.string() << "'; done\n";
+  fs::permissions(pager, fs::perms::owner_all);
+  Start(80, 25);
+  Type("PAGER='" + pager.string() + "' PL44_DRIVES='C=" + dir_.path.string() + ";D=" PL_BIN_DIR "' PATH=" PL_BIN_DIR
+       ":$PATH pl44");
+  ASSERT_TRUE(Waits("Total Files  =         25")) << screen_;
+  std::string expected;
+  for (const char* name : names) {
+    // The speed search puts the cursor on it (the aliases begin with the same letter; Home clears
+    // what was typed before), Enter shows it.
+    tmux_->SendKey("Home");
+    tmux_->SendText(std::string(1, name[0]));
+    tmux_->SendKey("Enter");
+    expected += "--\n" + (dir_.path / name).string() + "\n";
+    std::string got;
+    auto deadline = std::chrono::steady_clock::now() + 15s;
+    while (std::chrono::steady_clock::now() < deadline) {
+      std::ifstream in(log);
+      got.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+      if (got.size() >= expected.size()) break;
+      std::this_thread::sleep_for(50ms);
+    }
+    ASSERT_EQ(got, expected) << name << "\n" << tmux_->Capture();
+    // Back on the main screen before the next.
+    ASSERT_TRUE(Waits("Total Files  =         25")) << screen_;
+  }
+  LeaveWithAltX();
 }
 
 TEST_F(NewUserInTmux, ASmallerTerminalShowsTheWholeRequestAndAltXEnds) {

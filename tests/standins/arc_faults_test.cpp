@@ -237,6 +237,22 @@ TEST_F(ArcFaults, DamagedArchivesAndOtherFiles) {
   EXPECT_EQ(r.err, "ARCE: cannot find the archive C:\\LEFT\\NOPE.ARC; nothing was changed.\n");
 }
 
+TEST_F(ArcFaults, AnotherCopyOfTheStandInsFirstOnThePathIsNoBackend) {
+  // An installed copy, its own file under the name arc, before Debian's arc on the PATH.
+  std::filesystem::create_directories(tree.Path("FAKE"));
+  std::filesystem::copy_file(PL_BIN_DIR "/standin", tree.Path("FAKE/arc"));
+  std::filesystem::permissions(tree.Path("FAKE/arc"), std::filesystem::perms::owner_all);
+  MakeArc(Left("X.ARC"), {{"A.TXT", "alpha\n"}});
+  LeftFile("B.TXT", "b\n");
+  ChildResult r = Run("ARC a C:\\LEFT\\X.ARC B.TXT");
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_EQ(OwnNames(Left("X.ARC")), (std::vector<std::string>{"A.TXT", "B.TXT"})) << r.out << r.err;
+  std::filesystem::create_directories(Out());
+  r = Run("ARC e C:\\LEFT\\X.ARC D:\\OUT\\*.*");
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_EQ(ReadFile(Out("b.txt")), "b\n") << r.out << r.err;
+}
+
 TEST_F(ArcFaults, MissingToolsAreNamed) {
   MakeArc(Left("X.ARC"), {{"A.TXT", "alpha\n"}});
   LeftFile("B.TXT", "b\n");

@@ -128,6 +128,28 @@ TEST_F(BackendTest, FindToolWalksThePathSkippingThisProgram) {
   EXPECT_EQ(err.Text(), "PKZIP: the Linux tool zipnote is not installed; nothing was changed.\n");
 }
 
+TEST_F(BackendTest, FindToolPassesOverEveryOtherCopyOfTheStandIns) {
+  // An installed copy of the stand-ins first on the PATH, under the name of a Debian tool (its own
+  // file, not a link to this one), and a link to the build's: neither is taken for the tool.
+  tree.MakeDir("INSTALLED");
+  std::filesystem::copy_file(PL_BIN_DIR "/standin", tree.Path("INSTALLED/arc"));
+  std::filesystem::permissions(tree.Path("INSTALLED/arc"), std::filesystem::perms::owner_all);
+  tree.MakeDir("BUILD");
+  ASSERT_EQ(symlink(PL_BIN_DIR "/standin", tree.Path("BUILD/zip").c_str()), 0);
+  tree.Script("TOOLS/arc", "exit 0\n");
+  tree.Script("TOOLS/zip", "exit 0\n");
+  test::ScopedEnv path("PATH", tree.Path("INSTALLED") + ":" + tree.Path("BUILD") + ":" + tree.Path("TOOLS"));
+  EXPECT_TRUE(IsStandinProgram(tree.Path("INSTALLED/arc")));
+  EXPECT_TRUE(IsStandinProgram(tools::OwnExecutable()));
+  EXPECT_FALSE(IsStandinProgram(tree.Path("TOOLS/arc")));
+  EXPECT_EQ(FindTool("arc"), tree.Path("TOOLS/arc"));
+  EXPECT_EQ(FindTool("zip"), tree.Path("TOOLS/zip"));
+  EXPECT_EQ(FindTool(tree.Path("INSTALLED/arc")), std::nullopt);
+  // With only the copies there, the tool is missing, as it is.
+  test::ScopedEnv only("PATH", tree.Path("INSTALLED"));
+  EXPECT_EQ(FindTool("arc"), std::nullopt);
+}
+
 TEST_F(BackendTest, TheTimeBoundCanBeSet) {
   {
     test::ScopedEnv unset("PL44_STANDIN_SECONDS", std::nullopt);

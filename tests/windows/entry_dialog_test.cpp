@@ -469,6 +469,19 @@ TEST(RenameFile, ANameInUseIsRefusedWithABeepAndNothingChanges) {
   EXPECT_EQ(EntryName(host.session.left.list[0]), "README.");
 }
 
+TEST(RenameFile, AReadOnlyFileIsRefusedWithABeepAndKeepsItsName) {
+  TestHost host;
+  MakeThreeFiles(host);
+  fs::permissions(host.Host("README"), fs::perms::owner_write, fs::perm_options::remove);
+  host.Keys("F6", "notes", "Enter");
+  RunProgram(host);
+  EXPECT_EQ(host.sound.sounds, 1);
+  EXPECT_EQ(EntryName(host.session.left.list[0]), "README.");
+  EXPECT_TRUE(fs::exists(host.Host("README")));
+  EXPECT_FALSE(fs::exists(host.Host("notes")));
+  fs::permissions(host.Host("README"), fs::perms::owner_write, fs::perm_options::add);
+}
+
 TEST(RenameFile, ALongHostNameStaysUntilANewDosNameIsGiven) {
   TestHost host;
   host.WriteFile("My Notes.txt", "m");

@@ -124,9 +124,11 @@ int PosixDos::ListSubdirectories(std::string_view dosDir, SubdirListing& out) {
     return Fail(g);
   }
   struct stat dirSt;
+  // /proc, /sys and /dev are kept out of a drive that holds them; a drive mapped inside one of them
+  // (D=/dev/shm/work) is walked as any other.
   const SystemDirectories& system = System();
-  if (fstat(fd, &dirSt) != 0 || dirSt.st_dev != rootSt.st_dev || system.Holds(dirSt) ||
-      SystemDirectories::Under(drives_[r.drive].realRoot)) {
+  bool keepOut = !SystemDirectories::Under(drives_[r.drive].realRoot);
+  if (fstat(fd, &dirSt) != 0 || dirSt.st_dev != rootSt.st_dev || (keepOut && system.Holds(dirSt))) {
     close(fd);
     return doserr::kOk;
   }
@@ -144,7 +146,7 @@ int PosixDos::ListSubdirectories(std::string_view dosDir, SubdirListing& out) {
     struct stat st;
     // Not followed: a link to a directory (a loop, a link to "/") is no subdirectory here.
     if (fstatat(fd, e.hostName.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode)) continue;
-    if (st.st_dev != rootSt.st_dev || system.Holds(st)) continue;
+    if (st.st_dev != rootSt.st_dev || (keepOut && system.Holds(st))) continue;
     SubdirEntry sub;
     sub.name = e.dosName;
     sub.attr = DosAttrOf(JoinHost(host, e.hostName), st, e.hidden);

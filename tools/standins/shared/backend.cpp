@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -14,6 +15,16 @@
 #include "standins/shared/standin.h"
 
 namespace pl::standin {
+
+// Every stand-in carries these bytes in its program file; a program file that holds them is a
+// stand-in, whatever its name or place.
+extern const char kStandinMarkerBytes[];
+[[gnu::used]] const char kStandinMarkerBytes[] = "\x01Pelicrate stand-in program: never a backend of a stand-in\x02";
+
+std::string_view StandinMarker() {
+  return {kStandinMarkerBytes, sizeof kStandinMarkerBytes - 1};
+}
+
 namespace {
 
 constexpr int kDefaultSeconds = 30 * 60;
@@ -204,11 +215,44 @@ BackendResult RunBackend(const BackendRun& run) {
   return result;
 }
 
+bool IsStandinProgram(const std::string& path) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  const std::string_view marker = StandinMarker();
+  std::string window;
+  char buf[1 << 16];
+  bool found = false;
+  for (;;) {
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    // What stays of the block before, so that a marker across two blocks is found too.
+    window.append(buf, static_cast<size_t>(n));
+    if (window.find(marker) != std::string::npos) {
+      found = true;
+      break;
+    }
+    window.erase(0, window.size() - std::min(window.size(), marker.size() - 1));
+  }
+  close(fd);
+  return found;
+}
+
 std::optional<std::string> FindTool(std::string_view tool) {
   std::string self = tools::OwnExecutable();
-  if (tool.find('/') == std::string_view::npos) return tools::FindHostProgram(tool, self);
-  std::string path(tool);
-  if (path[0] == '/' && tools::IsExecutableFile(path) && !tools::SameHostFile(path, self)) return path;
+  // Another copy of the stand-ins (an installed one, another build) is no Linux tool: passed over.
+  auto usable = [&](const std::string& path) {
+    return tools::IsExecutableFile(path) && !tools::SameHostFile(path, self) && !IsStandinProgram(path);
+  };
+  if (tool.find('/') != std::string_view::npos) {
+    std::string path(tool);
+    if (path[0] == '/' && usable(path)) return path;
+    return std::nullopt;
+  }
+  for (const auto& dir : tools::HostPathDirectories()) {
+    std::string candidate = dir + (dir == "/" ? "" : "/") + std::string(tool);
+    if (usable(candidate)) return candidate;
+  }
   return std::nullopt;
 }
 

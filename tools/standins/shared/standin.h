@@ -201,8 +201,12 @@ struct BackendResult {
 // output and errors reach the user's screen unless collected. Ctrl-C reaches it, not us.
 BackendResult RunBackend(const BackendRun& run);
 // The absolute path of a Linux tool on the host PATH (absolute directories only), skipping this
-// program under any of its names; nothing when it is not installed.
+// program under any of its names and every other stand-in program (another copy on the PATH);
+// nothing when it is not installed.
 std::optional<std::string> FindTool(std::string_view tool);
+// Whether the program file at `path` is a stand-in (it carries StandinMarker()).
+bool IsStandinProgram(const std::string& path);
+std::string_view StandinMarker();
 // FindTool, or the line "NAME: the Linux tool TOOL is not installed; nothing was changed.".
 std::optional<std::string> RequireTool(const Call& call, std::string_view tool);
 
