@@ -93,19 +93,13 @@ void MasksWindow::Toggle() {
 }
 
 void MasksWindow::Store(int k, const std::string& text) {
-  if (k != 1 && text == kAllFiles) {
+  // All files belong to the first row only; no text stands in two rows.
+  bool refused = (k != 1 && text == kAllFiles) || !IsMaskPattern(text);
+  for (int i = 1; i <= kRows; ++i)
+    if (i != k && table_[i - 1].mask == text) refused = true;
+  if (refused) {
     Alarm(s_);
     return;
-  }
-  if (!IsMaskPattern(text)) {
-    Alarm(s_);
-    return;
-  }
-  for (int i = 1; i <= kRows; ++i) {
-    if (i != k && table_[i - 1].mask == text) {
-      Alarm(s_);
-      return;
-    }
   }
   if (table_[k - 1].mask != text) changed_ = true;
   table_[k - 1].mask = text;

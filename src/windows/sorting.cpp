@@ -1,77 +1,143 @@
 #include "windows/sorting.h"
 
+#include <bit>
+#include <limits>
 #include <utility>
 
 namespace pl {
 namespace {
 
-// -1, 0 or 1 as key(a) is below, equal to or above key(b).
-template <class Byte>
-int CompareBytes(const char* a, const char* b, size_t n) {
+// Every key packed into one unsigned number, so that the first differing byte (or the larger size,
+// the later date) decides as the byte comparisons do: names and extensions byte by byte, the signed
+// bytes of the Nested order turned into unsigned ones by their sign bit. A descending order takes
+// the complement, which reverses every comparison and keeps equal keys equal.
+using Key = unsigned __int128;
+
+Key Bytes(Key k, const char* p, size_t n, bool asSigned) {
   for (size_t i = 0; i < n; ++i) {
-    Byte x = static_cast<Byte>(a[i]), y = static_cast<Byte>(b[i]);
-    if (x != y) return x < y ? -1 : 1;
+    uint8_t b = static_cast<uint8_t>(p[i]);
+    if (asSigned) b ^= 0x80;
+    k = (k << 8) | b;
   }
-  return 0;
+  return k;
 }
 
-int CompareKeys(const FileEntry& a, const FileEntry& b, uint8_t type) {
+Key KeyOf(const FileEntry& e, uint8_t type) {
   switch (type) {
-    case kSortByName: {
-      int c = CompareBytes<unsigned char>(a.name.data(), b.name.data(), 8);
-      return c ? c : CompareBytes<unsigned char>(a.ext.data(), b.ext.data(), 3);
-    }
-    case kSortNested: {
-      int c = CompareBytes<signed char>(a.ext.data(), b.ext.data(), 3);
-      return c ? c : CompareBytes<signed char>(a.name.data(), b.name.data(), 8);
-    }
+    case kSortByName:
+      return Bytes(Bytes(0, e.name.data(), 8, false), e.ext.data(), 3, false);
+    case kSortNested:
+      return Bytes(Bytes(0, e.ext.data(), 3, true), e.name.data(), 8, true);
     case kSortSize:
-      return a.size == b.size ? 0 : (a.size < b.size ? -1 : 1);
-    case kSortDate: {
-      if (a.date != b.date) return a.date < b.date ? -1 : 1;
-      uint16_t x = static_cast<uint16_t>(a.size), y = static_cast<uint16_t>(b.size);
-      return x == y ? 0 : (x < y ? -1 : 1);
-    }
+      return static_cast<uint64_t>(e.size);
+    case kSortDate:
+      return (static_cast<Key>(e.date) << 16) | static_cast<uint16_t>(e.size);
     case kSortExtension:
-      return CompareBytes<unsigned char>(a.ext.data(), b.ext.data(), 3);
+      return Bytes(0, e.ext.data(), 3, false);
     default:
       return 0;
   }
 }
 
-struct OutOfOrder {
-  uint8_t type;
-  bool ascending;
-  bool operator()(const FileEntry& a, const FileEntry& b) const {
-    int c = CompareKeys(a, b, type);
-    return ascending ? c > 0 : c < 0;
+// The list as keys and the places the entries came from; the procedures move both together and
+// the entries are put in their new order once, at the end.
+struct Keyed {
+  std::vector<Key> key;
+  std::vector<uint32_t> from;
+  void Swap(size_t a, size_t b) {
+    std::swap(key[a], key[b]);
+    std::swap(from[a], from[b]);
   }
 };
 
-void ExchangeSort(std::vector<FileEntry>& e, OutOfOrder ooo) {
-  int n = static_cast<int>(e.size());
-  for (int i = 0; i <= n - 2; ++i)
-    for (int j = i + 1; j <= n - 1; ++j)
-      if (ooo(e[i], e[j])) std::swap(e[i], e[j]);
+// The gap-halving exchange sort of the header, over the keys.
+void ShellSortKeys(Keyed& k) {
+  ShellSortIndexed(k.key.size(), [&](size_t a, size_t b) { return k.key[a] > k.key[b]; },
+                   [&](size_t a, size_t b) { k.Swap(a, b); });
+}
+
+// The minimum of each node's range of positions, to find the first position at or after a given
+// one whose key is below a given key in O(log n).
+class MinTree {
+ public:
+  explicit MinTree(const std::vector<Key>& keys) : size_(std::bit_ceil(std::max<size_t>(keys.size(), 1))) {
+    node_.assign(2 * size_, std::numeric_limits<Key>::max());
+    for (size_t i = 0; i < keys.size(); ++i) node_[size_ + i] = keys[i];
+    for (size_t i = size_ - 1; i >= 1; --i) node_[i] = std::min(node_[2 * i], node_[2 * i + 1]);
+  }
+  void Set(size_t pos, Key value) {
+    size_t i = size_ + pos;
+    node_[i] = value;
+    for (i /= 2; i >= 1; i /= 2) node_[i] = std::min(node_[2 * i], node_[2 * i + 1]);
+  }
+  // The first position >= `from` whose key is below `below`; `none` when there is none.
+  size_t FirstBelow(size_t from, Key below, size_t none) const { return Find(1, 0, size_, from, below, none); }
+
+ private:
+  size_t Find(size_t node, size_t lo, size_t hi, size_t from, Key below, size_t none) const {
+    if (hi <= from || node_[node] >= below) return none;
+    if (hi - lo == 1) return lo;
+    size_t mid = (lo + hi) / 2;
+    size_t left = Find(2 * node, lo, mid, from, below, none);
+    return left != none ? left : Find(2 * node + 1, mid, hi, from, below, none);
+  }
+  size_t size_;
+  std::vector<Key> node_;
+};
+
+// The exchange sort: for i = 0 .. n-2, for j = i+1 .. n-1, entries i and j are exchanged when out of
+// order. Pass i carries the smallest key seen so far along the list and drops it where a smaller one
+// is picked up, so only the places where a new smallest key stands change: those are found directly
+// (the first place below the carried key, from the tree), not by comparing every pair. A list where
+// the carried key changes very often (one in falling order) makes that dearer than the plain
+// comparisons; from then on the passes run as the plain procedure. Both leave the list the same.
+void ExchangeSortKeys(Keyed& k) {
+  const size_t n = k.key.size();
+  if (n < 2) return;
+  MinTree tree(k.key);
+  const int log = std::bit_width(n);
+  uint64_t steps = 0;
+  const uint64_t budget = static_cast<uint64_t>(n) * n / (4 * static_cast<uint64_t>(log) + 4);
+  size_t i = 0;
+  for (; i + 1 < n && steps <= budget; ++i) {
+    size_t j = i;
+    for (;;) {
+      size_t next = tree.FirstBelow(j + 1, k.key[i], n);
+      if (next == n) break;
+      k.Swap(i, next);
+      tree.Set(next, k.key[next]);
+      j = next;
+      ++steps;
+    }
+    tree.Set(i, std::numeric_limits<Key>::max());
+  }
+  for (; i + 1 < n; ++i)
+    for (size_t j = i + 1; j < n; ++j)
+      if (k.key[i] > k.key[j]) k.Swap(i, j);
 }
 
 }  // namespace
 
 void SortList(std::vector<FileEntry>& list, uint8_t sortType, bool ascending) {
-  OutOfOrder ooo{sortType, ascending};
-  switch (sortType) {
-    case kSortByName:
-    case kSortNested:
-    case kSortExtension:
-      ShellSort(list, ooo);
-      break;
-    case kSortSize:
-    case kSortDate:
-      ExchangeSort(list, ooo);
-      break;
-    default:
-      break;  // unsorted: the directory search order, mask by mask
+  bool shell = sortType == kSortByName || sortType == kSortNested || sortType == kSortExtension;
+  bool exchange = sortType == kSortSize || sortType == kSortDate;
+  if ((!shell && !exchange) || list.size() < 2) return;  // unsorted: the directory search order, mask by mask
+  Keyed k;
+  k.key.reserve(list.size());
+  k.from.reserve(list.size());
+  for (size_t i = 0; i < list.size(); ++i) {
+    Key key = KeyOf(list[i], sortType);
+    k.key.push_back(ascending ? key : ~key);
+    k.from.push_back(static_cast<uint32_t>(i));
   }
+  if (shell)
+    ShellSortKeys(k);
+  else
+    ExchangeSortKeys(k);
+  std::vector<FileEntry> sorted;
+  sorted.reserve(list.size());
+  for (uint32_t from : k.from) sorted.push_back(std::move(list[from]));
+  list = std::move(sorted);
 }
 
 void SortList(Session& s, std::vector<FileEntry>& list) {

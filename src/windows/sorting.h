@@ -21,9 +21,11 @@ enum SortType : uint8_t {
 // The gap-halving exchange sort: for each gap, from half the count down to 1, passes over the list
 // exchange every pair `gap` apart that is out of order until a pass exchanges none. Which of two
 // equal keys comes first is this procedure's, so every list sorted by name uses it.
-template <class T, class OutOfOrder>
-void ShellSort(std::vector<T>& e, OutOfOrder outOfOrder) {
-  const int n = static_cast<int>(e.size());
+// The procedure over positions 0 .. n-1: `outOfOrder(a, b)` compares the entries at positions a
+// and b, `exchange(a, b)` swaps them.
+template <class OutOfOrder, class Exchange>
+void ShellSortIndexed(size_t count, OutOfOrder outOfOrder, Exchange exchange) {
+  const int n = static_cast<int>(count);
   int gap = n;
   while (gap > 1) {
     gap /= 2;
@@ -31,8 +33,8 @@ void ShellSort(std::vector<T>& e, OutOfOrder outOfOrder) {
     do {
       exchanged = false;
       for (int i = 0; i <= n - 1 - gap; ++i) {
-        if (outOfOrder(e[i], e[i + gap])) {
-          std::swap(e[i], e[i + gap]);
+        if (outOfOrder(static_cast<size_t>(i), static_cast<size_t>(i + gap))) {
+          exchange(static_cast<size_t>(i), static_cast<size_t>(i + gap));
           exchanged = true;
         }
       }
@@ -40,7 +42,16 @@ void ShellSort(std::vector<T>& e, OutOfOrder outOfOrder) {
   }
 }
 
-// Sorts by the settings' sort type and order; whole entries move together.
+template <class T, class OutOfOrder>
+void ShellSort(std::vector<T>& e, OutOfOrder outOfOrder) {
+  ShellSortIndexed(
+      e.size(), [&](size_t a, size_t b) { return outOfOrder(e[a], e[b]); },
+      [&](size_t a, size_t b) { std::swap(e[a], e[b]); });
+}
+
+// Sorts by the settings' sort type and order; whole entries move together. The order is exactly the
+// one the two procedures above give (ties included); they run over precomputed keys, and the
+// exchange sort skips the comparisons that cannot lead to an exchange.
 void SortList(Session& s, std::vector<FileEntry>& list);
 void SortList(std::vector<FileEntry>& list, uint8_t sortType, bool ascending);
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace pl {
 namespace {
 
@@ -129,6 +131,113 @@ TEST(SortList, EqualKeysKeepTheOrderEachProcedureLeavesThem) {
   auto ext = input;
   SortList(ext, kSortExtension, true);
   EXPECT_EQ(Order(ext), Order(input));
+}
+
+}  // namespace
+}  // namespace pl
+
+namespace pl {
+namespace {
+
+// The two procedures as written, comparing whole entries byte by byte: the order SortList must give.
+int LiteralCompare(const FileEntry& a, const FileEntry& b, uint8_t type) {
+  auto bytes = [](const char* x, const char* y, size_t n, bool asSigned) {
+    for (size_t i = 0; i < n; ++i) {
+      int p = asSigned ? static_cast<signed char>(x[i]) : static_cast<unsigned char>(x[i]);
+      int q = asSigned ? static_cast<signed char>(y[i]) : static_cast<unsigned char>(y[i]);
+      if (p != q) return p < q ? -1 : 1;
+    }
+    return 0;
+  };
+  auto cmp = [](auto x, auto y) { return x == y ? 0 : (x < y ? -1 : 1); };
+  switch (type) {
+    case kSortByName: {
+      int c = bytes(a.name.data(), b.name.data(), 8, false);
+      return c ? c : bytes(a.ext.data(), b.ext.data(), 3, false);
+    }
+    case kSortNested: {
+      int c = bytes(a.ext.data(), b.ext.data(), 3, true);
+      return c ? c : bytes(a.name.data(), b.name.data(), 8, true);
+    }
+    case kSortSize:
+      return cmp(a.size, b.size);
+    case kSortDate:
+      return a.date != b.date ? cmp(a.date, b.date) : cmp(static_cast<uint16_t>(a.size), static_cast<uint16_t>(b.size));
+    default:
+      return bytes(a.ext.data(), b.ext.data(), 3, false);
+  }
+}
+
+void LiteralSort(std::vector<FileEntry>& e, uint8_t type, bool ascending) {
+  auto ooo = [&](const FileEntry& a, const FileEntry& b) {
+    int c = LiteralCompare(a, b, type);
+    return ascending ? c > 0 : c < 0;
+  };
+  const int n = static_cast<int>(e.size());
+  if (type == kSortSize || type == kSortDate) {
+    for (int i = 0; i <= n - 2; ++i)
+      for (int j = i + 1; j <= n - 1; ++j)
+        if (ooo(e[i], e[j])) std::swap(e[i], e[j]);
+    return;
+  }
+  for (int gap = n; gap > 1;) {
+    gap /= 2;
+    for (bool exchanged = true; exchanged;) {
+      exchanged = false;
+      for (int i = 0; i <= n - 1 - gap; ++i)
+        if (ooo(e[i], e[i + gap])) std::swap(e[i], e[i + gap]), exchanged = true;
+    }
+  }
+}
+
+// The entries by where they stood before the sort (their time field holds it): ties show apart.
+std::vector<uint16_t> Places(const std::vector<FileEntry>& list) {
+  std::vector<uint16_t> out;
+  for (const auto& e : list) out.push_back(e.time);
+  return out;
+}
+
+TEST(SortList, GivesTheProceduresOwnOrderOnRandomListsWithManyTies) {
+  std::mt19937 gen(2027);
+  const char* names[] = {"A", "B", "AB", "\x81", "Z", "A\x82"};
+  const char* exts[] = {"", "TXT", "PAS", "\x83X", "T"};
+  auto randomList = [&](size_t n, int spread) {
+    std::vector<FileEntry> list;
+    for (size_t i = 0; i < n; ++i) {
+      std::string name = std::string(names[gen() % 6]) + "." + exts[gen() % 5];
+      FileEntry e = Entry(name.c_str(), static_cast<uint32_t>(gen() % spread) * 0x8001u,
+                          static_cast<uint16_t>(gen() % spread));
+      e.time = static_cast<uint16_t>(i);
+      list.push_back(e);
+    }
+    return list;
+  };
+  std::vector<std::vector<FileEntry>> lists;
+  for (size_t n : {2, 3, 5, 17, 64, 257}) {
+    for (int spread : {2, 5, 40}) {
+      for (int round = 0; round < 4; ++round) lists.push_back(randomList(n, spread));
+    }
+  }
+  lists.push_back(randomList(1200, 1200));
+  // Falling sizes: the exchange sort's carried key changes at every place.
+  std::vector<FileEntry> falling;
+  for (uint16_t i = 0; i < 800; ++i) {
+    FileEntry e = Entry("F.DAT", 100000u - i * 7u, static_cast<uint16_t>(2000 - i / 3));
+    e.time = i;
+    falling.push_back(e);
+  }
+  lists.push_back(falling);
+  for (const auto& input : lists) {
+    for (uint8_t type : {kSortByName, kSortNested, kSortSize, kSortDate, kSortExtension}) {
+      for (bool ascending : {true, false}) {
+        auto expected = input, got = input;
+        LiteralSort(expected, type, ascending);
+        SortList(got, type, ascending);
+        ASSERT_EQ(Places(got), Places(expected)) << "type " << int(type) << (ascending ? " up" : " down")
+                                                 << ", " << input.size() << " entries";
+      }
+    }
+  }
 }
 
 }  // namespace
