@@ -6,6 +6,8 @@
 #include "catalogue/archive_files.h"
 #include "core/archive_system.h"
 #include "catalogue/directory_readers.h"
+#include "formats/lzh_headers.h"
+#include "formats/sfx_start.h"
 #include "formats/zip_central_directory.h"
 
 namespace pl {
@@ -42,6 +44,26 @@ std::optional<std::vector<MemberStamp>> ZipCentralMembers(ByteSource& file) {
   return out;
 }
 
+// LZH headers by their whole stored names (the folder of a directory header before the name), as
+// the archive window's walk steps through them.
+std::vector<MemberStamp> LzhMembers(ByteSource& file, bool comProgram) {
+  std::vector<MemberStamp> out;
+  auto start = LzhSfxStart(file, comProgram);
+  if (!start) return out;
+  for (int64_t pos = *start;;) {
+    const LzhHeaderRead read = ReadLzhHeader(file, pos);
+    if (read.step != LzhStep::Member) break;
+    const LzhMember& m = read.member;
+    if (static_cast<int32_t>(m.packed) < 0) break;
+    MemberStamp stamp = StampOf(m.name, m.time, m.date, m.original);
+    if (m.IsDirectory()) stamp.folder = true;
+    out.push_back(std::move(stamp));
+    if (m.endOffset >= file.Size()) break;
+    pos = m.endOffset;
+  }
+  return out;
+}
+
 // The readers' own tables, as large as a DOS-era archive directory can be: the archive window's
 // tables (and its member limit) stay as they are.
 std::vector<MemberStamp> FromTables(Session& s, std::string_view path, ArchiveKind reader) {
@@ -51,6 +73,7 @@ std::vector<MemberStamp> FromTables(Session& s, std::string_view path, ArchiveKi
   if (reader == ZipKind) {
     if (auto central = ZipCentralMembers(file)) return *central;
   }
+  if (reader == LzhKind) return LzhMembers(file, IsComPath(path));
   ArchiveTables tables;
   tables.Allocate(std::numeric_limits<uint16_t>::max());
   int count = 0;

@@ -121,4 +121,31 @@ std::string ScanLine(std::string_view scanner, std::string_view work) {
   return std::string(scanner) + " " + std::string(work);
 }
 
+std::optional<ConversionPlan> PlanConversion(const ConfigRecord& config, const CompressCommand& compress,
+                                             uint8_t target, const BatchSource& source) {
+  const std::string path = WithBackslash(source.leftDir) + source.name;
+  auto unpack = UnpackLine(source.system, path, source.work, source.inside);
+  if (!unpack) return std::nullopt;
+  ConversionPlan plan;
+  plan.newName = NewArchiveName(source.name, target);
+  plan.unpack = {*unpack, path, {}, {}};
+  plan.unpackDir = source.work;
+  plan.compress = {CompressLine(compress, ConversionSwitches(config, target), plan.newName, source.work), {},
+                   WithBackslash(source.rightDir) + plan.newName, path};
+  plan.compressDir = source.rightDir;
+  return plan;
+}
+
+std::optional<ScanPlan> PlanScan(const ConfigRecord& config, const BatchSource& source, const std::string& startDir) {
+  const std::string path = WithBackslash(source.leftDir) + source.name;
+  auto unpack = UnpackLine(source.system, path, source.work, source.inside);
+  if (!unpack) return std::nullopt;
+  ScanPlan plan;
+  plan.unpack = {*unpack, path, {}, {}};
+  plan.unpackDir = source.work;
+  plan.scan = {ScanLine(config.Get(cfg::kScannerName), source.work), path, {}, {}};
+  plan.scanDir = startDir;
+  return plan;
+}
+
 }  // namespace pl

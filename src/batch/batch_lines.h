@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "core/config_record.h"
+#include "drivers/run_plan.h"
 
 namespace pl {
 
@@ -59,5 +60,38 @@ std::string CompressLine(const CompressCommand& compress, std::string_view switc
 // The scanner's line: the scanner setting (its program and any switches), a blank and the scratch
 // directory.
 std::string ScanLine(std::string_view scanner, std::string_view work);
+
+// One archive of a conversion or a scan, as its plan needs it.
+struct BatchSource {
+  uint8_t system = 8;  // SystemForArchiveName of its name
+  ProgramHolds inside = ProgramHolds::None;
+  std::string leftDir;   // the LEFT directory (a backslash only at a root)
+  std::string name;      // its 8.3 name
+  std::string work;      // the scratch directory made for it
+  std::string rightDir;  // the RIGHT directory
+};
+
+// One archive's conversion as a value: the unpack run (its `name` the source) in the scratch
+// directory, then the compress run (its `made` the new archive) in the RIGHT directory. Nothing
+// when the source has no unpack line.
+struct ConversionPlan {
+  PlannedRun unpack;
+  std::string unpackDir;
+  PlannedRun compress;
+  std::string compressDir;
+  std::string newName;
+};
+std::optional<ConversionPlan> PlanConversion(const ConfigRecord& config, const CompressCommand& compress,
+                                             uint8_t target, const BatchSource& source);
+
+// One archive's scan: the unpack run in the scratch directory, then the scanner's run in the start
+// directory.
+struct ScanPlan {
+  PlannedRun unpack;
+  std::string unpackDir;
+  PlannedRun scan;
+  std::string scanDir;
+};
+std::optional<ScanPlan> PlanScan(const ConfigRecord& config, const BatchSource& source, const std::string& startDir);
 
 }  // namespace pl

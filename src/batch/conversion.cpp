@@ -193,14 +193,15 @@ Converter::Result Converter::One(int index) {
   if (int rc = scratch.Make(base_); rc != 0)
     return Stop("Cannot make a temporary directory in " + base_ + " (DOS error " + std::to_string(rc) + ").");
   const std::string& work = scratch.Path();
-  const std::string unpack = *UnpackLine(system, source, work, inside);
+  const ConversionPlan plan =
+      *PlanConversion(s_.config, compress_, target_, {system, inside, leftDir_, name, work, rightDir_});
 
   DosNewLine(s_);
   DosWrite(s_, std::string(kTemporaryIs) + work);
   DosNewLine(s_);
   DosNewLine(s_);
-  if (!GoTo(work)) return Stop("Cannot change to " + work + ".");
-  RunProgram(s_, unpack);
+  if (!GoTo(plan.unpackDir)) return Stop("Cannot change to " + plan.unpackDir + ".");
+  RunProgram(s_, plan.unpack.line);
 
   ScratchContents contents = ReadScratch(s_, work);
   std::optional<std::string> problem;
@@ -213,11 +214,9 @@ Converter::Result Converter::One(int index) {
       if (f.size >= k4GiB) problem = f.hostName + " is 4 GiB or more, too large for " + std::string(TargetExtension(target_)) + ".";
   }
   if (!problem) {
-    if (!GoTo(rightDir_)) return Stop("Cannot change to " + rightDir_ + ".");
+    if (!GoTo(plan.compressDir)) return Stop("Cannot change to " + plan.compressDir + ".");
     DosNewLine(s_);
-    const std::string line =
-        CompressLine(compress_, ConversionSwitches(s_.config, target_), newName, work);
-    RunProgram(s_, line);
+    RunProgram(s_, plan.compress.line);
     problem = Verify(newPath, source, contents.files, sourceFiles, work);
   }
   GoTo(leftDir_);

@@ -76,14 +76,15 @@ Scanner::Result Scanner::One(const std::string& name) {
     return Result::Failed;
   }
   const std::string& work = scratch.Path();
+  const ScanPlan plan = *PlanScan(s_.config, {system, inside, leftDir_, name, work, {}}, startDir_);
   Line(std::string(kTemporaryIs) + work);
   Line(std::string(kUncompressing) + name + std::string(kForScan));
-  if (!GoTo(work)) {
-    Line("Cannot change to " + work + ".");
+  if (!GoTo(plan.unpackDir)) {
+    Line("Cannot change to " + plan.unpackDir + ".");
     failed_ = true;
     return Result::Failed;
   }
-  const bool started = RunProgram(s_, *UnpackLine(system, source, work, inside)) == 0;
+  const bool started = RunProgram(s_, plan.unpack.line) == 0;
   const int unpacked = CountFilesBelow(s_, work);
   DosNewLine(s_);
   DosWrite(s_, kScanning);
@@ -91,9 +92,9 @@ Scanner::Result Scanner::One(const std::string& name) {
   DosNewLine(s_);
 
   // The scanner runs in the start directory, on what the directory holds, even after a failed unpack.
-  GoTo(startDir_);
+  GoTo(plan.scanDir);
   int status = -1;
-  RunProgramForStatus(s_, ScanLine(s_.config.Get(cfg::kScannerName), work), status);
+  RunProgramForStatus(s_, plan.scan.line, status);
   DosNewLine(s_);
 
   Result result = Result::Done;

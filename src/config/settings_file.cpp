@@ -7,6 +7,7 @@
 #include "core/dialog_frame.h"
 #include "core/messages.h"
 #include "core/notices.h"
+#include "core/setting_checks.h"
 #include "platform/ui/frames.h"
 #include "platform/text.h"
 
@@ -18,6 +19,8 @@ constexpr uint8_t kDefaultScrambleKey[] = {0x5A, 0x13, 0x7C, 0x29, 0x4E, 0x61, 0
                                            0x6B, 0x24, 0x59, 0x33, 0x0E, 0x77, 0x52, 0x2F, 0x68, 0x15, 0x40};
 
 constexpr std::string_view kAnyKeyContinues = "Any key continues....";
+// The longest path of a settings file (the length a DOS path string of the block's era holds).
+constexpr size_t kConfigPathLimit = 80;
 constexpr std::string_view kNotSaved = "The settings were not saved.";
 constexpr std::string_view kNotRestored = "Settings file damaged: not restored.";
 
@@ -78,6 +81,13 @@ std::optional<std::string> ProgramIn(Dos& dos, const std::string& path) {
   return found;
 }
 
+// A settings file's path is kept whole or not at all: a cut one would name another file.
+bool ConfigPathFits(Session& s, const std::string& path) {
+  if (path.size() <= kConfigPathLimit) return true;
+  ShowNotice(s, {"The LEFT directory's path is too long for a", "settings file there: nothing was done."});
+  return false;
+}
+
 }  // namespace
 
 std::vector<uint8_t> ScrambleKey(Session& s) {
@@ -124,9 +134,7 @@ std::optional<std::string> LocateProgramFile(Session& s) {
 }
 
 std::string ConfigFilePath(const Session& s) {
-  std::string path = WithBackslash(s.left.Directory()) + "PLCONFIG.BIN";
-  if (path.size() > 80) path.resize(80);
-  return path;
+  return WithBackslash(s.left.Directory()) + "PLCONFIG.BIN";
 }
 
 SettingsResult SaveToProgramFile(Session& s) {
@@ -170,6 +178,7 @@ SettingsResult SaveToProgramFile(Session& s) {
 }
 
 SettingsResult SaveToConfigFile(Session& s, const std::string& path) {
+  if (!ConfigPathFits(s, path)) return SettingsResult::Refused;
   // A block that holds a password is written readable by its owner only.
   bool holdsPassword = !s.config.Get(cfg::kPassword).empty();
   std::string_view bytes(reinterpret_cast<const char*>(s.config.Raw().data()), ConfigRecord::kSize);
@@ -181,6 +190,7 @@ SettingsResult SaveToConfigFile(Session& s, const std::string& path) {
 }
 
 SettingsResult ReadConfigFile(Session& s, const std::string& path) {
+  if (!ConfigPathFits(s, path)) return SettingsResult::Refused;
   Dos& dos = s.platform.dos;
   // Refused whole unless it is exactly one block: nothing is half loaded.
   std::string content;
@@ -189,7 +199,15 @@ SettingsResult ReadConfigFile(Session& s, const std::string& path) {
     ReportFailure(s, kNotRestored);
     return SettingsResult::Refused;
   }
-  std::memcpy(s.config.Raw().data(), content.data(), ConfigRecord::kSize);
+  // Nor is a block this program could not have written: its fields would lead the windows, the
+  // archivers and the lister astray.
+  ConfigRecord::Bytes bytes;
+  std::memcpy(bytes.data(), content.data(), ConfigRecord::kSize);
+  if (std::string problem = SettingsBlockProblem(ConfigRecord(bytes)); !problem.empty()) {
+    ShowNotice(s, {"Settings file damaged: not restored:", problem + "."});
+    return SettingsResult::Refused;
+  }
+  s.config.Raw() = bytes;
   for (DirWindow* w : {&s.left, &s.right}) {
     if (!w->frame) continue;
     w->frame->SetFrameAttr(s.Colour(w->FrameColour()));

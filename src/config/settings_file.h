@@ -20,7 +20,8 @@ std::string ScrambleText(const std::vector<uint8_t>& key, std::string_view text)
 // then in the current directory and the PL40LOC directories. Nothing when not found.
 std::optional<std::string> LocateProgramFile(Session& s);
 
-// The directory of the LEFT window, a backslash, "PLCONFIG.BIN" (at most 80 characters).
+// The directory of the LEFT window, a backslash, "PLCONFIG.BIN". A path of more than 80 characters is
+// refused by the save and the read back, never cut.
 std::string ConfigFilePath(const Session& s);
 
 // The " Save Defaults " dialog with its three choices.

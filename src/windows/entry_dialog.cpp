@@ -9,6 +9,7 @@
 #include "core/colours.h"
 #include "core/dialog_frame.h"
 #include "core/messages.h"
+#include "core/setting_checks.h"
 #include "platform/dos/dos_names.h"
 #include "platform/dos/dos_path.h"
 #include "platform/text.h"
@@ -120,6 +121,8 @@ class Dialog {
   enum class Check { Accept, EditAgain, Cancelled };
   Check Confirmed(std::string& text);
   Check DosName(std::string_view name);
+  // A beep and the field again when `refused`.
+  Check Refused(bool refused);
   Check ArchiveName(std::string& text);
   Check WindowDirectory(std::string& text);
   void Refused(std::string_view why);
@@ -173,6 +176,12 @@ EntryResult Dialog::Cancel(bool escaped, const std::string& field) const {
   if (kind_ == kEntryTempDirectory && !escaped && field.empty()) fallBack = false;
   if (fallBack) r.text = s_.config.Get(*row_.setting);
   return r;
+}
+
+Dialog::Check Dialog::Refused(bool refused) {
+  if (!refused) return Check::Accept;
+  RefusalBeep(s_);
+  return Check::EditAgain;
 }
 
 Dialog::Check Dialog::DosName(std::string_view name) {
@@ -325,7 +334,8 @@ Dialog::Check Dialog::WindowDirectory(std::string& text) {
   return Check::EditAgain;
 }
 
-// Names that reach a command line or a rename are DOS names; the other kinds are the caller's to test.
+// Names that reach a command line or a rename are DOS names, and the settings the other kinds edit
+// hold only what their use allows; the temporary directory and the dates are the caller's to test.
 Dialog::Check Dialog::Confirmed(std::string& text) {
   switch (kind_) {
     case kEntryArchiveName:
@@ -337,6 +347,16 @@ Dialog::Check Dialog::Confirmed(std::string& text) {
       return DosName(text);
     case kEntryNewDirectory:  // "\NAME" is made in the root
       return DosName(text[0] == '\\' ? std::string_view(text).substr(1) : std::string_view(text));
+    // The program names reach a command line: nothing in them may change what it does.
+    case kEntryEditorName:
+    case kEntryListerName:
+      return Refused(!IsProgramFileName(text));
+    case kEntryProgramName:
+      return Refused(!IsProgramStem(text));
+    case kEntryScannerName:
+      return Refused(!IsProgramPath(text));
+    case kEntryDriveList:
+      return Refused(!IsDriveList(text));
     default:
       return Check::Accept;
   }

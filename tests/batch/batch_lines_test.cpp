@@ -81,8 +81,9 @@ TEST(ConversionLines, CompressLineOfEveryTargetByTheProgramsPresent) {
   EXPECT_EQ(TargetTitle(kToLzh), "Converting to .LZH files.");
 }
 
-// Every source family to every target: the unpack line runs in the scratch directory, the compress
-// line in the RIGHT directory, naming the new archive after the source without its extension.
+// Every source family to every target, as one archive's plan: the unpack line runs in the scratch
+// directory, the compress line in the RIGHT directory, naming the new archive after the source
+// without its extension.
 TEST(ConversionLines, EverySourceFamilyToEveryTarget) {
   const std::array<bool, 6> all = {1, 1, 1, 1, 1, 1};
   const std::array<std::string, 4> tails = {"X.ARC", "X.ZIP", "X.PAK", "X.LZH"};
@@ -90,19 +91,47 @@ TEST(ConversionLines, EverySourceFamilyToEveryTarget) {
   ConfigRecord config;
   config.Set(cfg::kZipMethod, "-ex");
   config.Set(cfg::kUpdateDate, true);
+  int plans = 0;
   for (const Source& src : kSources) {
-    if (!src.unpack) continue;
     const std::string name = src.path.substr(src.path.rfind('\\') + 1);
+    const BatchSource source{src.system, src.inside, "C:\\LEFT", name, std::string(kWork), "D:\\OUT"};
     for (uint8_t target = kToArc; target <= kToLzh; ++target) {
-      auto command = CompressCommandFor(target, all);
-      ASSERT_TRUE(command);
-      const std::string line =
-          CompressLine(*command, ConversionSwitches(config, target), NewArchiveName(name, target), kWork);
-      EXPECT_EQ(line, heads[target] + tails[target] + " D:\\TMP\\PL00002A.$!$\\*.*") << name << " to " << int(target);
-      EXPECT_EQ(*UnpackLine(src.system, src.path, kWork, src.inside), *src.unpack);
+      auto plan = PlanConversion(config, *CompressCommandFor(target, all), target, source);
+      ASSERT_EQ(plan.has_value(), src.unpack.has_value()) << name << " to " << int(target);
+      if (!plan) continue;
+      ++plans;
+      EXPECT_EQ(plan->unpack.line, *src.unpack);
+      EXPECT_EQ(plan->unpackDir, kWork);
+      EXPECT_EQ(plan->newName, tails[target]);
+      EXPECT_EQ(plan->compress.line, heads[target] + tails[target] + " D:\\TMP\\PL00002A.$!$\\*.*") << name;
+      EXPECT_EQ(plan->compress.made, "D:\\OUT\\" + tails[target]);
+      EXPECT_EQ(plan->compressDir, "D:\\OUT");
     }
   }
+  EXPECT_EQ(plans, 10 * 4);
   EXPECT_EQ(NewArchiveName("README.", kToZip), "README.ZIP");
+  // A source in a drive root: one backslash.
+  auto root = PlanConversion(config, *CompressCommandFor(kToZip, all), kToZip,
+                             {kLharc, ProgramHolds::None, "C:\\", "A.LZH", "C:\\PL00002A.$!$", "C:\\"});
+  EXPECT_EQ(root->unpack.line, "LHARC x /n C:\\A.LZH");
+  EXPECT_EQ(root->compress.made, "C:\\A.ZIP");
+}
+
+// The scan's plan: the unpack as for conversion, the scanner on the scratch directory from the
+// start directory.
+TEST(ConversionLines, ScanPlanOfEverySourceFamily) {
+  ConfigRecord config;
+  for (const Source& src : kSources) {
+    const std::string name = src.path.substr(src.path.rfind('\\') + 1);
+    auto plan = PlanScan(config, {src.system, src.inside, "C:\\LEFT", name, std::string(kWork), {}}, "C:\\");
+    ASSERT_EQ(plan.has_value(), src.unpack.has_value()) << name;
+    if (!plan) continue;
+    EXPECT_EQ(plan->unpack.line, *src.unpack);
+    EXPECT_EQ(plan->unpackDir, kWork);
+    EXPECT_EQ(plan->scan.line, config.Get(cfg::kScannerName) + " " + std::string(kWork));
+    EXPECT_EQ(plan->scanDir, "C:\\");
+  }
+  EXPECT_EQ(config.Get(cfg::kScannerName), "SCAN.EXE");
 }
 
 TEST(ConversionLines, ZipSwitchesInTheirOrderAndNoneForOtherTargets) {

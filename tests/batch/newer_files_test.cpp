@@ -118,6 +118,10 @@ TEST(TagNewerFiles, MatchesWholeStoredNamesOutsideFoldersInAnyCase) {
                           ZipFile("docs/NOTES.TXT", old),        // in a folder: never matched
                           ZipFile("Quarterly", old),             // a 12-character cut must not match
                       }));
+  // The same in an LZH: a level-0 name longer than 12 characters, a level-1 member in a folder.
+  test::LzhMember inFolder{"NOTES.TXT", Text("n"), 0, old, "-lh0-", 1};
+  inFolder.extended = {test::LzhExtended(2, "docs\xFF")};
+  h.Right("LONG.LZH", test::BuildLzh({{"Quarterly Report.odt", Text("q"), 0, old}, inFolder}));
   h.Relist();
   h.TagNewer("LONG.ZIP");
   EXPECT_TRUE(h.Tagged("QUARTE~1.ODT"));
@@ -125,6 +129,12 @@ TEST(TagNewerFiles, MatchesWholeStoredNamesOutsideFoldersInAnyCase) {
   EXPECT_FALSE(h.Tagged("NOTES.TXT"));
   EXPECT_FALSE(h.Tagged("QUARTE~2.ODT"));
   EXPECT_EQ(h.b.s.win.taggedCount, 2);
+
+  UntagAll(h.b.s);
+  h.TagNewer("LONG.LZH");
+  EXPECT_TRUE(h.Tagged("QUARTE~1.ODT"));
+  EXPECT_FALSE(h.Tagged("NOTES.TXT"));
+  EXPECT_EQ(h.b.s.win.taggedCount, 1);
 }
 
 TEST(TagNewerFiles, ComparesEachFileWithTheNewestMemberOfItsName) {

@@ -4,6 +4,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
+#include <string>
 
 #include "core/program_exit.h"
 #include "support/test_host.h"
@@ -79,6 +81,60 @@ TEST_F(SettingsFixture, AShortConfigFileIsRefusedWholeAndNothingChanges) {
   EXPECT_EQ(s.config, before);
   EXPECT_FALSE(s.settings.configReadBack);
   EXPECT_EQ(host.sound.sounds, 1);  // the message box's Alarm
+}
+
+TEST_F(SettingsFixture, ABlockThisProgramCouldNotHaveWrittenIsRefusedWhole) {
+  struct Case {
+    std::function<void(ConfigRecord::Bytes&)> damage;
+    std::string why;
+  } cases[] = {
+      {[](ConfigRecord::Bytes& b) { b[cfg::kEditorName.offset] = 13; }, "the editor name is too long."},
+      {[](ConfigRecord::Bytes& b) { b[cfg::kKeepTags.offset] = 2; }, "an option is neither on nor off."},
+      {[](ConfigRecord::Bytes& b) { b[cfg::kHotSystem.offset] = 7; }, "an archive system or sort code is unknown."},
+      {[](ConfigRecord::Bytes& b) { b[cfg::kSortType.offset] = 6; }, "an archive system or sort code is unknown."},
+      {[](ConfigRecord::Bytes& b) { b[cfg::kLeftMasks.offset + 13] = 5; }, "a mask table is damaged."},
+      {[](ConfigRecord::Bytes& b) {
+         ConfigRecord r(b);
+         r.Set(cfg::kListerName, "C:\\X\\L.COM");
+         b = r.Raw();
+       },
+       "the editor or lister name is no DOS file name."},
+      {[](ConfigRecord::Bytes& b) {
+         ConfigRecord r(b);
+         r.Set(cfg::kScannerName, "SCAN >C:\\X");
+         b = r.Raw();
+       },
+       "the scanner name is no DOS path."},
+  };
+  for (const Case& c : cases) {
+    ConfigRecord::Bytes bytes = DefaultConfigBytes();
+    c.damage(bytes);
+    host.WriteFile("WORK/PLCONFIG.BIN", std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    const ConfigRecord before = s.config;
+    // The box says why, while it waits for its key.
+    EXPECT_THROW(ReadConfigFile(s, "C:\\WORK\\PLCONFIG.BIN"), KeysExhausted);
+    EXPECT_EQ(host.TextAt(10, 17, static_cast<int>(c.why.size())), c.why);
+    host.Keys("Enter");
+    EXPECT_EQ(ReadConfigFile(s, "C:\\WORK\\PLCONFIG.BIN"), SettingsResult::Refused) << c.why;
+    EXPECT_EQ(s.config, before) << c.why;
+    EXPECT_FALSE(s.settings.configReadBack);
+  }
+  EXPECT_EQ(host.keyboard.queue.size(), 0u);
+}
+
+TEST_F(SettingsFixture, ASettingsFilePathTooLongIsRefusedNeverCut) {
+  std::string dir = "C:\\" + std::string(8, 'A') + "\\" + std::string(8, 'B') + "\\" + std::string(8, 'C') + "\\" +
+                    std::string(8, 'D') + "\\" + std::string(8, 'E') + "\\" + std::string(8, 'F') + "\\" +
+                    std::string(8, 'G') + "\\" + std::string(8, 'H');
+  std::string path = dir + "\\PLCONFIG.BIN";
+  ASSERT_GT(path.size(), 80u);
+  s.left.SetPath(dir + "\\*.*");
+  EXPECT_EQ(ConfigFilePath(s), path);
+  host.Keys("Enter");
+  EXPECT_EQ(SaveToConfigFile(s, path), SettingsResult::Refused);
+  host.Keys("Enter");
+  EXPECT_EQ(ReadConfigFile(s, path), SettingsResult::Refused);
+  EXPECT_EQ(host.keyboard.queue.size(), 0u);
 }
 
 TEST_F(SettingsFixture, SaveToProgramFileWritesTheBlockInPlaceOfTheOldOne) {

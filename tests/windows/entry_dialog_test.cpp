@@ -102,11 +102,44 @@ TEST(EntryDialog, EscOrAnEmptyFieldGivesBackTheSettingSoStoringItChangesNothing)
     r = Enter(host, c.kind);
     EXPECT_FALSE(r.confirmed) << c.value;
     EXPECT_EQ(r.text, c.value);
-    // Typed letters come back as capitals.
-    host.Keys("Ctrl-Y", "new.exe", "Enter");
+    // Typed letters come back as capitals (the drive list takes letters only, the program name no
+    // extension).
+    std::string typed = c.kind == kEntryDriveList ? "cde" : c.kind == kEntryProgramName ? "new" : "new.exe";
+    host.Keys("Ctrl-Y", typed, "Enter");
     r = Enter(host, c.kind);
     EXPECT_TRUE(r.confirmed) << c.value;
-    EXPECT_EQ(r.text, std::string("NEW.EXE").substr(0, c.kind == kEntryZipDate ? 6 : 7));
+    std::string upper = c.kind == kEntryDriveList ? "CDE" : c.kind == kEntryProgramName ? "NEW" : "NEW.EXE";
+    EXPECT_EQ(r.text, upper.substr(0, c.kind == kEntryZipDate ? 6 : 7));
+  }
+  EXPECT_EQ(host.keyboard.queue.size(), 0u);
+}
+
+TEST(EntryDialog, ProgramNamesAndTheDriveListHoldOnlyWhatTheirUseAllows) {
+  struct Case {
+    EntryKind kind;
+    std::string refused;
+    std::string taken;
+  } cases[] = {
+      // No path, blank or redirection in the editor and lister names: DOS file names.
+      {kEntryEditorName, "C:\\BIN\\VI.EXE", "VI.EXE"},
+      {kEntryEditorName, "VI >OUT", "VI.EXE"},
+      {kEntryListerName, "MORE|CAT", "MORE.COM"},
+      {kEntryListerName, "LONGLISTER.COM", "LIST.COM"},
+      {kEntryProgramName, "PL44.EXE", "PL45"},
+      {kEntryScannerName, "SCAN.EXE >NUL", "C:\\TOOLS\\SCAN.EXE /A"},
+      {kEntryScannerName, "\"SCAN\"", "SCAN.EXE"},
+      {kEntryDriveList, "C:D", "CD"},
+      {kEntryDriveList, "CDC", "CDE"},
+  };
+  TestHost host;
+  StartOnThreeFiles(host);
+  for (const Case& c : cases) {
+    int bells = host.sound.sounds;
+    host.Keys("Ctrl-Y", c.refused, "Enter", "Ctrl-Y", c.taken, "Enter");
+    EntryResult r = Enter(host, c.kind);
+    EXPECT_TRUE(r.confirmed) << c.refused;
+    EXPECT_EQ(r.text, c.taken) << c.refused;
+    EXPECT_GT(host.sound.sounds, bells) << c.refused;
   }
   EXPECT_EQ(host.keyboard.queue.size(), 0u);
 }
