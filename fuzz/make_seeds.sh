@@ -30,6 +30,11 @@ done
 for offset in 1870 1871 1868 1913 2002 1295; do
   { stub "$offset" MZ; cat "$fixtures/plain.lzh"; } > "$out/lzh_sfx_fuzz/lzh-at-$offset.exe"
 done
+# Behind stubs of sizes no fixed offset knows (found by the search), with a false "-lh5-" before.
+for offset in 1636 1702 22961; do
+  { printf 'MZ xx-lh5- '; head -c $((offset - 11)) /dev/zero; cat "$fixtures/plain.lzh"; } \
+    > "$out/lzh_sfx_fuzz/lzh-after-$offset.exe"
+done
 cp "$out/lzh_sfx_fuzz/lzh-at-1263.com" "$out/lzh_reader_fuzz/"
 { stub 8601 MZ; cat "$fixtures/plain.arc"; } > "$out/pak_sfx_fuzz/pak-at-8601.exe"
 cp "$out/pak_sfx_fuzz/pak-at-8601.exe" "$out/arc_reader_fuzz/"

@@ -16,7 +16,6 @@
 #include "drivers/archive_systems.h"
 #include "drivers/program_runner.h"
 #include "platform/dos/dos_names.h"
-#include "platform/dos/dos_path.h"
 #include "platform/text.h"
 #include "windows/tagging.h"
 #include "windows/window_helpers.h"
@@ -48,8 +47,6 @@ ArchiveKind TargetKind(uint8_t target) {
   }
 }
 
-
-
 std::string LastHostPart(const std::string& host) {
   size_t cut = host.find_last_of('/');
   return cut == std::string::npos ? host : host.substr(cut + 1);
@@ -73,7 +70,7 @@ class Converter {
   Result Failure(const std::string& name, const std::string& reason);
   // A failure that stops the command (a directory that cannot be entered or made).
   Result Stop(const std::string& text);
-  bool GoTo(const std::string& dir);
+  bool GoTo(const std::string& dir) { return EnterDirectory(dos_, dir); }
   std::optional<std::string> Verify(const std::string& newPath, const std::string& source,
                                     const std::vector<Dos::HostEntry>& unpacked, size_t sourceFiles,
                                     const std::string& work);
@@ -93,12 +90,6 @@ class Converter {
   bool aborted_ = false;
   std::vector<std::string> failed_;
 };
-
-bool Converter::GoTo(const std::string& dir) {
-  int drive = DriveNumberOf(dir);
-  if (drive >= 0 && !dos_.SetCurrentDrive(drive)) return false;
-  return dos_.ChangeDir(dir) == 0;
-}
 
 Converter::Result Converter::Failure(const std::string& name, const std::string& reason) {
   const bool erase = s_.config.Get(cfg::kEraseConverted);

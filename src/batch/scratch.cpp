@@ -1,6 +1,9 @@
 #include "batch/scratch.h"
 
+#include <signal.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdio>
 
@@ -61,8 +64,36 @@ std::string ScratchName() {
   return name;
 }
 
+namespace {
+
+// What a killed run left in `base` (SIGKILL gives it no chance to clean up): scratch directories
+// of ours whose process is gone. Our own and those of runs still going are left alone.
+void SweepDeadScratch(Dos& dos, const std::string& base) {
+  std::vector<Dos::HostEntry> entries;
+  if (dos.ListEntries(base, entries) != 0) return;
+  for (const Dos::HostEntry& e : entries) {
+    const std::string& n = e.hostName;
+    if (e.kind != Dos::HostEntry::Kind::Directory || e.dosName.empty() || n.size() != 12 ||
+        (n[0] != 'p' && n[0] != 'P') || (n[1] != 'l' && n[1] != 'L') || n.substr(8) != ".$!$")
+      continue;
+    unsigned pid = 0;
+    bool hex = true;
+    for (char c : n.substr(2, 6)) {
+      const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+      if (d < 0) hex = false;
+      pid = pid * 16 + static_cast<unsigned>(d < 0 ? 0 : d);
+    }
+    if (!hex || pid == 0 || static_cast<pid_t>(pid) == getpid()) continue;
+    if (kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    dos.RemoveTree(WithBackslash(base) + e.dosName, false);
+  }
+}
+
+}  // namespace
+
 int ScratchDirectory::Make(const std::string& base) {
   Remove();
+  SweepDeadScratch(s_.platform.dos, base);
   std::string path = WithBackslash(base) + ScratchName();
   int rc = s_.platform.dos.MakePrivateDir(path);
   if (rc == 0) path_ = path;
@@ -74,6 +105,12 @@ int ScratchDirectory::Remove() {
   int rc = s_.platform.dos.RemoveTree(path_, false);
   if (rc == 0) path_.clear();
   return rc;
+}
+
+bool EnterDirectory(Dos& dos, const std::string& dir) {
+  const int drive = DriveNumberOf(dir);
+  if (drive >= 0 && !dos.SetCurrentDrive(drive)) return false;
+  return dos.ChangeDir(dir) == 0;
 }
 
 bool EmptyDirectory(Session& s, const std::string& path) {

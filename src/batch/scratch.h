@@ -38,6 +38,10 @@ class ScratchDirectory {
   std::string path_;
 };
 
+// Makes a directory current with its drive (the archivers run in the host's current directory);
+// false when it cannot be entered.
+bool EnterDirectory(Dos& dos, const std::string& dir);
+
 // Removes everything inside a scratch directory, which stays; false when something could not be
 // removed. Only ever given a directory of ours.
 bool EmptyDirectory(Session& s, const std::string& path);

@@ -11,7 +11,6 @@
 #include "core/messages.h"
 #include "drivers/archive_systems.h"
 #include "drivers/program_runner.h"
-#include "platform/dos/dos_path.h"
 #include "windows/tagging.h"
 
 namespace pl {
@@ -29,8 +28,6 @@ constexpr std::string_view kScanned = "SCANNED ";
 constexpr std::string_view kScannedEnd = " compressed file(s)";
 constexpr std::string_view kScannedClose = "...any key continues.";
 
-
-
 class Scanner {
  public:
   explicit Scanner(Session& s) : s_(s), dos_(s.platform.dos) {}
@@ -40,11 +37,7 @@ class Scanner {
   // What became of one entry.
   enum class Result { NoArchive, Done, Failed };
   Result One(const std::string& name);
-  bool GoTo(const std::string& dir) {
-    int drive = DriveNumberOf(dir);
-    if (drive >= 0 && !dos_.SetCurrentDrive(drive)) return false;
-    return dos_.ChangeDir(dir) == 0;
-  }
+  bool GoTo(const std::string& dir) { return EnterDirectory(dos_, dir); }
   void Line(std::string_view text) {
     DosWrite(s_, text);
     DosNewLine(s_);

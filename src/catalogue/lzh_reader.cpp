@@ -10,9 +10,11 @@ namespace pl {
 namespace {
 
 // The last part of a stored path: after the last "\", "/" or FFh (the separator of directory
-// extended headers).
+// extended headers); a folder entry's separators at its end are left out first ("DOCS\" is "DOCS").
 std::string LastPathPart(std::string_view path) {
-  size_t cut = path.find_last_of(std::string_view("\\/\xFF", 3));
+  const std::string_view separators("\\/\xFF", 3);
+  while (!path.empty() && separators.find(path.back()) != std::string_view::npos) path.remove_suffix(1);
+  size_t cut = path.find_last_of(separators);
   return std::string(cut == std::string_view::npos ? path : path.substr(cut + 1));
 }
 
@@ -37,11 +39,11 @@ int ReadLzhDirectory(ByteSource& file, bool comProgram, ArchiveTables& tables) {
     }
     ArchiveEntry entry;
     // The whole stored path is kept; the member alias table gives the name it answers to, from
-    // its file part.
+    // its file part. A directory entry holds no data: it shows as its folder, of size 0.
     entry.name = LastPathPart(m.name);
     entry.storedName = m.name;
-    entry.packed = m.packed;
-    entry.unpacked = m.original;
+    entry.packed = m.IsDirectory() ? 0 : m.packed;
+    entry.unpacked = m.IsDirectory() ? 0 : m.original;
     entry.time = m.time;
     entry.date = m.date;
     entry.headerPosition = static_cast<uint32_t>(m.headerOffset);

@@ -30,7 +30,7 @@ struct EditorItem {
 
 // What makes one editor: its menu, the sample it draws each pass, and what F or B, SAVE and the
 // end do. The menu's codes are the item keys plus one (a code of 0 stands for no entry).
-struct EditorSpec {
+struct EditorLayout {
   int col = 1, row = 1;
   std::string header;
   std::vector<EditorItem> items;
@@ -52,7 +52,7 @@ constexpr int kMenuCodeOffset = 1;
 
 // The common frame of the editors: the whole screen saved and cleared, the menu built, the loop,
 // and the screen and text attribute put back. True when SAVE ended it.
-bool RunEditor(Session& s, EditorSpec& spec, int& background, int& foreground) {
+bool RunEditor(Session& s, EditorLayout& ed, int& background, int& foreground) {
   Screen& screen = s.platform.screen;
   ScreenSnapshot saved = screen.SaveAll();
   Rect window = screen.Window();
@@ -65,35 +65,35 @@ bool RunEditor(Session& s, EditorSpec& spec, int& background, int& foreground) {
     screen.ClrScr();
     std::vector<int> endings{'F', 'f', 'B', 'b'};
     Menu menu(screen, s.platform.keyboard, s.ui, endings);
-    menu.Submenu(spec.col, spec.row, 1, MenuOrientation::Vertical, kSingleFrame, MenuColoursInForce(s), spec.header);
-    for (const EditorItem& item : spec.items)
+    menu.Submenu(ed.col, ed.row, 1, MenuOrientation::Vertical, kSingleFrame, MenuColoursInForce(s), ed.header);
+    for (const EditorItem& item : ed.items)
       menu.Item(item.text, item.row, item.hot, item.key + kMenuCodeOffset, "");
     menu.EndSubmenu();
     menu.Reset();
-    if (spec.helpColumn > 0) ShowColourHelp(s, spec.helpColumn);
+    if (ed.helpColumn > 0) ShowColourHelp(s, ed.helpColumn);
     for (;;) {
-      spec.drawSample(menu);
+      ed.drawSample(menu);
       MenuChoice choice = menu.Choose();
       int key = choice.code - kMenuCodeOffset;
-      if (choice.endingKey == ending::kEsc) key = spec.discardKey;
+      if (choice.endingKey == ending::kEsc) key = ed.discardKey;
       uint8_t next = CycleColour(static_cast<uint16_t>(choice.endingKey), background, foreground);
       char typed = UpperChar(static_cast<char>(choice.endingKey));
       bool colourKey = typed == 'F' || typed == 'B';
-      if (colourKey && spec.colourItem(key)) spec.store(key, next, menu);
-      if (key == spec.discardKey) break;
-      if (key == spec.saveKey && choice.endingKey == ending::kEnter) {
-        std::vector<uint8_t> attrs = spec.savedAttrs();
+      if (colourKey && ed.colourItem(key)) ed.store(key, next, menu);
+      if (key == ed.discardKey) break;
+      if (key == ed.saveKey && choice.endingKey == ending::kEnter) {
+        std::vector<uint8_t> attrs = ed.savedAttrs();
         if (!std::all_of(attrs.begin(), attrs.end(), ReadableAttr)) {
           Alarm(s);
           continue;
         }
-        spec.save();
+        ed.save();
         savedColours = true;
         break;
       }
-      if (!colourKey && choice.endingKey == ending::kEnter && spec.chosen) spec.chosen(key);
+      if (!colourKey && choice.endingKey == ending::kEnter && ed.chosen) ed.chosen(key);
     }
-    if (spec.dispose) spec.dispose();
+    if (ed.dispose) ed.dispose();
   }
   screen.RestoreAll(saved);
   screen.SetWindow(window);
@@ -180,11 +180,11 @@ void EditWindowColours(Session& s) {
   int foreground = body & 0x0F;
 
   enum { kFrame, kBody, kCursor, kTag, kTagChar, kPlaceHolder, kSave, kDiscard };
-  EditorSpec spec;
-  spec.col = left ? 43 : 3;
-  spec.row = 5;
-  spec.header = " Title Color ";
-  spec.items = {{"fRame Color", 1, 2, kFrame},
+  EditorLayout ed;
+  ed.col = left ? 43 : 3;
+  ed.row = 5;
+  ed.header = " Title Color ";
+  ed.items = {{"fRame Color", 1, 2, kFrame},
                 {"bOdy Color", 2, 2, kBody},
                 {"Cursor Color", 3, 1, kCursor},
                 {"Tag Color", 4, 1, kTag},
@@ -192,14 +192,14 @@ void EditWindowColours(Session& s) {
                 {"Place Holder    ", 6, 1, kPlaceHolder},
                 {"Quit & SAVE Colors", 7, 1, kSave},
                 {"DISCARD Changes & Quit", 8, 1, kDiscard}};
-  spec.saveKey = kSave;
-  spec.discardKey = kDiscard;
-  spec.helpColumn = 3;
-  spec.drawSample = [&](Menu&) {
+  ed.saveKey = kSave;
+  ed.discardKey = kDiscard;
+  ed.helpColumn = 3;
+  ed.drawSample = [&](Menu&) {
     DrawFileWindowSample(s, side, frame, body, cursor, tag, tagChar, placeHolder);
   };
-  spec.colourItem = [](int key) { return key >= kFrame && key <= kPlaceHolder; };
-  spec.store = [&](int key, uint8_t attr, Menu&) {
+  ed.colourItem = [](int key) { return key >= kFrame && key <= kPlaceHolder; };
+  ed.store = [&](int key, uint8_t attr, Menu&) {
     switch (key) {
       case kFrame:
         frame = attr;
@@ -221,12 +221,12 @@ void EditWindowColours(Session& s) {
         break;
     }
   };
-  spec.savedAttrs = [&] {
+  ed.savedAttrs = [&] {
     std::vector<uint8_t> a{frame, body, cursor, placeHolder};
     if (left) a.push_back(tag);
     return a;
   };
-  spec.save = [&] {
+  ed.save = [&] {
     s.config.SetColour(w.TextColour(), body);
     s.config.SetColour(colour::kCurrentText, body);
     s.config.SetColour(w.FrameColour(), frame);
@@ -237,7 +237,7 @@ void EditWindowColours(Session& s) {
       s.config.Set(cfg::kTagChar, tagChar);
     }
   };
-  if (!RunEditor(s, spec, background, foreground)) return;
+  if (!RunEditor(s, ed, background, foreground)) return;
   // The window's own frame in its new colours; the loop redraws its rows and title.
   if (w.frame) {
     w.frame->SetTextAttr(body);
@@ -265,11 +265,11 @@ void EditArchiveColours(Session& s) {
   FramedWindow b(screen, FrameLayout{{25, 11 - up, 55, 15 - up}, kMixedFrame, bText, bFrame, bFrame, ""});
 
   enum { kFrame, kBody, kCursor, kTag, kTagChar, kChange, kSave, kDiscard };
-  EditorSpec spec;
-  spec.col = 28;
-  spec.row = 16 - up;
-  spec.header = " Window Colors ";
-  spec.items = {{"fRame Color", 1, 2, kFrame},
+  EditorLayout ed;
+  ed.col = 28;
+  ed.row = 16 - up;
+  ed.header = " Window Colors ";
+  ed.items = {{"fRame Color", 1, 2, kFrame},
                 {"bOdy Color", 2, 2, kBody},
                 {"Cursor Color", 3, 1, kCursor},
                 {"Tag Color", 4, 1, kTag},
@@ -277,10 +277,10 @@ void EditArchiveColours(Session& s) {
                 {"Change Window", 6, 2, kChange},
                 {"Quit & SAVE Colors", 7, 1, kSave},
                 {"DISCARD Changes & Quit", 8, 1, kDiscard}};
-  spec.saveKey = kSave;
-  spec.discardKey = kDiscard;
+  ed.saveKey = kSave;
+  ed.discardKey = kDiscard;
   bool opened = false;
-  spec.drawSample = [&](Menu&) {
+  ed.drawSample = [&](Menu&) {
     if (!opened) {
       // Under the menu's first drawing: the windows are part of what the menu covers.
       a.Open();
@@ -304,14 +304,14 @@ void EditArchiveColours(Session& s) {
       screen.FastWrite(" FILENAME EXT text line ", b.Inside().y1 + 1, b.Inside().x1 + 1, bText);
     }
   };
-  spec.chosen = [&](int key) {
+  ed.chosen = [&](int key) {
     if (key == kChange) editingB = !editingB;
   };
-  spec.colourItem = [&](int key) {
+  ed.colourItem = [&](int key) {
     if (editingB) return key == kFrame || key == kBody;
     return key >= kFrame && key <= kTagChar;
   };
-  spec.store = [&](int key, uint8_t attr, Menu&) {
+  ed.store = [&](int key, uint8_t attr, Menu&) {
     FramedWindow& win = editingB ? b : a;
     uint8_t& text = editingB ? bText : aText;
     uint8_t& frame = editingB ? bFrame : aFrame;
@@ -337,12 +337,12 @@ void EditArchiveColours(Session& s) {
         break;
     }
   };
-  spec.savedAttrs = [&] { return std::vector<uint8_t>{aText, aFrame, bText, bFrame, cursor, tag}; };
-  spec.dispose = [&] {
+  ed.savedAttrs = [&] { return std::vector<uint8_t>{aText, aFrame, bText, bFrame, cursor, tag}; };
+  ed.dispose = [&] {
     b.Close();
     a.Close();
   };
-  spec.save = [&] {
+  ed.save = [&] {
     s.config.SetColour(colour::kArchiveText, aText);
     s.config.SetColour(colour::kArchiveFrame, aFrame);
     s.config.SetColour(colour::kArchiveTotalsText, bText);
@@ -351,7 +351,7 @@ void EditArchiveColours(Session& s) {
     s.config.SetColour(colour::kMemberTagChar, tag);
     s.config.Set(cfg::kMemberTagChar, tagChar);
   };
-  RunEditor(s, spec, background, foreground);
+  RunEditor(s, ed, background, foreground);
 }
 
 void EditMenuColours(Session& s) {
@@ -360,29 +360,29 @@ void EditMenuColours(Session& s) {
   MenuColourSet colours = MenuColoursInForce(s);
 
   enum { kFrame, kTitle, kBody, kCursor, kSelect, kSave, kDiscard };
-  EditorSpec spec;
-  spec.col = 28;
-  spec.row = 5;
-  spec.header = " Title Color ";
-  spec.items = {{"fRame Color", 1, 2, kFrame},          {"Title Color", 2, 1, kTitle},
+  EditorLayout ed;
+  ed.col = 28;
+  ed.row = 5;
+  ed.header = " Title Color ";
+  ed.items = {{"fRame Color", 1, 2, kFrame},          {"Title Color", 2, 1, kTitle},
                 {"Body Color", 3, 1, kBody},            {"Cursor Color", 4, 1, kCursor},
                 {"Select Color    ", 5, 1, kSelect},    {"Quit & SAVE Colors", 6, 1, kSave},
                 {"DISCARD Changes & Quit", 7, 1, kDiscard}};
-  spec.saveKey = kSave;
-  spec.discardKey = kDiscard;
-  spec.helpColumn = 5;
+  ed.saveKey = kSave;
+  ed.discardKey = kDiscard;
+  ed.helpColumn = 5;
   // The menu itself is the sample.
-  spec.drawSample = [](Menu&) {};
-  spec.colourItem = [](int key) { return key >= kFrame && key <= kSelect; };
-  spec.store = [&](int key, uint8_t attr, Menu& menu) {
+  ed.drawSample = [](Menu&) {};
+  ed.colourItem = [](int key) { return key >= kFrame && key <= kSelect; };
+  ed.store = [&](int key, uint8_t attr, Menu& menu) {
     colours[static_cast<size_t>(key)] = attr;
     menu.SetColours(colours);
   };
-  spec.savedAttrs = [&] { return std::vector<uint8_t>(colours.begin(), colours.begin() + 5); };
-  spec.save = [&] {
+  ed.savedAttrs = [&] { return std::vector<uint8_t>(colours.begin(), colours.begin() + 5); };
+  ed.save = [&] {
     for (int i = 0; i < 8; ++i) s.config.SetMenuColour(i, colours[static_cast<size_t>(i)]);
   };
-  RunEditor(s, spec, background, foreground);
+  RunEditor(s, ed, background, foreground);
 }
 
 void EditDialogColours(Session& s) {
@@ -397,19 +397,19 @@ void EditDialogColours(Session& s) {
   FramedWindow sample(screen, DialogFrame(s, {16, 2, 64, 9}, " Change Window Colors "));
 
   enum { kFrame, kTitle, kBody, kPrompt, kEntry, kSave, kDiscard };
-  EditorSpec spec;
-  spec.col = 28;
-  spec.row = 11;
-  spec.header = " Window Colors ";
-  spec.items = {{"Frame Color", 1, 1, kFrame},         {"tItle Color", 2, 2, kTitle},
+  EditorLayout ed;
+  ed.col = 28;
+  ed.row = 11;
+  ed.header = " Window Colors ";
+  ed.items = {{"Frame Color", 1, 1, kFrame},         {"tItle Color", 2, 2, kTitle},
                 {"bOdy Color", 3, 2, kBody},           {"Prompt Color", 4, 1, kPrompt},
                 {"Entry Color    ", 5, 1, kEntry},     {"Quit & SAVE Colors", 6, 1, kSave},
                 {"DISCARD Changes & Quit", 7, 1, kDiscard}};
-  spec.saveKey = kSave;
-  spec.discardKey = kDiscard;
-  spec.helpColumn = 8;
+  ed.saveKey = kSave;
+  ed.discardKey = kDiscard;
+  ed.helpColumn = 8;
   bool opened = false;
-  spec.drawSample = [&](Menu&) {
+  ed.drawSample = [&](Menu&) {
     if (!opened) {
       sample.Open();
       opened = true;
@@ -419,8 +419,8 @@ void EditDialogColours(Session& s) {
     screen.FastWrite("Prompt Text: ", in.y1 + 3, in.x1 + 1, prompt);
     screen.FastWrite("Entry field text  ", in.y1 + 3, in.x1 + 14, entry);
   };
-  spec.colourItem = [](int key) { return key >= kFrame && key <= kEntry; };
-  spec.store = [&](int key, uint8_t attr, Menu&) {
+  ed.colourItem = [](int key) { return key >= kFrame && key <= kEntry; };
+  ed.store = [&](int key, uint8_t attr, Menu&) {
     switch (key) {
       case kFrame:
         frame = attr;
@@ -443,16 +443,16 @@ void EditDialogColours(Session& s) {
         break;
     }
   };
-  spec.savedAttrs = [&] { return std::vector<uint8_t>{body, frame, title, prompt, entry}; };
-  spec.dispose = [&] { sample.Close(); };
-  spec.save = [&] {
+  ed.savedAttrs = [&] { return std::vector<uint8_t>{body, frame, title, prompt, entry}; };
+  ed.dispose = [&] { sample.Close(); };
+  ed.save = [&] {
     s.config.SetColour(colour::kDialogText, body);
     s.config.SetColour(colour::kDialogFrame, frame);
     s.config.SetColour(colour::kDialogTitle, title);
     s.config.SetColour(colour::kPrompt, prompt);
     s.config.SetColour(colour::kEntryField, entry);
   };
-  RunEditor(s, spec, background, foreground);
+  RunEditor(s, ed, background, foreground);
 }
 
 }  // namespace pl

@@ -10,7 +10,8 @@ struct Session;
 struct ShellHooks {
   // Ends the program as Alt-X on the main screen does; does not return (it throws ProgramExit).
   void (*exitProgram)(Session&) = nullptr;
-  // Shows a help topic until the user leaves it; false when there is none.
+  // Shows a help topic (the main-screen topic when the file lacks it) until the user leaves it;
+  // false when nothing could be shown.
   bool (*showHelp)(Session&, int topic) = nullptr;
 };
 

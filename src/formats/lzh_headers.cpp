@@ -18,6 +18,7 @@ constexpr size_t kLevel1Tail = kCrcSize + 3;  // CRC, OS id, size of the first e
 // A level-3 header is read whole only up to this size: none of ours is near it.
 constexpr int64_t kMaxLevel3Header = int64_t{1} << 20;
 constexpr uint8_t kDirectorySeparator = 0xFF;  // between the parts of an extended directory name
+constexpr uint8_t kOs9_68k = 'K';  // the system byte of LHA for OS-9/68k
 
 enum : uint8_t {
   kExtCrc = 0x00,
@@ -211,6 +212,9 @@ LzhHeaderRead ReadLzhHeader(ByteSource& file, int64_t pos) {
   if (m.level == 2) {
     if (!ReadExact(file, pos, h, kLevel2Size)) return Damaged("a header cut short");
     headerLength = Le16(h);
+    // LHA for OS-9/68k states the length of the header after its first two bytes, not the whole
+    // header's: two bytes short. Its system byte tells such headers.
+    if (h[23] == kOs9_68k) headerLength += 2;
     if (headerLength < static_cast<int64_t>(kLevel2Size) || headerLength > size - pos)
       return Damaged("a header cut short");
     extStart = static_cast<int64_t>(kLevel2Size);

@@ -1,6 +1,7 @@
 #include "formats/self_extraction.h"
 
 #include "formats/dos_file_source.h"
+#include "formats/lzh_headers.h"
 #include "formats/sfx_start.h"
 #include "platform/dos/dos_path.h"
 #include "platform/text.h"
@@ -16,10 +17,9 @@ bool BytesAre(ByteSource& file, int64_t offset, std::string_view want) {
   return true;
 }
 
-// An LZH level-0 header: its method "-l??-" from byte 2.
+// An LZH header whose structure reads.
 bool LzhHeaderAt(ByteSource& file, int64_t offset) {
-  uint8_t b[7];
-  return ReadExact(file, offset, b, sizeof b) && b[2] == '-' && b[3] == 'l' && b[6] == '-';
+  return ReadLzhHeader(file, offset).step == LzhStep::Member;
 }
 
 // An ARC/PAK header: the marker 1Ah and a method that is not the end mark 0.

@@ -1,5 +1,9 @@
 #include "formats/sfx_start.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "formats/lzh_headers.h"
 #include "formats/zip_central_directory.h"
 
 namespace pl {
@@ -22,6 +26,23 @@ std::optional<int64_t> LzhSfxStart(ByteSource& file, bool comProgram) {
     int64_t got = file.ReadAt(offsets[k], b, sizeof b);
     if (k == 0 && got >= 1 && b[0] == 0) return std::nullopt;
     if (got == 4 && b[2] == '-' && b[3] == 'l') return offsets[k];
+  }
+  return SearchLzhHeader(file);
+}
+
+std::optional<int64_t> SearchLzhHeader(ByteSource& file, int64_t span) {
+  // The first bytes in one read; a header found in them is read through a buffer over the file.
+  constexpr int64_t kMethodEnd = 7;  // a method's five characters stand at bytes 2 to 6
+  const int64_t want = std::min(file.Size(), span + kMethodEnd - 1);
+  if (want < kMethodEnd) return std::nullopt;
+  std::vector<uint8_t> head(static_cast<size_t>(want));
+  if (!ReadExact(file, 0, head.data(), head.size())) return std::nullopt;
+  BufferedSource buffered(file);
+  for (int64_t at = 0; at + kMethodEnd <= want && at < span; ++at) {
+    const uint8_t* h = &head[static_cast<size_t>(at)];
+    if (h[0] == 0 || h[2] != '-' || h[6] != '-' || (h[3] != 'l' && h[3] != 'p')) continue;
+    const LzhHeaderRead read = ReadLzhHeader(buffered, at);
+    if (read.step == LzhStep::Member && IsWholeValidHeader(read.member, file.Size())) return at;
   }
   return std::nullopt;
 }

@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
 
 #include <filesystem>
 #include <fstream>
@@ -96,6 +101,41 @@ TEST(Conversion, AVerifiedConversionErasesTheSourceAndKeepsItsLongNameAndDate) {
   // Nothing of the scratch directory is left.
   EXPECT_FALSE(fs::exists(h.b.host.Host(ScratchName())));
   EXPECT_FALSE(fs::exists(h.b.host.Host(test::FakeArchivers::LowerName(ScratchName()))));
+}
+
+// A scratch directory that a killed run left (its process gone) is swept; one of a live process stays.
+TEST(Conversion, ScratchDirectoriesOfKilledRunsAreSwept) {
+  ConvertHost h;
+  pid_t child = fork();
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  char dead[16], live[16];
+  std::snprintf(dead, sizeof dead, "pl%06x.$!$", static_cast<unsigned>(child));
+  std::snprintf(live, sizeof live, "pl%06x.$!$", 1u);
+  h.b.host.WriteFile(std::string(dead) + "/LEFT.TXT", "left by a killed run");
+  h.b.host.WriteFile(std::string(live) + "/BUSY.TXT", "a run still going");
+  h.Source("X.ZIP", TwoMemberZip());
+  h.Target(kToLzh);
+  h.Convert({"X.ZIP"});
+  EXPECT_FALSE(fs::exists(h.b.host.Host(dead)));
+  EXPECT_TRUE(fs::exists(h.b.host.Host(std::string(live) + "/BUSY.TXT")));
+}
+
+// The new archive's date cannot be set: the error with the bell, and the command stops after it.
+TEST(Conversion, ADateThatCannotBeSetStopsTheCommand) {
+  ConvertHost h;
+  h.Source("A.ZIP", TwoMemberZip());
+  h.Source("B.ZIP", TwoMemberZip());
+  h.Target(kToLzh);
+  h.b.s.config.Set(cfg::kMaintainTimeDate, true);
+  h.b.host.fault = [](std::string_view call, std::string_view) { return call == "settime" ? EIO : 0; };
+  h.Convert({"A.ZIP", "B.ZIP"});
+  h.b.host.fault = nullptr;
+  EXPECT_TRUE(h.waited);
+  EXPECT_TRUE(h.Has("Resetting D:\\OUT\\A.LZH date/time stamp.")) << h.Screen();
+  EXPECT_TRUE(h.Has("ERROR in resetting date/time stamp for D:\\OUT\\A.LZH\a"));
+  EXPECT_TRUE(h.Has("This function is aborted...press any key to continue..."));
+  EXPECT_EQ(h.b.Lines().size(), 2u);  // B.ZIP is not begun
 }
 
 TEST(Conversion, SameFormatInOneDirectoryIsRefusedBeforeAnythingRuns) {

@@ -69,7 +69,9 @@ TEST_F(ArchiveOnDrive, SelfExtractingProgramsInTheDrive) {
   Session& s = host->session;
   EXPECT_EQ(LzhSfxStart(*host->dos, "C:\\SFX\\LZHSFX.COM"), 1263);
   EXPECT_EQ(ArchiveKindOfEntry(s, "C:\\SFX\\LZHSFX.COM", "COM", true), LzhKind);
-  EXPECT_EQ(ArchiveKindOfEntry(s, "C:\\SFX\\LZHSFX.EXE", "EXE", true), std::nullopt);
+  // Named .EXE, the program's archive is at none of the .EXE offsets: the search finds it.
+  EXPECT_EQ(LzhSfxStart(*host->dos, "C:\\SFX\\LZHSFX.EXE"), 1263);
+  EXPECT_EQ(ArchiveKindOfEntry(s, "C:\\SFX\\LZHSFX.EXE", "EXE", true), LzhKind);
   EXPECT_EQ(ZipSfxStart(*host->dos, "C:\\SFX\\ZIPSFX.EXE"), 12784);
   FileEntry zipSfx;
   SetEntryName(zipSfx, "ZIPSFX.EXE");

@@ -57,18 +57,18 @@ TEST(ArchiveFiles, EachReaderAndEachSelfExtractingTestByPath) {
   EXPECT_EQ(ReadArcDirectory(s.session, "C:\\A.ARC"), 4);
   EXPECT_EQ(ReadLzhDirectory(s.session, "C:\\A.LZH"), 4);
   EXPECT_EQ(ReadLzhDirectory(s.session, "C:\\SFX.COM"), 4);
-  EXPECT_EQ(ReadLzhDirectory(s.session, "C:\\SFX.EXE"), 0);
+  EXPECT_EQ(ReadLzhDirectory(s.session, "C:\\SFX.EXE"), 4);  // found by the search, not an offset
   EXPECT_EQ(LzhSfxStart(s.dos, "C:\\SFX.COM"), 1263);
   EXPECT_TRUE(IsComPath("c:\\work\\sfx.com"));
   EXPECT_FALSE(IsComPath("C:\\WORK\\SFX.EXE"));
-  EXPECT_EQ(LzhSfxStart(s.dos, "C:\\SFX.EXE"), std::nullopt);
+  EXPECT_EQ(LzhSfxStart(s.dos, "C:\\SFX.EXE"), 1263);
   EXPECT_EQ(PakSfxStart(s.dos, "C:\\PAKSFX.EXE"), 8601);
   EXPECT_EQ(ZipSfxStart(s.dos, "C:\\PAKSFX.EXE"), std::nullopt);
   EXPECT_EQ(ZipSfxStart(s.dos, "C:\\A.ARC"), 0);  // no "MZ": taken as a plain ZIP at 0
   EXPECT_EQ(ZipSfxStart(s.dos, "C:\\MISSING.EXE"), std::nullopt);
 
   EXPECT_EQ(ArchiveKindOfEntry(s.session, "C:\\SFX.COM", "COM", true), LzhKind);
-  EXPECT_EQ(ArchiveKindOfEntry(s.session, "C:\\SFX.EXE", "EXE", true), std::nullopt);
+  EXPECT_EQ(ArchiveKindOfEntry(s.session, "C:\\SFX.EXE", "EXE", true), LzhKind);
   EXPECT_EQ(ArchiveKindOfEntry(s.session, "C:\\PAKSFX.EXE", "EXE", true), ArcKind);
   EXPECT_EQ(s.session.archive.Count(), 4);
   EXPECT_EQ(ArchiveKindOfEntry(s.session, "C:\\MISSING.ZIP", "ZIP", false), ZipKind);

@@ -72,20 +72,20 @@ TEST(LzhReader, SelfExtractingComAt1263AndTheSameBytesAsExe) {
   Append(file, BuildLzh(kMembers));
   MemorySource source(file);
   EXPECT_EQ(LzhSfxStart(source, true), 1263);
-  EXPECT_EQ(LzhSfxStart(source, false), std::nullopt);
   ArchiveTables t = Tables();
   ASSERT_EQ(ReadLzh(file, t, true), 2);
   EXPECT_EQ(t.Entry(1).headerPosition, 1263u);
   EXPECT_EQ(t.StoredName(2), "SRC\\MAIN.C");
-  EXPECT_EQ(ReadLzh(file, t, false), 0);
 
-  // By the kind rule, F7 on the .COM finds the LZH; on the .EXE no reader finds a member.
+  // By the kind rule, F7 on the .COM finds the LZH at its offset; on the .EXE none of the .EXE
+  // offsets holds it and the search of the first 64 KiB finds it.
   ArchiveRead com = ReadArchiveByKind(source, true, "COM", true, t);
   EXPECT_EQ(com.kind, LzhKind);
   EXPECT_EQ(com.count, 2);
+  EXPECT_EQ(LzhSfxStart(source, false), 1263);
   ArchiveRead exe = ReadArchiveByKind(source, false, "EXE", true, t);
-  EXPECT_EQ(exe.kind, std::nullopt);
-  EXPECT_EQ(exe.count, 0);
+  EXPECT_EQ(exe.kind, LzhKind);
+  EXPECT_EQ(exe.count, 2);
 }
 
 TEST(LzhReader, EachOffsetOfTheProgramLists) {
@@ -303,6 +303,116 @@ TEST(LzhReader, TheLimitBoundsTheMembersAndTheirTotals) {
   members.resize(80);
   ASSERT_EQ(ReadLzh(BuildLzh(members), t), 80);
   EXPECT_FALSE(t.LimitCut());
+}
+
+// --- archives of other LZH tools and eras (tests/fixtures/archives/make_lzh_programs.py) ---
+
+TEST(LzhReader, SelfExtractingProgramsOfLaterLhaVersionsAreFoundBehindTheirStubs) {
+  // LHA 2.13 puts its archive at 1636, LHA 2.55e at 1702: no fixed offset; both stubs hold a false
+  // "-lh5-" header in their code before it.
+  struct Case {
+    const char* fixture;
+    int64_t start;
+  } cases[] = {{"lha213.exe", 1636}, {"lha255e.exe", 1702}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    StreamSource file(c.fixture);
+    EXPECT_EQ(LzhSfxStart(file, false), c.start);
+    EXPECT_EQ(LzhSfxStart(file, true), c.start);  // the .COM offsets miss it too
+    ArchiveTables t = Tables();
+    ASSERT_EQ(ReadLzhDirectory(file, false, t), 2);
+    EXPECT_EQ(t.Name(1), "README.TXT");
+    EXPECT_EQ(t.Unpacked(1), 1171);
+    EXPECT_EQ(t.Entry(1).headerPosition, static_cast<uint32_t>(c.start));
+    EXPECT_EQ(t.Name(2), "ORDER.FRM");
+    EXPECT_EQ(t.Unpacked(2), 29);
+    EXPECT_EQ(t.Entry(2).date, DosDate(1991, 1, 5));
+    ArchiveRead read = ReadArchiveByKind(file, false, "EXE", true, t);
+    EXPECT_EQ(read.kind, LzhKind);
+    EXPECT_EQ(read.count, 2);
+  }
+}
+
+TEST(LzhReader, ProgramsWithoutAValidHeaderOpenNothing) {
+  ArchiveTables t = Tables();
+  // A plain program, and one whose code holds what looks like a header: "-lh5-" with a wrong
+  // checksum, with sizes that run past the file, with an unknown method.
+  Bytes plain = Stub(20000);
+  Bytes wrongSum = Stub(3000);
+  Append(wrongSum, LzhHeader({.name = "A.TXT", .data = Text("a")}));
+  wrongSum[3001] ^= 0x01;
+  Bytes pastTheEnd = Stub(3000);
+  Bytes big = LzhHeader({.name = "A.TXT", .data = Text("a")});
+  big.resize(big.size() - 1);  // its data cut short
+  Append(pastTheEnd, big);
+  Bytes unknown = Stub(3000);
+  Bytes odd = LzhHeader({.name = "A.TXT", .data = Text("a")});
+  odd[5] = '9';  // "-lh9-"
+  odd[1] = static_cast<uint8_t>(odd[1] + '9' - '0');
+  Append(unknown, odd);
+  for (const Bytes* b : {&plain, &wrongSum, &pastTheEnd, &unknown}) {
+    MemorySource source(*b);
+    EXPECT_EQ(LzhSfxStart(source, false), std::nullopt);
+    EXPECT_EQ(ReadArchiveByKind(source, false, "EXE", true, t).kind, std::nullopt);
+  }
+  // Beyond the first 64 KiB the search does not look.
+  Bytes late = Stub(70000);
+  Append(late, BuildLzh(kMembers));
+  MemorySource source(late);
+  EXPECT_EQ(LzhSfxStart(source, false), std::nullopt);
+}
+
+TEST(LzhReader, TheFixedOffsetsComeFirstThenTheFirstValidHeader) {
+  // A valid archive at 500 and a header at 1870: the offset 1870 wins, as before the search.
+  Bytes file = Stub(500);
+  Append(file, BuildLzh({kMembers[0]}));
+  file.resize(1870, 0x90);
+  Append(file, BuildLzh(kMembers));
+  MemorySource source(file);
+  EXPECT_EQ(LzhSfxStart(source, false), 1870);
+  // Without the one at 1870, the first valid header, not a later one.
+  Bytes two = Stub(500);
+  Append(two, BuildLzh({kMembers[0]}));
+  two.resize(900, 0x90);
+  Append(two, BuildLzh(kMembers));
+  MemorySource second(two);
+  EXPECT_EQ(SearchLzhHeader(second), 500);
+}
+
+TEST(LzhReader, Os9LevelTwoHeadersPmarcMembersAndFoldersListAsLhasaDoes) {
+  ScopedTimeZone utc("UTC0");
+  for (const char* fixture : {"os9.lzh", "pmarc.lzh"}) {
+    SCOPED_TRACE(fixture);
+    StreamSource file(fixture);
+    ArchiveTables t = Tables();
+    EXPECT_EQ(ReadLzhDirectory(file, false, t), 1);
+    ExpectListed(t, LhasaListing(fixture), true);
+    EXPECT_EQ(t.Entry(1).time, DosTime(9, 5));
+  }
+  // The directory entry shows as its folder, of size 0; lhasa lists "DOCS/" and "DOCS/A.TXT".
+  StreamSource folder("folder.lzh");
+  ArchiveTables t = Tables();
+  ASSERT_EQ(ReadLzhDirectory(folder, false, t), 2);
+  const std::vector<ListedMember> listed = LhasaListing("folder.lzh");
+  ASSERT_EQ(listed.size(), 2u);
+  EXPECT_EQ(listed[0].path, "DOCS/");
+  EXPECT_EQ(t.Name(1), "DOCS");
+  EXPECT_EQ(t.Packed(1), 0);
+  EXPECT_EQ(t.Unpacked(1), 0);
+  EXPECT_EQ(t.Name(2), "A.TXT");
+  EXPECT_EQ(t.Unpacked(2), listed[1].unpacked);
+}
+
+TEST(LzhReader, TheOs9LengthIsReadOnlyForHeadersOfOs9) {
+  // The same header with the system byte of Unix: its size field is two bytes short of its
+  // extended headers, and the header is damaged.
+  Bytes os9 = Fixture("os9.lzh");
+  ASSERT_EQ(os9[23], 'K');
+  Bytes unix = os9;
+  unix[23] = 'U';
+  ArchiveTables t = Tables();
+  EXPECT_EQ(ReadLzh(os9, t), 1);
+  EXPECT_EQ(ReadLzh(unix, t), 0);
 }
 
 }  // namespace

@@ -30,6 +30,15 @@ Bytes PakAt(size_t start) {
   return Concat(Stub(start), BuildArc({{"INSIDE.TXT", Text("inside")}}));
 }
 
+// A program whose code holds "-lh5-" as a header would, with a checksum that is not right.
+Bytes FalseLzhHeader(size_t length) {
+  Bytes b = Stub(length);
+  const Bytes bait = LzhHeader({.name = "BAIT.TXT", .data = Text("bait")});
+  std::copy(bait.begin(), bait.end(), b.begin() + 500);
+  b[501] ^= 0x5A;
+  return b;
+}
+
 TEST(ArchiveInProgram, FindsTheArchiveWhereEachKindOfProgramPutsIt) {
   Bytes notAHeader = Stub(4000);
   notAHeader[2934] = 'P';
@@ -44,7 +53,9 @@ TEST(ArchiveInProgram, FindsTheArchiveWhereEachKindOfProgramPutsIt) {
       {"ZIP behind a stub of another size", ZipAt(5000), false, ProgramArchive::Zip},
       {"LZH .EXE", LzhAt(1870), false, ProgramArchive::Lzh},
       {"LZH .COM", LzhAt(1263), true, ProgramArchive::Lzh},
-      {"LZH at a .COM offset in an .EXE", LzhAt(1263), false, ProgramArchive::None},
+      {"LZH at a .COM offset in an .EXE: found by the search", LzhAt(1263), false, ProgramArchive::Lzh},
+      {"LZH behind a stub of LHA 2.13's size", LzhAt(1636), false, ProgramArchive::Lzh},
+      {"a false -lh5- in a plain program", FalseLzhHeader(9000), false, ProgramArchive::None},
       {"PAK program", PakAt(8601), false, ProgramArchive::Pak},
       {"a plain DOS program", Stub(9000), false, ProgramArchive::None},
       {"PK without a header", notAHeader, false, ProgramArchive::None},

@@ -154,6 +154,7 @@ TEST(WindowColours, TheTagCharacterStepsThroughItsCycleAndLeavesTheColours) {
 TEST(WindowColours, TheRightWindowStoresItsFourColoursOnly) {
   EditorHost e;
   e.Run("Tab", "Alt-F1");
+  EXPECT_TRUE(MatchesGolden(e.host.screen, "config/colour_window_right"));
   EXPECT_EQ(e.CharAt(5, 3), 0xDA);
   EXPECT_GT(e.ColumnOf(5, " Title Color "), 3);
   EXPECT_LT(e.ColumnOf(5, " Title Color "), 20);

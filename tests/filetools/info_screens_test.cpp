@@ -3,6 +3,9 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "filetools/info_screens.h"
@@ -167,6 +170,29 @@ TEST(PathInformation, ALongPathIsShownInPiecesOfSeventyTwo) {
   EXPECT_EQ(rows[0].size(), 72u);
   EXPECT_EQ(rows[2].size(), 72u);
   EXPECT_EQ(rows[2].substr(70), "..");
+}
+
+TEST(PathInformation, AProgramDirectoryUnderNoDriveShowsItsHostPath) {
+  std::string templ = (std::filesystem::temp_directory_path() / "pl44-nodrive-XXXXXX").string();
+  ASSERT_TRUE(mkdtemp(templ.data()));
+  const std::filesystem::path dir = templ;
+  for (const char* name : {"pl44", "pkzip"}) {
+    std::ofstream(dir / name) << "#!/bin/sh\n";
+    chmod((dir / name).c_str(), 0755);
+  }
+  {
+    TestHostOptions options;
+    options.programPath = (dir / "pl44").string();
+    TestHost host(options);
+    MakeThreeFiles(host);
+    host.Keys("Ctrl-F2");
+    ASSERT_FALSE(RunProgram(host).ended);
+    EXPECT_EQ(Place(host, 1, static_cast<int>(dir.string().size()) + 1), dir.string() + " ");
+    EXPECT_EQ(Place(host, 9, static_cast<int>(dir.string().size()) + 1), dir.string() + " ");
+    EXPECT_EQ(Place(host, 2, 21), "NOT found in DOS PATH");
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
 }
 
 TEST(PathInformation, ARelativeOrEmptyEntryIsNotSearched) {

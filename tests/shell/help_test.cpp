@@ -127,6 +127,7 @@ TEST(Help, F1OnTheMainScreenShowsTopic63AndF1ThereTheIndex) {
   ASSERT_FALSE(RunProgram(index).ended);
   EXPECT_TRUE(ScreenHas(index, " Pelicrate Help Topics "));
   EXPECT_TRUE(ScreenHas(index, "Default archive system"));
+  EXPECT_TRUE(MatchesGolden(index.screen, "shell/help_index", kBytesFree));
 
   // Esc leaves the help window: the main screen as it was.
   TestHost back, plain;
@@ -138,6 +139,21 @@ TEST(Help, F1OnTheMainScreenShowsTopic63AndF1ThereTheIndex) {
   ASSERT_FALSE(RunProgram(back).ended);
   ASSERT_FALSE(RunProgram(plain).ended);
   EXPECT_EQ(test::GoldenText(back.screen, kBytesFree), test::GoldenText(plain.screen, kBytesFree));
+}
+
+TEST(Help, OnAMonochromeDisplayTheHelpWindowHasTheMonochromeColours) {
+  test::TestHostOptions options;
+  options.display.type = 0;
+  options.display.videoMode = 7;
+  TestHost host(options);
+  MakeThreeFiles(host);
+  InstallSampleHelp(host);
+  host.Keys("F1");
+  ASSERT_FALSE(RunProgram(host).ended);
+  EXPECT_EQ(host.AttrAt(3, 7), 0x07);  // the frame
+  EXPECT_EQ(host.AttrAt(4, 8), 0x07);  // the text
+  EXPECT_EQ(host.AttrAt(6, 12), 0x70);  // the selected cross reference, "Archive"
+  EXPECT_EQ(host.AttrAt(6, 24), 0x0F);  // another one, "Sorting"
 }
 
 TEST(Help, WithoutTheHelpFileTheHelpKeysDoNothing) {
@@ -179,6 +195,25 @@ TEST(Help, TheCurrentDirectoryComesBeforeTheProgramsOwn) {
   EXPECT_TRUE(ScreenHas(host, "The help file of the current directory."));
 }
 
+TEST(Help, BesideAProgramUnderNoDrive) {
+  std::string templ = (std::filesystem::temp_directory_path() / "pl44-helpdir-XXXXXX").string();
+  ASSERT_TRUE(mkdtemp(templ.data()));
+  const std::filesystem::path dir = templ;
+  std::ofstream(dir / "pl44") << "#!/bin/sh\n";
+  std::ofstream(dir / "pl.hlp") << "@topic 63 Beside\nThe help file beside the program.\n";
+  {
+    test::TestHostOptions options;
+    options.programPath = (dir / "pl44").string();
+    TestHost host(options);
+    MakeThreeFiles(host);
+    host.Keys("F1");
+    ASSERT_FALSE(RunProgram(host).ended);
+    EXPECT_TRUE(ScreenHas(host, "The help file beside the program."));
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+}
+
 TEST(Help, F1InThePkzipMenuOnAddShowsTopic81AndTheMenuStays) {
   test::TestHostOptions o;
   o.moreDrives = "D";
@@ -198,6 +233,35 @@ TEST(Help, F1InThePkzipMenuOnAddShowsTopic81AndTheMenuStays) {
   ASSERT_FALSE(RunProgram(after, {"C:\\WORK", "D:\\OUT"}).ended);
   EXPECT_FALSE(ScreenHas(after, "Every archiver has an option menu."));
   EXPECT_TRUE(ScreenHas(after, "-a  Add files to ZIP file"));
+}
+
+// Two menus share the " LHARC Options " header: each builder names its own.
+TEST(Help, TheTwoLharcMenusHaveTopicsOfTheirOwn) {
+  const char* help =
+      "@topic 63 Main\nMain.\n@topic 94 Time\nThe LHARC time and date switch.\n"
+      "@topic 108 Sfx\nSelf-extracting LZH programs.\n";
+  struct Case {
+    const char* keys;
+    const char* helpLine;  // the menu's help line of item 5, on row 1 above the help window
+    const char* text;
+  };
+  for (const Case& c : {Case{"F9", "Toggle LHARC Time-Date switch", "The LHARC time and date switch."},
+                        Case{"F10", "Converts .LZH file to self-extracting", "Self-extracting LZH programs."}}) {
+    test::TestHostOptions o;
+    o.moreDrives = "D";
+    TestHost host(o);
+    host.WriteFile("WORK/A.LZH", "not really");
+    host.WriteFile("BIN/lharc", "#!/bin/sh\n");
+    std::filesystem::permissions(host.Host("BIN/lharc"), std::filesystem::perms::owner_all);
+    std::filesystem::create_directories(host.DriveRoot('D') / "OUT");
+    host.WriteFile("BIN/pl.hlp", help);
+    host.Keys("F2", "l", c.keys);
+    if (std::string(c.keys) == "F9") host.Keys("NEW", "Enter");
+    host.Keys("Down", "Down", "Down", "Down", "F1");
+    ASSERT_FALSE(RunProgram(host, {"C:\\WORK", "D:\\OUT"}).ended);
+    EXPECT_NE(host.RowText(1).find(c.helpLine), std::string::npos) << host.ScreenDump();
+    EXPECT_TRUE(ScreenHas(host, c.text)) << c.keys << "\n" << host.ScreenDump();
+  }
 }
 
 TEST(Help, F1InTheDefaultSystemMenuAsksForTopic110AndTheStateIsPutBack) {

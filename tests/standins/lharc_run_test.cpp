@@ -2,8 +2,11 @@
 // files; the archives afterwards checked with lhasa and with our own directory reader.
 #include <sys/stat.h>
 
+#include <cctype>
 #include <functional>
 
+#include "formats/checksums.h"
+#include "formats/sfx_start.h"
 #include "standins/lharc_test_support.h"
 
 namespace pl::test {
@@ -274,6 +277,70 @@ TEST_F(LharcRuns, MembersOfOtherHeaderLevelsAreFoundByTheirNames) {
     const ChildResult p = Run("LHARC p C:\\LEFT\\L.LZH MAIN.C");
     EXPECT_EQ(p.out, RunLhasa({"pq", tree.Path("C/LEFT/L.LZH"), level.made[0]}).output) << p.err;
   }
+}
+
+// The file in a directory of the tree whose name is `name` in any case (lhasa writes DOS names of
+// some systems in lower case).
+std::string FoundIgnoringCase(const std::string& dir, const std::string& name) {
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    const std::string n = e.path().filename().string();
+    if (n.size() == name.size() && std::equal(n.begin(), n.end(), name.begin(), [](char a, char b) {
+          return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
+        }))
+      return e.path().string();
+  }
+  return {};
+}
+
+TEST_F(LharcRuns, ArchivesOfOtherToolsAndSelfExtractingLhaProgramsAreExtractedByteForByte) {
+  // The self-extracting programs of LHA 2.13 and 2.55e (archives at 1636 and 1702), an OS-9/68k
+  // level-2 header, a PMarc -pm0- member: by LHARC x, and the programs also as plcmd runs them
+  // (F8, Ctrl-Enter). Every member is stored, so its bytes in the archive are the file's.
+  struct Case {
+    std::string fixture, dosName, line;
+  } cases[] = {
+      {"lha213.exe", "LHA213.EXE", "LHARC x /m C:\\LEFT\\LHA213.EXE"},
+      {"lha255e.exe", "LHA255E.EXE", "LHARC x /m C:\\LEFT\\LHA255E.EXE"},
+      {"lha213.exe", "LHA213.EXE", "C:\\LEFT\\LHA213.EXE"},
+      {"lha255e.exe", "LHA255E.EXE", "C:\\LEFT\\LHA255E.EXE"},
+      {"os9.lzh", "OS9.LZH", "LHARC x /m C:\\LEFT\\OS9.LZH"},
+      {"pmarc.lzh", "PMARC.LZH", "LHARC x /m C:\\LEFT\\PMARC.LZH"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::filesystem::remove_all(tree.Path("D/OUT"));
+    tree.MakeDir("D/OUT");
+    const std::string fixture = PL_SOURCE_DIR "/tests/fixtures/archives/" + c.fixture;
+    std::filesystem::copy_file(fixture, tree.Path("C/LEFT/" + c.dosName),
+                               std::filesystem::copy_options::overwrite_existing);
+    const ChildResult r = Run(c.line);
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    MemorySource source(ReadBytes(fixture));
+    const std::optional<int64_t> start = LzhSfxStart(source, false);
+    ASSERT_TRUE(start);
+    const lzh::Listing listing = lzh::ListArchive(fixture, *start);
+    ASSERT_TRUE(listing.ok()) << listing.error;
+    ASSERT_FALSE(listing.members.empty());
+    const Bytes archive = ReadBytes(fixture);
+    for (const lzh::MemberInfo& m : listing.members) {
+      const std::string made = FoundIgnoringCase(tree.Path("D/OUT"), m.name);
+      ASSERT_FALSE(made.empty()) << m.name << "\n" << r.out << r.err;
+      const Bytes want(archive.begin() + m.dataOffset, archive.begin() + m.endOffset);
+      const Bytes got = ReadBytes(made);
+      EXPECT_EQ(got, want) << m.name;
+      EXPECT_EQ(Crc16(got), m.crc) << m.name;
+    }
+  }
+}
+
+TEST_F(LharcRuns, AFolderEntryBecomesItsDirectory) {
+  std::filesystem::copy_file(PL_SOURCE_DIR "/tests/fixtures/archives/folder.lzh", tree.Path("C/LEFT/FOLDER.LZH"));
+  const ChildResult r = Run("LHARC x /m C:\\LEFT\\FOLDER.LZH");
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  const std::string docs = FoundIgnoringCase(tree.Path("D/OUT"), "DOCS");
+  ASSERT_FALSE(docs.empty()) << r.out << r.err;
+  EXPECT_TRUE(std::filesystem::is_directory(docs));
+  EXPECT_EQ(ReadBytes(FoundIgnoringCase(docs, "A.TXT")), TextBytes("a file in the folder\n"));
 }
 
 }  // namespace

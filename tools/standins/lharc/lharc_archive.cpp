@@ -2,10 +2,10 @@
 // program, its members, and its date.
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 
+#include "formats/host_file_source.h"
 #include "formats/sfx_start.h"
 #include "platform/dos/dos_time.h"
 #include "platform/text.h"
@@ -25,27 +25,17 @@ bool IsProgramName(std::string_view dosPath) {
   return name.ends_with(".EXE") || name.ends_with(".COM");
 }
 
-// Where the archive begins, found at the offsets our directory reader tries, so that the stand-in
-// works on the members the archive window showed: a .COM's list when the path holds ".COM", else
-// an .EXE's. A plain archive that is empty or damaged at its start is left to the listing.
+// Where the archive begins, found as our directory reader finds it (LzhSfxStart), so that the
+// stand-in works on the members the archive window showed: a .COM's offsets when the path holds
+// ".COM", else an .EXE's, then the search of the program's first 64 KiB. A plain archive that is
+// empty or damaged at its start is left to the listing.
 int64_t ArchiveStart(const std::string& hostPath, std::string_view dosPath) {
   const bool com = UpperCase(dosPath).find(".COM") != std::string::npos;
-  const int64_t* offsets = com ? kLzhComSfxOffsets.data() : kLzhExeSfxOffsets.data();
-  const size_t count = com ? kLzhComSfxOffsets.size() : kLzhExeSfxOffsets.size();
-  int64_t found = kNoStart;
-  const int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
-  for (size_t k = 0; fd >= 0 && k < count; ++k) {
-    uint8_t b[4];
-    const ssize_t got = pread(fd, b, sizeof b, offsets[k]);
-    if (k == 0 && got >= 1 && b[0] == 0) break;
-    if (got == 4 && b[2] == '-' && b[3] == 'l') {
-      found = offsets[k];
-      break;
-    }
-  }
-  if (fd >= 0) close(fd);
-  if (found == kNoStart && !IsProgramName(dosPath)) found = 0;
-  return found;
+  int errorNumber = 0;
+  std::optional<int64_t> found;
+  if (auto file = HostFileSource::Open(hostPath, errorNumber)) found = LzhSfxStart(*file, com);
+  if (found) return *found;
+  return IsProgramName(dosPath) ? kNoStart : 0;
 }
 
 }  // namespace
