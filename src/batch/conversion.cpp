@@ -196,6 +196,7 @@ Converter::Result Converter::One(int index) {
 
   ScratchContents contents = ReadScratch(s_, work);
   std::optional<std::string> problem;
+  bool compressed = false;
   if (!contents.links.empty()) {
     problem = "it unpacked a link (" + contents.links.front() + "), which is never followed.";
   } else if (contents.files.empty()) {
@@ -208,6 +209,7 @@ Converter::Result Converter::One(int index) {
     if (!GoTo(plan.compressDir)) return Stop("Cannot change to " + plan.compressDir + ".");
     DosNewLine(s_);
     RunProgram(s_, plan.compress.line);
+    compressed = true;
     problem = Verify(newPath, source, contents.files, sourceFiles, work);
   }
   GoTo(leftDir_);
@@ -218,7 +220,15 @@ Converter::Result Converter::One(int index) {
     WaitKey(s_, true);
     DosNewLine(s_);
   }
-  if (problem) return Failure(name, *problem);
+  if (problem) {
+    // A new archive this run made that does not hold the source whole is not left to be taken for
+    // it (its name was free before the run, so it is no one else's file).
+    SearchRec made;
+    if (compressed && dos_.FindFirst(newPath, anyFile, made) == 0 && !dos_.SameFile(newPath, source) &&
+        dos_.Erase(newPath) == 0)
+      *problem += " The incomplete " + newName + " was removed.";
+    return Failure(name, *problem);
+  }
 
   // The new archive carries the source's own (long) stem when that name is free.
   const size_t dot = sourceHost.find_last_of('.');

@@ -230,8 +230,12 @@ class MemberWindow {
   }
 
   bool Tagged(int i) const { return t_.Tags()[static_cast<size_t>(i - 1)] != 0; }
-  // Only a member whose whole stored name is safe can be tagged or viewed.
-  bool Usable(int i) const { return MemberNameUsable(t_.StoredName(i)); }
+  // Only a member whose whole stored name is safe can be tagged or viewed; a folder entry holds no
+  // file to tag or view.
+  bool Usable(int i) const {
+    const std::string stored = t_.StoredName(i);
+    return MemberNameUsable(stored) && !IsFolderEntry(stored);
+  }
 
   // A left click acts on the row clicked: the cursor goes to that member, and a double click on the
   // cursor's member views it (false: the button goes on as Enter). A click on no member does

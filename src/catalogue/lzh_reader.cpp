@@ -4,6 +4,7 @@
 
 #include "catalogue/directory_readers.h"
 #include "formats/lzh_headers.h"
+#include "formats/member_name.h"
 #include "formats/sfx_start.h"
 
 namespace pl {
@@ -42,6 +43,8 @@ int ReadLzhDirectory(ByteSource& file, bool comProgram, ArchiveTables& tables) {
     // its file part. A directory entry holds no data: it shows as its folder, of size 0.
     entry.name = LastPathPart(m.name);
     entry.storedName = m.name;
+    // A directory entry is known as a folder by the separator its stored path ends with.
+    if (m.IsDirectory() && !IsFolderEntry(m.name)) entry.storedName += '\\';
     entry.packed = m.IsDirectory() ? 0 : m.packed;
     entry.unpacked = m.IsDirectory() ? 0 : m.original;
     entry.time = m.time;

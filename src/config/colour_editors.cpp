@@ -228,11 +228,11 @@ void EditWindowColours(Session& s) {
   };
   ed.save = [&] {
     s.config.SetColour(w.TextColour(), body);
-    s.config.SetColour(colour::kCurrentText, body);
     s.config.SetColour(w.FrameColour(), frame);
     s.config.SetColour(w.CursorColour(), cursor);
     s.config.SetColour(w.InactiveColour(), placeHolder);
     if (left) {
+      s.config.SetColour(colour::kCurrentText, body);
       s.config.SetColour(colour::kTagChar, tag);
       s.config.Set(cfg::kTagChar, tagChar);
     }

@@ -13,11 +13,13 @@ struct MenuRow {
   std::string_view help;
 };
 
-// In menu order; the codes are 1..6 and each hot letter is the text's first character.
+// In menu order; the codes are 1..6 and each hot letter is the text's first character. The authors
+// as the programs themselves named them: ARCE by Vernon D. Buerg (ARCA with Wayne Chin), PKZIP by
+// Phil Katz of PKWARE, LHarc by Haruyasu Yoshizaki ("Yoshi").
 constexpr MenuRow kSystemRows[] = {
     {"A - ARC from SEA", "ARC (v. 6.02) from System Enhancement Associates (SEA)."},
     {"P - PKPAK/UNPAK                ", "PKPAK/PKUNPAK (v. 3.61) originally from PKWare."},
-    {"B - ARCA/E from Buerg", "ARCA/ARCE (v. 1.28/3.1) from Vernon Buerg."},
+    {"B - ARCA/E from Buerg", "ARCA/ARCE (v. 1.28/3.1) from Vernon D. Buerg."},
     {"Z - ZIP/UNZIP from PKWare", "PKZIP/PKUNZIP (v 1.0x) from PKWare (Phil Katz)."},
     {"K - PAK from NoGate", "PAK (V 2.0) from NoGate Consulting."},
     {"L - LHARC from Yoshi", "LHARC 1.13C from Haruyasu Yoshizaki."},

@@ -19,4 +19,10 @@ inline bool MemberNameUsable(std::string_view storedName) {
   return !UnsafeMemberName(storedName);
 }
 
+// A folder entry of an archive (an LZH -lhd- member, a ZIP "docs/" entry): its stored name ends with
+// a separator. It is listed by its folder's name, but holds no file to tag or view.
+inline bool IsFolderEntry(std::string_view storedName) {
+  return !storedName.empty() && (storedName.back() == '/' || storedName.back() == '\\');
+}
+
 }  // namespace pl

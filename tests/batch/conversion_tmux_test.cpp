@@ -148,6 +148,7 @@ TEST_F(ConversionInTmux, WithEraseOnOnlyAVerifiedSourceGoes) {
   EXPECT_NE(dosScreen_.find("Deleting C:\\WORK\\GOOD.ARC"), std::string::npos) << dosScreen_;
   EXPECT_TRUE(Find("work", "GOOD.ARC").empty());
   EXPECT_FALSE(Find("work", "DUP.ZIP").empty());
+  EXPECT_TRUE(Find("out", "DUP.LZH").empty());  // it lacked a member: not left to be taken for DUP.ZIP
   ASSERT_FALSE(Find("out", "GOOD.LZH").empty());
   std::map<std::string, std::string> good = Unpacked("lhasa", Find("out", "GOOD.LZH"));
   EXPECT_EQ(good.size(), 2u);

@@ -459,6 +459,21 @@ TEST_F(ArchiveWindowTest, UnsafeMembersAreShownButCannotBeTaggedOrViewedAndBlank
   EXPECT_TRUE(host.exec.runs.empty());
 }
 
+TEST_F(ArchiveWindowTest, AFolderEntryShowsItsNameAndSizeZeroAndCannotBeTaggedOrViewed) {
+  // folder.lzh: the -lhd- entry DOCS and DOCS\A.TXT; sorted, A.TXT comes first.
+  Put("FOLDER.LZH", Fixture("folder.lzh"));
+  host.Keys("Down", "Space", "Enter", "Up", "Space");
+  ASSERT_TRUE(Window("FOLDER.LZH", LzhKind));
+  EXPECT_EQ(Name(1), "A.TXT       ");
+  EXPECT_EQ(Name(2), "DOCS        ");
+  EXPECT_EQ(host.TextAt(kFirstRow + 1, 45, 10), "         0");  // its size
+  EXPECT_TRUE(TagMarkOn(1));
+  EXPECT_FALSE(TagMarkOn(2));
+  EXPECT_EQ(host.session.archiveWindow.memberExtractionCount, 1);
+  EXPECT_EQ(host.sound.sounds, 2);  // Space and Enter on the folder each beep once
+  EXPECT_TRUE(host.exec.runs.empty());
+}
+
 // --- archives of today: long names, folders, UTF-8, ZIP64, any extension ---
 
 // The bottom frame line of the member window (screen row 19), inside its corners.
@@ -727,6 +742,8 @@ TEST_F(MemberView, F7OnSelfExtractingProgramsOfEachKind) {
   };
   const std::vector<Case> cases = {
       {"LZHSFX.COM", lzhCom, "LHARC p C:\\LZHSFX.COM DATA.DAT"},
+      // LHA 2.13's program: its archive at 1636, found by the search (sorted, ORDER.FRM comes first).
+      {"LHA213.EXE", Fixture("lha213.exe"), "LHARC p C:\\LHA213.EXE ORDER.FRM"},
       {"PAKSFX.EXE", pakExe, "PAK P C:\\PAKSFX.EXE DATA.DAT"},
       {"ZIPSFX.EXE", Fixture("sfx-adjusted.exe"), "PKUNZIP -C C:\\ZIPSFX.EXE DATA.DAT"},
       {"PLAIN.EXE", Stub(20000), ""},
@@ -744,7 +761,7 @@ TEST_F(MemberView, F7OnSelfExtractingProgramsOfEachKind) {
     }
     ASSERT_EQ(h.exec.runs.size(), 1u) << c.file;
     EXPECT_THAT(h.exec.runs[0].params, HasSubstr(c.line)) << c.file;
-    EXPECT_EQ(st.lzhInProgram, c.file == "LZHSFX.COM");
+    EXPECT_EQ(st.lzhInProgram, c.line.starts_with("LHARC"));
     EXPECT_EQ(st.pakInProgram, c.file == "PAKSFX.EXE");
     EXPECT_EQ(st.zipInProgram, c.file == "ZIPSFX.EXE");
     // Cleared once the window is left.

@@ -45,6 +45,24 @@ TEST(DefaultSystemMenu, F2ListsTheSixSystems) {
   EXPECT_EQ(host.TextAt(10, 24, 16), "A - ARC from SEA");
   EXPECT_EQ(host.TextAt(11, 24, 31), "P - PKPAK/UNPAK                ");
   EXPECT_EQ(host.TextAt(15, 24, 20), "L - LHARC from Yoshi");
+  // The help lines name the authors.
+  struct Help {
+    std::vector<std::string> keys;
+    std::string line;
+  } helps[] = {
+      {{"F2", "Down", "Down"}, "ARCA/ARCE (v. 1.28/3.1) from Vernon D. Buerg."},
+      {{"F2", "End", "Up", "Up"}, "PKZIP/PKUNZIP (v 1.0x) from PKWare (Phil Katz)."},
+      {{"F2", "End", "Up"}, "PAK (V 2.0) from NoGate Consulting."},
+      {{"F2", "End"}, "LHARC 1.13C from Haruyasu Yoshizaki."},
+      {{"F2"}, "ARC (v. 6.02) from System Enhancement Associates (SEA)."},
+  };
+  for (const Help& h : helps) {
+    TestHost one;
+    MakeThreeFiles(one);
+    for (const std::string& k : h.keys) one.QueueKeys(k);
+    ASSERT_FALSE(RunProgram(one).ended);
+    EXPECT_NE(one.RowText(2).find(h.line), std::string::npos) << one.RowText(2);
+  }
   EXPECT_TRUE(MatchesGolden(host.screen, "config/default_system_menu", kBytesFree));
 }
 

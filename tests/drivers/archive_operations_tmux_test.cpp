@@ -15,11 +15,16 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <regex>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "formats/byte_source.h"
+#include "formats/lzh_headers.h"
+#include "formats/sfx_start.h"
 #include "platform/text.h"
 #include "support/golden.h"
 #include "support/tmux_session.h"
@@ -336,6 +341,65 @@ TEST_F(ArchiveOperationsInTmux, APakSelfExtractingProgramIsUnpackedByThePakStand
   EXPECT_NE(dosScreen_.find("Extracting PAKSFX.EXE"), std::string::npos) << dosScreen_;
   ASSERT_TRUE(Wait("ONE      TXT")) << screen_;
   EXPECT_EQ(Slurp(FindIgnoringCase(root_ / "out", "ONE.TXT")), "first unpacked\n");
+}
+
+// The members stored in a self-extracting LZH program (make_lzh_programs.py stores them whole): the
+// name and bytes of each, read from where the program's archive begins.
+std::vector<std::pair<std::string, std::string>> StoredMembers(const fs::path& program) {
+  const std::string bytes = Slurp(program);
+  MemorySource source(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+  std::vector<std::pair<std::string, std::string>> out;
+  for (std::optional<int64_t> at = LzhSfxStart(source, false); at;) {
+    const LzhHeaderRead read = ReadLzhHeader(source, *at);
+    if (read.step != LzhStep::Member) break;
+    const LzhMember& m = read.member;
+    out.emplace_back(m.name, bytes.substr(static_cast<size_t>(m.dataOffset), m.packed));
+    at = m.endOffset;
+  }
+  return out;
+}
+
+// LHA 2.13's and LHA 2.55e's programs hold their archives at 1636 and 1702, at none of the fixed
+// offsets: F7 shows their members, F8 unpacks them, byte for byte.
+TEST_F(ArchiveOperationsInTmux, SelfExtractingLhaProgramsOfLaterVersionsAreLookedIntoAndUnpacked) {
+  if (!HaveTool("lhasa")) GTEST_SKIP() << "lhasa is not installed";
+  struct Program {
+    std::string fixture, name, row, right;
+  } programs[] = {{"lha213.exe", "LHA213.EXE", "LHA213   EXE", "C:\\OUT"},
+                  {"lha255e.exe", "LHA255E.EXE", "LHA255E  EXE", "C:\\DEST"}};
+  for (const Program& p : programs) {
+    fs::copy_file(PL_SOURCE_DIR "/tests/fixtures/archives/" + p.fixture, root_ / "work" / p.name);
+    Date("work/" + p.name);
+  }
+  Start();
+  ASSERT_TRUE(Shows(4, 7, "LHA213   EXE 01-05-91")) << screen_;
+  for (const Program& p : programs) {
+    SCOPED_TRACE(p.name);
+    Windows("C:\\WORK", p.right);
+    if (p.name == "LHA255E.EXE") Keys({"Down"});
+    ASSERT_TRUE(Shows(p.name == "LHA213.EXE" ? 4 : 5, 7, p.row)) << screen_;
+    Keys({"F7"});
+    ASSERT_TRUE(Wait(" C:\\WORK\\" + p.name + " ")) << screen_;
+    ASSERT_TRUE(Wait("README.TXT")) << screen_;
+    EXPECT_NE(screen_.find("ORDER.FRM"), std::string::npos) << screen_;
+    Keys({"Escape"});
+    ASSERT_TRUE(Gone(" C:\\WORK\\" + p.name + " ")) << screen_;
+    Keys({"F8"});
+    ASSERT_TRUE(CloseDosScreen("Extracted 1 files.  Any key continues...")) << screen_;
+    EXPECT_NE(dosScreen_.find("Extracting " + p.name), std::string::npos) << dosScreen_;
+    ASSERT_TRUE(Wait("README   TXT")) << screen_;
+    const fs::path target = root_ / (p.right == "C:\\OUT" ? "out" : "dest");
+    const auto members = StoredMembers(root_ / "work" / p.name);
+    ASSERT_EQ(members.size(), 2u);
+    for (const auto& [name, data] : members) {
+      const fs::path made = FindIgnoringCase(target, name);
+      ASSERT_FALSE(made.empty()) << name;
+      EXPECT_EQ(Slurp(made), data) << name;
+    }
+  }
+  Keys({"M-x"});
+  EXPECT_TRUE(Wait("Press any key")) << screen_;
+  Keys({"Enter"});
 }
 
 TEST_F(ArchiveOperationsInTmux, AnAddThatFailsLeavesTheFilesAndTheOldArchiveAndSaysWhy) {

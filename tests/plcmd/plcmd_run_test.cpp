@@ -6,6 +6,7 @@
 
 #include "catalogue/archive_builders.h"
 #include "plcmd/child_run.h"
+#include "plcmd/interpreter.h"
 
 namespace pl::test {
 namespace {
@@ -247,6 +248,25 @@ TEST_F(Plcmd, AnEmptyLineStartsTheShellInTheCurrentDirectory) {
     EXPECT_EQ(r.out, tree.Path("WORK") + "\nargs=0\n");
     EXPECT_EQ(r.status, 3);
   }
+}
+
+TEST_F(Plcmd, TheShellIsSHELLOnlyAsAnAbsolutePathToAProgram) {
+  tree.Script("BIN/fakeshell", "echo fake\n");
+  std::string fake = tree.Path("BIN/fakeshell");
+  EXPECT_EQ(plcmd::ShellProgram(fake.c_str()), fake);
+  // A bare name, a relative path, a file that is no program, nothing: /bin/sh.
+  tree.Write("WORK/plain", "not a program");
+  for (std::string shell : {std::string("fakeshell"), std::string("BIN/fakeshell"), tree.Path("WORK/plain"),
+                            tree.Path("WORK"), std::string()}) {
+    EXPECT_EQ(plcmd::ShellProgram(shell.c_str()), "/bin/sh") << shell;
+  }
+  EXPECT_EQ(plcmd::ShellProgram(nullptr), "/bin/sh");
+  // Run from WORK, where a "fakeshell" of its own lies: the bare name does not reach it.
+  tree.Script("WORK/fakeshell", "echo planted\n");
+  extraEnv = {"SHELL=fakeshell"};
+  ChildResult r = RunChild(PL_BIN_DIR "/plcmd", {}, Env(), tree.Path("WORK"), "echo from-sh\nexit\n");
+  EXPECT_EQ(r.out.find("planted"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("from-sh"), std::string::npos) << r.out;
 }
 
 }  // namespace

@@ -219,6 +219,34 @@ TEST(CommandMenu, EveryChoiceReachesItsRow) {
   }
 }
 
+// The menu's Archive and UnArchive build the same request as F9 and F10: the same command lines,
+// the same names, in the same directory.
+TEST(CommandMenu, ArchiveAndUnarchiveRunWhatF9AndF10Run) {
+  struct Case {
+    std::vector<std::string> byKey, byMenu;
+  } cases[] = {
+      {{"Space", "Down", "Space", "F9", "NEW", "Enter", "a", "Enter"},
+       {"Space", "Down", "Space", "/", "a", "NEW", "Enter", "a", "Enter"}},
+      {{"End", "F10", "Enter", "Enter"}, {"End", "/", "u", "Enter", "Enter"}},
+  };
+  for (const Case& c : cases) {
+    TestHost key, menu;
+    for (TestHost* h : {&key, &menu}) {
+      MakeWork(*h);
+      h->keyboard.typeAhead = false;
+    }
+    for (const std::string& k : c.byKey) key.QueueKeys(k);
+    for (const std::string& k : c.byMenu) menu.QueueKeys(k);
+    ASSERT_FALSE(RunOnWork(key));
+    ASSERT_FALSE(RunOnWork(menu));
+    ASSERT_EQ(key.exec.runs.size(), 1u) << c.byKey[3];
+    ASSERT_EQ(menu.exec.runs.size(), key.exec.runs.size());
+    EXPECT_EQ(menu.exec.runs[0].Line(), key.exec.runs[0].Line());
+    EXPECT_EQ(menu.exec.runs[0].responseFile, key.exec.runs[0].responseFile);
+    EXPECT_EQ(menu.exec.runs[0].currentDir, key.exec.runs[0].currentDir);
+  }
+}
+
 // --- the tree on the screen ---
 
 TEST(CommandMenu, TheTreeAndEachSubmenu) {
@@ -328,6 +356,21 @@ TEST(CommandMenu, OrderUpDownUpGivesTheSameScreenAndNothingStaleIsLeft) {
   back.Keys("/", "s", "End", "o", "o");
   ASSERT_FALSE(RunOnWork(back));
   EXPECT_EQ(back.ScreenDump(true), before.ScreenDump(true));
+}
+
+TEST(CommandMenu, LeavingTheMenuAfterAReSortPutsBackNothingOfTheOldRows) {
+  // Started in the DOWN order: the screen the menu must leave behind.
+  TestHost fresh;
+  MakeWork(fresh);
+  fresh.session.config.Set(cfg::kSortAscending, false);
+  ASSERT_FALSE(RunOnWork(fresh));
+
+  TestHost host;
+  MakeWork(host);
+  host.Keys("/", "s", "End", "o", "Esc", "Esc");
+  ASSERT_FALSE(RunOnWork(host));
+  EXPECT_FALSE(MenuShown(host));
+  EXPECT_EQ(Cells(host), Cells(fresh));
 }
 
 TEST(CommandMenu, TheArchiveSystemEntryTakesKForPakAndShowsIt) {
