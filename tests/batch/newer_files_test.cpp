@@ -284,6 +284,19 @@ TEST(UpdateArchiveDates, DatesTheCursorArchiveLikeItsNewestMemberOnDiskAndInTheR
   EXPECT_EQ(h.b.host.AttrAt(8, 12), h.b.s.Colour(25));
 }
 
+// Through the command loop: Ctrl-D, a key to close its window, and the row shows the new date.
+TEST(UpdateArchiveDates, CtrlDShowsTheNewDateInTheRow) {
+  test::TestHost host(BuilderHost::WithDriveD({}));
+  const Bytes zip = test::BuildZip({ZipFile("A.TXT", DosDate(1991, 6, 15), DosTime(14, 30))});
+  host.WriteFile("WORK/OLD.ZIP", AsText(zip));
+  host.SetTime("WORK/OLD.ZIP", 2026, 7, 7, 7, 7);
+  std::filesystem::create_directories(host.DriveRoot('D') / "OUT");
+  host.WriteFile("BIN/PKUNZIP.EXE", "x");  // the system that reads a ZIP is on the PATH
+  host.Keys("Ctrl-D", "Enter");
+  test::RunProgram(host, {"C:\\WORK", "D:\\OUT"});
+  EXPECT_EQ(host.TextAt(4, 5, 34), "  OLD      ZIP 06-15-91       " + std::to_string(zip.size()) + "│");
+}
+
 TEST(UpdateArchiveDates, PlainFileAndUnsettableDateAreReportedAndChangeNothing) {
   DateHost h;
   h.Left("NOTES.TXT", "just text", 2026, 1, 2);

@@ -160,5 +160,22 @@ TEST(ArcReader, EveryCutOfARealArchiveListsTheMembersWhoseHeadersAreWhole) {
   }
 }
 
+TEST(ArcReader, AnOldStoredMemberHasA25ByteHeaderAndTheNextMemberIsFound) {
+  // Method 1 headers (ARC 1.0 stored) lack the unpacked size: 25 bytes, then the data. The table
+  // record shows the packed size as the unpacked one.
+  Bytes old = ArcHeader({.name = "OLD.TXT", .data = Text("stored long ago"), .method = 1});
+  old.erase(old.begin() + 25, old.begin() + 29);  // no unpacked size
+  Bytes arc = old;
+  Append(arc, BuildArc({kMembers[1]}));
+  ArchiveTables t = Tables();
+  ASSERT_EQ(ReadArc(arc, t), 2);
+  EXPECT_EQ(t.Name(1), "OLD.TXT");
+  EXPECT_EQ(t.Packed(1), 15);
+  EXPECT_EQ(t.Unpacked(1), 15);
+  EXPECT_EQ(t.Name(2), "MAIN.C");
+  EXPECT_EQ(t.Unpacked(2), 9);
+  EXPECT_EQ(t.UnpackedTotal(), 24);
+}
+
 }  // namespace
 }  // namespace pl::test

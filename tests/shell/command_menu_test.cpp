@@ -441,6 +441,18 @@ TEST(CommandMenu, FindInTheRightWindowAndArchiveOnAnEmptyListDoNothing) {
     EXPECT_TRUE(MenuShown(empty)) << letter;
   }
 
+  // In the RIGHT window, with no members tagged in an archive window, neither takes anything.
+  for (const char* letter : {"a", "u"}) {
+    TestHost rightWindow;
+    MakeWork(rightWindow);
+    rightWindow.WriteFile("OUT/X.ZIP", "PK");
+    rightWindow.Keys("Tab", "/", letter);
+    ASSERT_FALSE(RunOnWork(rightWindow));
+    EXPECT_TRUE(rightWindow.exec.runs.empty()) << letter;
+    EXPECT_FALSE(ScreenHas(rightWindow, " Name Archive File ")) << letter;
+    EXPECT_TRUE(MenuShown(rightWindow)) << letter;
+  }
+
   // UnArchive with nothing tagged and no archive under the cursor: nothing either.
   TestHost text;
   MakeWork(text);
