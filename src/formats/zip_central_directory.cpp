@@ -123,6 +123,7 @@ bool ZipCentralReader::Next(ZipCentralEntry& entry, std::string* name, std::stri
     broken_ = true;
     return false;
   }
+  entry.entryOffset = pos_;
   entry.crc = Le32(h + 16);
   entry.packed = Le32(h + 20);
   entry.unpacked = Le32(h + 24);

@@ -28,6 +28,7 @@ struct ZipCentralEntry {
   uint16_t versionNeeded = 0;
   uint16_t internalAttr = 0;  // bit 0: a text file
   uint32_t externalAttr = 0;  // DOS attributes in the low byte; Unix mode in the high half (system 3)
+  int64_t entryOffset = 0;    // where this entry of the central directory lies in the file
 };
 
 // Reads the entries one after the other, as they are stored.

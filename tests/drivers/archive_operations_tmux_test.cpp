@@ -204,21 +204,33 @@ struct Family {
   std::string print;    // the Debian tool printing member ALPHA.TXT: the archive's path between
   size_t stub;          // where the self-extracting programs of the kind hold their archive
   std::vector<std::string> tools;
+  // The name the long-named file is stored under: its host name where the family stores host
+  // names (ZIP, LZH), its DOS name in the 12 characters of the ARC families.
+  std::string longMember = "ALONGL~1.TXT";
 };
 
-const Family kZip{"zip", "", "ZIP", " PKZIP Options ", " PKUNZIP Options ", "adding: ALONGL~1.TXT",
-                  "updating: ALPHA.TXT", "zipinfo -1", "unzip -p '%' ALPHA.TXT", 2934,
-                  {"zip", "unzip", "zipinfo"}};
+const Family kZip{"zip",
+                  "",
+                  "ZIP",
+                  " PKZIP Options ",
+                  " PKUNZIP Options ",
+                  "adding: a long linux name.txt",
+                  "updating: ALPHA.TXT",
+                  "zipinfo -1",
+                  "unzip -p '%' ALPHA.TXT",
+                  2934,
+                  {"zip", "unzip", "zipinfo"},
+                  "a long linux name.txt"};
 // Auto UnArchive gives an .ARC file to PKUNPAK, found first; the program is PAK's kind.
 const Family kArc{"arc", "A", "ARC", " ARC Options ", " PKUNPAK Options ", "Adding file:   ALONGL~1.TXT",
                   "Adding file:   ALPHA.TXT", "arc l", "arc p '%' ALPHA.TXT", 8601, {"arc", "unar"}};
 const Family kLzh{"lzh", "L", "LZH", " LHARC Options ", " LHARC Options ", "LHARC: added ALONGL~1.TXT",
                   "LHARC: replaced ALPHA.TXT", "lhasa l", "lhasa p '%' alpha.txt", 1870, {"lhasa"}};
 
-// The Debian tool lists the three files in the archive, under their DOS names.
+// The Debian tool lists the three files in the archive, under the names the family stores.
 void ExpectTheThree(const Family& f, const fs::path& archive) {
   const std::string listing = UpperCase(Output(f.list + " '" + archive.string() + "'"));
-  for (const char* name : {"ALONGL~1.TXT", "ALPHA.TXT", "BETA.TXT"})
+  for (const std::string& name : {UpperCase(f.longMember), std::string("ALPHA.TXT"), std::string("BETA.TXT")})
     EXPECT_NE(listing.find(name), std::string::npos) << name << "\n" << listing;
 }
 
@@ -268,7 +280,7 @@ void ArchiveOperationsInTmux::Flow(const Family& f) {
   ASSERT_TRUE(CloseDosScreen()) << screen_;
   ASSERT_TRUE(Shows(4, 46, "ALONGL~1 TXT 01-05-91")) << screen_;
   EXPECT_TRUE(Golden("tmux_" + f.name + "_extracted"));
-  const fs::path member = FindIgnoringCase(root_ / "dest", "ALONGL~1.TXT");
+  const fs::path member = FindIgnoringCase(root_ / "dest", f.longMember);
   ASSERT_FALSE(member.empty());
   EXPECT_EQ(Slurp(member), "long name content\n");
   EXPECT_EQ(std::distance(fs::directory_iterator(root_ / "dest"), fs::directory_iterator()), 1);
@@ -308,7 +320,7 @@ void ArchiveOperationsInTmux::Flow(const Family& f) {
   ASSERT_TRUE(Wait("BETA     TXT")) << screen_;
   EXPECT_TRUE(Golden("tmux_" + f.name + "_self_extracted"));
   EXPECT_EQ(Slurp(FindIgnoringCase(root_ / "out", "ALPHA.TXT")), "alpha content\n");
-  EXPECT_EQ(Slurp(FindIgnoringCase(root_ / "out", "ALONGL~1.TXT")), "long name content\n");
+  EXPECT_EQ(Slurp(FindIgnoringCase(root_ / "out", f.longMember)), "long name content\n");
 
   Keys({"M-x"});
   EXPECT_TRUE(Wait("Press any key")) << screen_;

@@ -262,18 +262,18 @@ TEST_F(ArcLines, ExtractTestPrintDeleteLines) {
          EXPECT_EQ(r.status, 0);
          EXPECT_EQ(ReadFile(Left("X.ARC")), std::string("\x1a\0", 2));
        }},
-      {"a name matching two members refuses the delete",
+      {"of two members of one name in two cases, a name deletes the one it answers to",
        [&] {
          TempTree work;
          work.Write("a.txt", "lower\n");
          work.Write("A.TXT", "upper\n");
          Tool("arc", {"a", Left("X.ARC"), "a.txt", "A.TXT"}, work.root);
        },
-       [] { return "ARC d C:\\LEFT\\X.ARC A.TXT"; },
+       // Stored A.TXT, then a.txt: they answer to A.TXT and A~1.TXT.
+       [] { return "ARC d C:\\LEFT\\X.ARC A~1.TXT"; },
        [&](const ChildResult& r) {
-         EXPECT_EQ(r.status, 1);
-         EXPECT_EQ(r.err, "ARC: A.TXT names more than one member of C:\\LEFT\\X.ARC; nothing was changed.\n");
-         EXPECT_EQ(OwnNames(Left("X.ARC")), (std::vector<std::string>{"A.TXT", "a.txt"}));
+         EXPECT_EQ(r.status, 0) << r.err;
+         EXPECT_EQ(OwnNames(Left("X.ARC")), (std::vector<std::string>{"A.TXT"}));
        }},
       {"an empty list of names asks for nothing: nothing is deleted", [&] { LeftArchive(); },
        [&] { return "ARC d C:\\LEFT\\X.ARC " + Respond({}); },
@@ -282,15 +282,15 @@ TEST_F(ArcLines, ExtractTestPrintDeleteLines) {
          EXPECT_EQ(r.err, "ARC: the list of names C:\\PL\\PL44RESP.$!$ is empty; nothing was changed.\n");
          EXPECT_EQ(OwnNames(Left("X.ARC")).size(), 3u);
        }},
-      {"two members of one name are both printed, in order",
+      {"of two members of one name, each is printed by the name it answers to",
        [&] {
          WriteBytes(Left("X.ARC"), WithCrcs(BuildArc({{.name = "DUP.TXT", .data = Text("first\n")},
                                                       {.name = "DUP.TXT", .data = Text("second\n")}})));
        },
-       [] { return "ARC p C:\\LEFT\\X.ARC DUP.TXT"; },
+       [] { return "ARC p C:\\LEFT\\X.ARC DUP~1.TXT"; },
        [&](const ChildResult& r) {
          EXPECT_EQ(r.status, 0);
-         EXPECT_EQ(r.out, "first\nsecond\n");
+         EXPECT_EQ(r.out, "second\n");
        }},
       {"a member named as the archive does not overwrite it",
        [&] {

@@ -332,13 +332,15 @@ TEST_F(LharcFaults, AMemberWithAWrongCrcNeverReplacesAFile) {
   EXPECT_EQ(r.status, 0) << r.err;
 }
 
-TEST_F(LharcFaults, ADeleteOfANameTwoMembersAnswerToIsRefused) {
+TEST_F(LharcFaults, ADeleteTakesExactlyTheMemberANameAnswersTo) {
+  // A.TXT answers to A.TXT, SUB\A.TXT to A~1.TXT, as the archive window shows them.
   MakeArchive("C/LEFT/X.LZH",
               {{"A.TXT", "oldA", kDate1994}, {"SUB\\A.TXT", "xD", kDate1995}, {"C.TXT", "oldC", kDate1994}});
-  const Untouched before = Note("C/LEFT/X.LZH", {});
-  ChildResult r = Run("LHARC d /n C:\\LEFT\\X.LZH C.TXT A.TXT");
-  EXPECT_EQ(r.err, "LHARC: A.TXT names more than one member; nothing was changed.\n");
-  ExpectAsItWas(before);
+  ChildResult r = Run("LHARC d /n C:\\LEFT\\X.LZH A~1.TXT");
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::vector<std::string> names;
+  for (const auto& m : ReadMembers("C/LEFT/X.LZH")) names.push_back(m.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"A.TXT", "C.TXT"}));
   // Named by a pattern, every member it matches goes; a name of no member is said.
   r = Run("LHARC d /n C:\\LEFT\\X.LZH A.* NONE.TXT");
   EXPECT_EQ(r.status, 0) << r.err;

@@ -265,8 +265,8 @@ TEST_F(LharcRuns, MembersOfOtherHeaderLevelsAreFoundByTheirNames) {
     tree.MakeDir("D/OUT");
     std::filesystem::copy_file(PL_SOURCE_DIR "/tests/fixtures/archives/" + level.fixture,
                                tree.Path("C/LEFT/L.LZH"), std::filesystem::copy_options::overwrite_existing);
-    // The names as the archive window passes them: the file name, cut to 12 characters.
-    const ChildResult r = Run("LHARC x /c /n C:\\LEFT\\L.LZH MAIN.C DATA.DAT Long-Notes.T");
+    // The names as the archive window passes them: the file part, or its alias.
+    const ChildResult r = Run("LHARC x /c /n C:\\LEFT\\L.LZH MAIN.C DATA.DAT LONG-N~1.TEX");
     EXPECT_EQ(r.status, 0) << r.err;
     for (const std::string& made : level.made) {
       ASSERT_TRUE(tree.Exists("D/OUT/" + made)) << made << "\n" << r.err;

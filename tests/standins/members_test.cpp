@@ -14,11 +14,14 @@ TEST(Members, TheNameAMemberAnswersTo) {
   EXPECT_EQ(MemberKey("docs/"), "DOCS");
 }
 
-TEST(Members, SelectionByExactNameOrWildcard) {
+TEST(Members, SelectionByTheNamesOfTheAliasTable) {
+  // The names these members answer to: A.TXT, A~1.TXT, B.DOC, C.TXT, LONGFI~1.TXT.
   const std::vector<std::string> members = {"A.TXT", "docs/a.txt", "B.DOC", "C.TXT", "LONGFILENAME.TXT"};
   MemberSelection s = SelectMembers({"a.txt"}, members);
-  EXPECT_EQ(s.chosen, (std::vector<size_t>{0, 1}));
-  EXPECT_EQ(s.ambiguous, std::vector<std::string>{"a.txt"});  // a delete refuses this
+  EXPECT_EQ(s.chosen, (std::vector<size_t>{0}));  // one name, one member
+  EXPECT_TRUE(s.ambiguous.empty());
+  s = SelectMembers({"A~1.TXT", "longfi~1.txt"}, members);
+  EXPECT_EQ(s.chosen, (std::vector<size_t>{1, 4}));
 
   s = SelectMembers({"D:\\OUT\\B.DOC", "C.TXT", "NONE.TXT", "B.DOC"}, members);
   EXPECT_EQ(s.chosen, (std::vector<size_t>{2, 3}));
@@ -29,10 +32,10 @@ TEST(Members, SelectionByExactNameOrWildcard) {
   EXPECT_EQ(s.chosen, (std::vector<size_t>{0, 1, 3, 4}));
   EXPECT_TRUE(s.ambiguous.empty());
 
-  // Exact: no prefix, no partial name.
-  s = SelectMembers({"A", "A.TX", "LONGFILENAME"}, members);
-  EXPECT_EQ(s.chosen, (std::vector<size_t>{4}));
-  EXPECT_EQ(s.notFound, (std::vector<std::string>{"A", "A.TX"}));
+  // Exact: no prefix, no partial name, and a long name only by its alias.
+  s = SelectMembers({"A", "A.TX", "LONGFILENAME", "LONGFILENAME.TXT"}, members);
+  EXPECT_TRUE(s.chosen.empty());
+  EXPECT_EQ(s.notFound, (std::vector<std::string>{"A", "A.TX", "LONGFILENAME", "LONGFILENAME.TXT"}));
 }
 
 

@@ -220,15 +220,19 @@ TEST_F(PkzipFault, AnEmptyListAsksForNothing) {
   EXPECT_EQ(w.Names("D/EXT"), std::vector<std::string>{});
 }
 
-TEST_F(PkzipFault, ADeleteOfANameTwoMembersHaveIsRefused) {
+TEST_F(PkzipFault, ADeleteTakesExactlyTheMemberANameAnswersTo) {
+  // SUB/A.TXT comes after A.TXT: it answers to A~1.TXT, as the archive window shows it.
   w.File("SEED/SUB/A.TXT", "another A\n", kOldTime);
   ChildResult z = RunChild("/usr/bin/zip", {"-q", "-X", "-D", w.tree.Path("D/OUT/X.ZIP"), "SUB/A.TXT"},
                            {"PATH=/usr/bin:/bin"}, w.tree.Path("SEED"));
   ASSERT_EQ(z.status, 0);
-  oldX = w.tree.Read("D/OUT/X.ZIP");
-  ChildResult r = w.Run("PKZIP -d D:\\OUT\\X.ZIP " + w.List({"OLD.TXT", "A.TXT"}));
-  EXPECT_EQ(r.err, "PKZIP: A.TXT is the name of more than one member; nothing was changed.\n");
-  EXPECT_EQ(w.tree.Read("D/OUT/X.ZIP"), oldX);
+  std::vector<std::string> before = w.StoredNames("D/OUT/X.ZIP");
+  ASSERT_NE(std::find(before.begin(), before.end(), "A.TXT"), before.end());
+  ChildResult r = w.Run("PKZIP -d D:\\OUT\\X.ZIP " + w.List({"A~1.TXT"}));
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::vector<std::string> after = w.StoredNames("D/OUT/X.ZIP");
+  before.erase(std::find(before.begin(), before.end(), "SUB/A.TXT"));
+  EXPECT_EQ(after, before);
 }
 
 // Members that climb out of the directory they are extracted into, made with zip and renamed by

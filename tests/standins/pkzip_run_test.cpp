@@ -24,8 +24,9 @@ const std::string kOldA = "old alpha\n";
 const std::string kOld = "old file\n";
 
 const ExpectedMember kMemberA{"A.TXT", kA, kTimeA};
-const ExpectedMember kMemberB{"B.TXT", kB, kTimeB};
-const ExpectedMember kMemberQ{"QUARTE~1.ODT", kQ, kTimeQ};
+// Stored under their host names: the long name kept, the case as on the disk.
+const ExpectedMember kMemberB{"b.txt", kB, kTimeB};
+const ExpectedMember kMemberQ{"quarterly report.odt", kQ, kTimeQ};
 const ExpectedMember kMemberOldA{"A.TXT", kOldA, kTimeOld};
 const ExpectedMember kMemberOld{"OLD.TXT", kOld, kTimeOld};
 
@@ -164,7 +165,7 @@ std::vector<Case> Cases() {
          w.ExpectMembers("D/OUT/X.ZIP", {kMemberA, kMemberOld});
          EXPECT_FALSE(w.tree.Exists("C/LEFT/A.TXT"));
          EXPECT_EQ(w.tree.Read("C/LEFT/b.txt"), kB);
-         EXPECT_NE(r.err.find("PKZIP: B.TXT is not in the archive as it is now; it was not removed."),
+         EXPECT_NE(r.err.find("PKZIP: b.txt is not in the archive as it is now; it was not removed."),
                    std::string::npos);
        }},
       {"update move",
@@ -444,7 +445,7 @@ std::vector<Case> Cases() {
        [](const ZipWorld& w, const ChildResult& r, const std::string&) {
          EXPECT_EQ(r.status, 0);
          EXPECT_EQ(Zipnote(w, "D/OUT/new.zip"),
-                   "@ A.TXT\n@ (comment above this line)\n@ B.TXT\nthe b file\n@ (comment above this line)\n"
+                   "@ A.TXT\n@ (comment above this line)\n@ b.txt\nthe b file\n@ (comment above this line)\n"
                    "@ (zip file comment below this line)\nfirst line\nsecond line\n");
          w.ExpectMembers("D/OUT/new.zip", {kMemberA, kMemberB});
        },
@@ -650,8 +651,8 @@ TEST(PkzipStandins, EveryCommandLineFormOnRealFiles) {
 }
 
 // The run the archive operations' tmux test makes: three files tagged (one with a long Linux name),
-// F9, the name NEW, Add.
-TEST(PkzipStandins, AddOfThreeTaggedFilesGivesTheirDosNames) {
+// F9, the name NEW, Add. They are stored under their host names, not the DOS names the line gives.
+TEST(PkzipStandins, AddOfThreeTaggedFilesStoresTheirHostNames) {
   ZipWorld w;
   w.File("C/LEFT/A.TXT", kA, kTimeA);
   w.File("C/LEFT/b.txt", kB, kTimeB);
@@ -660,7 +661,7 @@ TEST(PkzipStandins, AddOfThreeTaggedFilesGivesTheirDosNames) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
   ChildResult list = w.Tool("unzip", {"-l", w.tree.Path("D/OUT/new.zip")});
-  for (const char* name : {" A.TXT\n", " B.TXT\n", " QUARTE~1.ODT\n"})
+  for (const char* name : {" A.TXT\n", " b.txt\n", " quarterly report.odt\n"})
     EXPECT_NE(list.out.find(name), std::string::npos) << list.out;
   EXPECT_NE(list.out.find("3 files"), std::string::npos) << list.out;
 }

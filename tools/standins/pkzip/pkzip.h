@@ -194,8 +194,8 @@ std::optional<PickedMembers> PickMembers(const Call& call, const ZipDirectory& d
 
 // A file to be put into the archive.
 struct ZipSource {
-  std::string stored;   // the member name: "A.TXT", with -p "SUB/A.TXT"
-  SourceFile file;      // as it was found; its dosName is the DOS form of `stored` ("SUB\A.TXT")
+  std::string stored;   // the member name, the host name: "My Notes.txt", with -p "sub/My Notes.txt"
+  SourceFile file;      // as it was found; its dosName is `stored` with "\" ("sub\My Notes.txt")
   std::string dosPath;  // where it was found ("C:\LEFT\SUB\A.TXT")
 };
 // The files the command's names, patterns and lists stand for ("*.*" when there are none), with -r

@@ -1,10 +1,17 @@
 // PKZIP's commands that change an archive: add, freshen, update and their moves (zip in a staging
-// directory of DOS names), delete (zip -d on exact member names) and comments (zipnote). Each works
+// directory of links under the files' host names), delete (zip -d on exact member names) and comments (zipnote). Each works
 // in a copy of the archive that takes its place only after it read back; a moved file goes only
 // after that, and only when the archive holds it as it is.
 #include <map>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "common/child_process.h"
+#include "formats/host_file_source.h"
+#include "formats/le_bytes.h"
+#include "formats/zip_central_directory.h"
+#include "platform/term/cp437.h"
 #include "standins/pkzip/pkzip.h"
 
 namespace pl::standin::pkzip {
@@ -70,6 +77,66 @@ bool RunChanging(const Call& call, BackendRun run, std::string_view tool, int* s
   return false;
 }
 
+constexpr uint16_t kUtf8Flag = 0x0800;
+constexpr uint32_t kLocalSignature = 0x04034b50;
+constexpr int64_t kCentralFlags = 8, kLocalFlags = 6;
+constexpr std::string_view kCannotMarkUtf8 = "cannot mark the UTF-8 names of the new archive";
+
+// A name of UTF-8 characters, one of them at least beyond ASCII.
+bool IsUtf8BeyondAscii(std::string_view name) {
+  bool beyond = false;
+  for (size_t at = 0; at < name.size();) {
+    char32_t cp = 0;
+    size_t len = 0;
+    if (ReadUtf8(name, at, cp, len) != Utf8Read::Complete) return false;
+    beyond |= cp >= 0x80;
+    at += len;
+  }
+  return beyond;
+}
+
+// zip writes the host's UTF-8 names as they are, without the language-encoding flag (bit 11) that
+// tells a reader so: it is set here, in the central entry and the local header of every member
+// whose name is UTF-8 beyond ASCII, so that no reader takes the name as code page 437.
+bool MarkUtf8Names(const std::string& hostPath, std::string& why) {
+  std::vector<int64_t> flagsAt;
+  {
+    int err = 0;
+    auto file = HostFileSource::Open(hostPath, err);
+    if (!file) return false;
+    auto reader = ZipCentralReader::Open(*file);
+    if (!reader) return false;
+    ZipCentralEntry e;
+    std::string name;
+    while (reader->Next(e, &name)) {
+      if ((e.flags & kUtf8Flag) || !IsUtf8BeyondAscii(name)) continue;
+      const int64_t local = reader->Bias() + e.localOffset;
+      uint8_t sig[4];
+      if (!ReadExact(*file, local, sig, 4) || Le32(sig) != kLocalSignature) {
+        why = std::string(kCannotMarkUtf8);
+        return false;
+      }
+      flagsAt.push_back(e.entryOffset + kCentralFlags);
+      flagsAt.push_back(local + kLocalFlags);
+    }
+  }
+  if (flagsAt.empty()) return true;
+  const int fd = open(hostPath.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+  bool ok = fd >= 0;
+  for (int64_t at : flagsAt) {
+    uint8_t f[2];
+    if (!ok || pread(fd, f, 2, at) != 2) {
+      ok = false;
+      break;
+    }
+    PutLe16(f, static_cast<uint16_t>(Le16(f) | kUtf8Flag));
+    ok = pwrite(fd, f, 2, at) == 2;
+  }
+  if (fd >= 0 && close(fd) != 0) ok = false;
+  if (!ok) why = std::string(kCannotMarkUtf8);
+  return ok;
+}
+
 }  // namespace
 
 int RunZipCompress(Call& call, ZipCommand& cmd) {
@@ -89,8 +156,7 @@ int RunZipCompress(Call& call, ZipCommand& cmd) {
   if (!staging) return Fail(call, error);
   std::vector<std::string> names;
   for (const auto& s : *sources) {
-    auto staged = cmd.paths ? staging->AddPath(s.file.hostPath, s.stored, error)
-                            : staging->Add(s.file.hostPath, s.stored, error);
+    auto staged = staging->AddHostPath(s.file.hostPath, s.stored, error);
     if (!staged) return Fail(call, error);
     names.push_back(s.stored);
   }
@@ -132,6 +198,7 @@ int RunZipCompress(Call& call, ZipCommand& cmd) {
   }
 
   std::string why;
+  if (!MarkUtf8Names(rewrite->Temp(), why)) return Fail(call, why.empty() ? std::string(kCannotMarkUtf8) : why);
   auto written = ReadZipMembers(rewrite->Temp(), why);
   if (!written) return Fail(call, std::string(kNewArchive) + why);
   std::vector<bool> asItIs;

@@ -1,6 +1,6 @@
 // The files a PKZIP command puts into its archive, found as the file windows list them (DOS names,
-// an alias for a long host name), and the names they are stored under: the DOS name, or with -p
-// the DOS path below the directory named.
+// an alias for a long host name), and the names they are stored under: the host name, long names,
+// blanks and a leading dot kept, or with -p the host path below the directory named.
 #include <sys/stat.h>
 
 #include <set>
@@ -87,8 +87,32 @@ class SourceSearch {
     return visited_.insert({st.st_dev, st.st_ino}).second;
   }
 
+  // The name a file is stored under: its host name (the long name, a leading dot kept), with -p
+  // after the host names of the directories from the one named down to its own.
+  std::string StoredName(const FoundFile& f, const std::string& below) const {
+    std::vector<std::string> host = SplitAt(f.hostPath, "/");
+    if (host.empty()) return f.dosName;
+    if (!cmd_.paths) return host.back();
+    const std::vector<std::string> dosDirs = SplitAt(storedPrefix_ + below, "\\");
+    bool plain = dosDirs.size() < host.size();
+    for (const auto& d : dosDirs) plain = plain && d != "." && d != "..";
+    // A path through "." or "..": the directories as given.
+    if (!plain) {
+      std::string out = storedPrefix_ + below + host.back();
+      for (char& c : out)
+        if (c == '\\') c = '/';
+      return out;
+    }
+    std::string out;
+    for (size_t k = host.size() - 1 - dosDirs.size(); k < host.size(); ++k) out += (out.empty() ? "" : "/") + host[k];
+    return out;
+  }
+
   void Add(const FoundFile& f, const std::string& below) {
-    std::string shown = cmd_.paths ? storedPrefix_ + below + f.dosName : f.dosName;
+    const std::string stored = StoredName(f, below);
+    std::string shown = stored;
+    for (char& c : shown)
+      if (c == '/') c = '\\';
     struct stat st;
     if (stat(f.hostPath.c_str(), &st) != 0) {
       Say(call_, std::string(kCannotRead) + f.dosPath + ".");
@@ -98,9 +122,6 @@ class SourceSearch {
     if (tools::SameHostFile(f.hostPath, archive_.hostPath)) return;
     if (!files_.insert({st.st_dev, st.st_ino}).second) return;
     if (cmd_.sinceDate && PackDosTime(st.st_mtime).date < *cmd_.sinceDate) return;
-    std::string stored = shown;
-    for (char& c : stored)
-      if (c == '\\') c = '/';
     for (const auto& s : sources_) {
       if (s.stored != stored) continue;
       Fail(call_, std::string(kTwoFiles) + stored + " (" + s.dosPath + " and " + f.dosPath + ")" +

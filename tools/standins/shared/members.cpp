@@ -1,5 +1,6 @@
 // Members of an archive: the names they answer to, which ones a request picks, and which names
 // are never written.
+#include "formats/member_alias.h"
 #include "formats/member_name.h"
 #include "platform/dos/dos_names.h"
 #include "platform/text.h"
@@ -25,26 +26,27 @@ std::string MemberKey(std::string_view storedName) {
 MemberSelection SelectMembers(const std::vector<std::string>& requests,
                               const std::vector<std::string>& members) {
   MemberSelection out;
-  std::vector<std::string> keys, names;
-  for (const auto& m : members) {
-    keys.push_back(MemberKey(m));
-    names.push_back(UpperCase(LastPart(m)));
-  }
+  // The names the archive window shows: one table, so that a name leads back to its one member.
+  const std::vector<std::string> aliases = MemberAliasTable(members);
   std::vector<bool> picked(members.size(), false);
   for (const auto& request : requests) {
     std::string clean = CleanDosPath(request);
     std::string_view asked = DosFileName(clean);
-    bool wild = HasWildcards(asked);
-    std::string key = MemberKey(asked);
-    size_t matches = 0;
-    for (size_t i = 0; i < keys.size(); ++i) {
-      // A wildcard sees the whole name, extension included; a plain name is compared as cut.
-      if (wild ? !MatchesWildcard(asked, names[i]) : keys[i] != key) continue;
-      ++matches;
-      picked[i] = true;
+    if (HasWildcards(asked)) {
+      size_t matches = 0;
+      for (size_t i = 0; i < aliases.size(); ++i) {
+        if (!MatchesWildcard(asked, aliases[i])) continue;
+        ++matches;
+        picked[i] = true;
+      }
+      if (matches == 0) out.notFound.push_back(request);
+      continue;
     }
-    if (matches == 0) out.notFound.push_back(request);
-    if (matches > 1 && !wild) out.ambiguous.push_back(request);
+    if (std::optional<size_t> i = FindMemberByAlias(aliases, asked)) {
+      picked[*i] = true;
+    } else {
+      out.notFound.push_back(request);
+    }
   }
   for (size_t i = 0; i < picked.size(); ++i)
     if (picked[i]) out.chosen.push_back(i);

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "formats/member_name.h"
 #include "platform/dos/dos_names.h"
 #include "platform/dos/drive_table.h"
 #include "standins/shared/standin.h"
@@ -44,12 +45,31 @@ std::optional<std::string> StagingDir::Add(const std::string& hostFile, std::str
 std::optional<std::string> StagingDir::AddPath(const std::string& hostFile, std::string_view dosPath,
                                                std::string& error) {
   std::vector<std::string> parts = SplitAt(UpperCase(dosPath), "\\/");
-  std::string name;
   for (const auto& part : parts) {
     if (!IsValidDosName(part)) {
       error = std::string(dosPath) + " is no DOS path";
       return std::nullopt;
     }
+  }
+  return Place(hostFile, parts, error);
+}
+
+std::optional<std::string> StagingDir::AddHostPath(const std::string& hostFile, std::string_view hostPath,
+                                                   std::string& error) {
+  std::vector<std::string> parts = SplitAt(hostPath, "/");
+  bool usable = !UnsafeMemberName(hostPath);
+  for (const auto& part : parts) usable = usable && !part.empty() && part != "." && part != "..";
+  if (!usable) {
+    error = std::string(hostPath) + " cannot be stored as a member name";
+    return std::nullopt;
+  }
+  return Place(hostFile, parts, error);
+}
+
+std::optional<std::string> StagingDir::Place(const std::string& hostFile, const std::vector<std::string>& parts,
+                                             std::string& error) {
+  std::string name;
+  for (const auto& part : parts) {
     if (!name.empty()) {
       // A directory made here before, or made now; never one that leads out of the staging directory.
       std::string dir = path_ + "/" + name;

@@ -125,11 +125,13 @@ std::string MemberKey(std::string_view storedName);
 struct MemberSelection {
   std::vector<size_t> chosen;          // indices of the members picked, in archive order, each once
   std::vector<std::string> notFound;   // requests that matched no member
-  std::vector<std::string> ambiguous;  // plain names that matched more than one member
+  std::vector<std::string> ambiguous;  // plain names that matched more than one member (none: each
+                                       // name of the alias table is one member's)
 };
-// Picks the members `requests` name: a plain name by its MemberKey exactly, a name with wildcards
-// by DOS wildcard matching of the last part of each member's path. A request may carry a directory
-// (D:\OUT\A.TXT): only its last part counts. A delete refuses when `ambiguous` is not empty.
+// Picks the members `requests` name, by the member alias table the archive window shows (the file
+// part when it is a DOS name, else its alias; any case): a plain name picks exactly one member, a
+// name with wildcards every member whose name it matches. A request may carry a directory
+// (D:\OUT\A.TXT): only its last part counts.
 MemberSelection SelectMembers(const std::vector<std::string>& requests,
                               const std::vector<std::string>& members);
 // The host path a member is written to below `targetDir`, or nothing when its name is unsafe.
@@ -155,12 +157,19 @@ class StagingDir {
   // paths: the directories are made in the staging directory (each part must be a DOS name) and
   // the path is kept in Names() with '/' between its upper-cased parts ("SUB/A.TXT").
   std::optional<std::string> AddPath(const std::string& hostFile, std::string_view dosPath, std::string& error);
+  // The same under a host name or a relative path of host names ("My Notes.txt", "sub/.env"), kept
+  // as it is, for the families that store host names (ZIP, LZH); a part that is empty, "." or "..",
+  // or a name the member-name rule refuses, is not staged.
+  std::optional<std::string> AddHostPath(const std::string& hostFile, std::string_view hostPath, std::string& error);
   const std::string& Path() const { return path_; }
   const std::vector<std::string>& Names() const { return names_; }
 
  private:
   explicit StagingDir(std::string path) : path_(std::move(path)) {}
   std::optional<std::string> Link(const std::string& hostFile, const std::string& name, std::string& error);
+  // Makes the directories of `parts` but the last below the staging directory, then the link.
+  std::optional<std::string> Place(const std::string& hostFile, const std::vector<std::string>& parts,
+                                   std::string& error);
   std::string path_;
   std::vector<std::string> names_;
 };
