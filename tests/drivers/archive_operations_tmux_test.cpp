@@ -224,8 +224,18 @@ const Family kZip{"zip",
 // Auto UnArchive gives an .ARC file to PKUNPAK, found first; the program is PAK's kind.
 const Family kArc{"arc", "A", "ARC", " ARC Options ", " PKUNPAK Options ", "Adding file:   ALONGL~1.TXT",
                   "Adding file:   ALPHA.TXT", "arc l", "arc p '%' ALPHA.TXT", 8601, {"arc", "unar"}};
-const Family kLzh{"lzh", "L", "LZH", " LHARC Options ", " LHARC Options ", "LHARC: added ALONGL~1.TXT",
-                  "LHARC: replaced ALPHA.TXT", "lhasa l", "lhasa p '%' alpha.txt", 1870, {"lhasa"}};
+const Family kLzh{"lzh",
+                  "L",
+                  "LZH",
+                  " LHARC Options ",
+                  " LHARC Options ",
+                  "LHARC: added a long linux name.txt",
+                  "LHARC: replaced ALPHA.TXT",
+                  "lhasa l",
+                  "lhasa p '%' alpha.txt",
+                  1870,
+                  {"lhasa"},
+                  "a long linux name.txt"};
 
 // The Debian tool lists the three files in the archive, under the names the family stores.
 void ExpectTheThree(const Family& f, const fs::path& archive) {
