@@ -659,6 +659,8 @@ OpResult OpenArchiveEntry(Session& s, int index, bool selfExtracting) {
   HotSystemKeeper keeper(s);
   const bool taggingAllowed = s.win.active == Side::Left;
   if (s.config.Get(cfg::kAutoUnarchive)) s.config.Set(cfg::kHotSystem, SystemForTaggedFile(s, true));
+  // An archive known by its content goes to the family of its kind, whatever its name says.
+  if (byContent) s.config.Set(cfg::kHotSystem, *byContent == ZipKind ? kPkzip : kLharc);
   const std::string_view extension = entry.Extension();
 
   ArchiveWindowState& st = s.archiveWindow;
