@@ -1,5 +1,6 @@
 // Copying the tagged files as Alt-C does (the target asked after, then the copy through a
-// temporary file, synced, renamed into place, with its date and attributes), side by side with
+// temporary file, the batch synced once, renamed into place, with its date and attributes; also
+// each copy synced on its own, as a move across file systems still does), side by side with
 // cp: 1,000 small files, and one file of 1 GiB. cp is run as `cp -p` (dates and modes kept, as
 // ours are) and as `cp -p` followed by `sync` of the copied files, since every copy of ours is on
 // the disk before it takes its name. The tree lies under $TMPDIR (or /tmp).
@@ -88,8 +89,12 @@ class Tree {
   fs::path root_;
 };
 
-// What CopyMoveDelete asks of Dos for each tagged file, confirm overwrite being on.
-void CopyThroughDos(const std::string& from, const std::vector<std::string>& names) {
+// What CopyMoveDelete asks of Dos for each tagged file, confirm overwrite being on: each copy
+// deferred, and the batch put in place every 48 files after one durability point (`batched`), or
+// each copy synced and renamed on its own as before.
+constexpr size_t kBatchFiles = 48;
+
+void CopyThroughDos(const std::string& from, const std::vector<std::string>& names, bool batched) {
   Tree& tree = Tree::Get();
   pl::PosixDosOptions o;
   o.drives = {{'C', tree.Root().string()}};
@@ -107,11 +112,20 @@ void CopyThroughDos(const std::string& from, const std::vector<std::string>& nam
   r.buffer = buffer.get();
   r.bufferSize = kBuffer;
   r.date = pl::PackDate(1991, 1, 5);
+  r.deferDurability = batched;
+  size_t waiting = 0;
+  auto commit = [&] {
+    for (int rc : dos->CommitCopies())
+      if (rc) std::abort();
+    waiting = 0;
+  };
   for (const auto& name : names) {
     pl::TargetInfo target;
     if (dos->TargetOf(src, name, dst, target) || target.exists) std::abort();
     if (dos->CopyFileTo(src, name, dst, r)) std::abort();
+    if (batched && ++waiting >= kBatchFiles) commit();
   }
+  if (batched) commit();
   dos->CloseDirectory(src);
   dos->CloseDirectory(dst);
 }
@@ -144,7 +158,7 @@ std::vector<std::string> SmallNames() {
   return names;
 }
 
-enum class Way { Pelicrate, Cp, CpSync };
+enum class Way { Pelicrate, PelicrateEachSynced, Cp, CpSync };
 
 void Copy(benchmark::State& state, Way way, bool big) {
   Tree& tree = Tree::Get();
@@ -157,8 +171,8 @@ void Copy(benchmark::State& state, Way way, bool big) {
     state.PauseTiming();
     tree.FreshDestination();
     state.ResumeTiming();
-    if (way == Way::Pelicrate) {
-      CopyThroughDos(from, names);
+    if (way == Way::Pelicrate || way == Way::PelicrateEachSynced) {
+      CopyThroughDos(from, names, way == Way::Pelicrate);
     } else {
       CopyWithCp(from, names, way == Way::CpSync);
     }
@@ -168,6 +182,7 @@ void Copy(benchmark::State& state, Way way, bool big) {
 }
 
 void SmallFilesPelicrate(benchmark::State& s) { Copy(s, Way::Pelicrate, false); }
+void SmallFilesPelicrateEachSynced(benchmark::State& s) { Copy(s, Way::PelicrateEachSynced, false); }
 void SmallFilesCp(benchmark::State& s) { Copy(s, Way::Cp, false); }
 void SmallFilesCpSync(benchmark::State& s) { Copy(s, Way::CpSync, false); }
 void BigFilePelicrate(benchmark::State& s) { Copy(s, Way::Pelicrate, true); }
@@ -175,6 +190,7 @@ void BigFileCp(benchmark::State& s) { Copy(s, Way::Cp, true); }
 void BigFileCpSync(benchmark::State& s) { Copy(s, Way::CpSync, true); }
 
 BENCHMARK(SmallFilesPelicrate)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(SmallFilesPelicrateEachSynced)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(SmallFilesCp)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(SmallFilesCpSync)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BigFilePelicrate)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();

@@ -4,8 +4,8 @@
 #include <limits>
 
 #include "catalogue/archive_files.h"
-#include "core/archive_system.h"
 #include "catalogue/directory_readers.h"
+#include "core/archive_system.h"
 #include "formats/lzh_headers.h"
 #include "formats/sfx_start.h"
 #include "formats/zip_central_directory.h"

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "catalogue/directory_readers.h"
+#include "formats/lzh_headers.h"
 #include "formats/zip_central_directory.h"
 #include "platform/text.h"
 
@@ -19,8 +20,6 @@ std::string Extension3(std::string_view extension) {
   return e;
 }
 
-constexpr std::string_view kLzhMethods[] = {"-lh0-", "-lh1-", "-lh2-", "-lh3-", "-lh4-", "-lh5-", "-lh6-",
-                                            "-lh7-", "-lhd-", "-lz4-", "-lz5-", "-lzs-"};
 constexpr size_t kLzhLevelOffset = 20;
 constexpr uint8_t kHighestLzhLevel = 3;
 
@@ -31,8 +30,7 @@ std::optional<ArchiveKind> ArchiveKindByContent(ByteSource& file) {
   uint8_t h[kLzhLevelOffset + 1];
   if (!ReadExact(file, 0, h, sizeof h) || h[0] == 0) return std::nullopt;
   const std::string_view method(reinterpret_cast<const char*>(h + 2), 5);
-  for (std::string_view known : kLzhMethods)
-    if (method == known && h[kLzhLevelOffset] <= kHighestLzhLevel) return LzhKind;
+  if (IsKnownLzhMethod(method) && h[kLzhLevelOffset] <= kHighestLzhLevel) return LzhKind;
   return std::nullopt;
 }
 

@@ -1,7 +1,6 @@
 // ReadZipDirectory: the central directory of a ZIP archive when it is intact, else the walk over
 // its local headers.
 #include <algorithm>
-#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,8 +15,11 @@ namespace {
 
 // A size as the member tables keep it, 64 bits (ZIP64 sizes included; no real size reaches the
 // bound).
+// A stated size, up to 2^46 bytes (64 TiB, beyond any real member): the totals of a full table of
+// such members still fit their 64 bits.
 int64_t Size64(uint64_t v) {
-  return static_cast<int64_t>(std::min<uint64_t>(v, static_cast<uint64_t>(std::numeric_limits<int64_t>::max())));
+  constexpr uint64_t kMaxSize = uint64_t{1} << 46;
+  return static_cast<int64_t>(std::min(v, kMaxSize));
 }
 
 // The name a reader gives: the part after the last "/" (the member alias table decides the name

@@ -56,6 +56,9 @@ constexpr int kTerminateBlanks = 33;
 constexpr int kBufferSizeCol = 31;
 constexpr int kBufferSizes[] = {51200, 32768, 12288, 8192, 4096};
 constexpr int kPauseMs = 100;
+// Copies made durable together: at most this many wait for their names at a time.
+constexpr size_t kBatchFiles = 48;
+constexpr size_t kSlotWidth = 12;
 constexpr uint8_t kNameColour = 0x1E, kMonoNameColour = 0x0E;
 constexpr uint8_t kOverwriteAttr = 0x0E;
 constexpr Rect kOverwriteFrame{27, 8, 53, 12};
@@ -102,6 +105,12 @@ struct Operation {
   Slot slot;
   int done = 0;
   std::vector<std::string> gone;  // sources no longer there when their turn came
+  // Copies written and marked but not yet in place: the batch made durable at once.
+  struct Staged {
+    Slot at;
+    std::string name;
+  };
+  std::vector<Staged> staged;
   bool error = false;
   bool errorShown = false;  // its message was shown where it happened
   int lastResult = 0;       // the DOS result of the call that failed
@@ -220,6 +229,31 @@ bool AskOverwrite(Operation& op, const std::string& name) {
   return yes;
 }
 
+// The staged copies take their names, after one durability point for all. Those that could not are
+// shown by their names again, and the run ends with the failure.
+void CommitStaged(Operation& op) {
+  if (op.staged.empty()) return;
+  std::vector<int> results = op.dos().CommitCopies();
+  int failure = 0;
+  for (size_t k = 0; k < op.staged.size(); ++k) {
+    int rc = k < results.size() ? results[k] : doserr::kInvalidHandle;
+    if (rc == 0) {
+      ++op.done;
+      continue;
+    }
+    if (!failure) failure = rc;
+    op.Write(op.staged[k].name + std::string(kSlotWidth - std::min(kSlotWidth, op.staged[k].name.size()), ' '),
+             op.staged[k].at.row, op.staged[k].at.col);
+  }
+  op.staged.clear();
+  if (failure == doserr::kDiskFull) {
+    ShowMessage(op.s, msg::kDiskFull);
+    op.Fail(0, true);
+  } else if (failure) {
+    op.Fail(failure, false);
+  }
+}
+
 void CopyOneFile(Operation& op, const FileEntry& e, const std::string& name, bool replace) {
   op.screen().FastWriteWindow(name, op.slot.row, op.slot.col, op.nameColour);
   // The copy gets the date the LEFT window shows, even if the file changed since it was read.
@@ -229,6 +263,7 @@ void CopyOneFile(Operation& op, const FileEntry& e, const std::string& name, boo
   request.replace = replace;
   request.buffer = op.buffer.get();
   request.bufferSize = op.bufferSize;
+  request.deferDurability = op.mode == Mode::Copy;
   int rc = op.mode == Mode::Move ? op.dos().MoveFileTo(op.from, name, op.to, request)
                                  : op.dos().CopyFileTo(op.from, name, op.to, request);
   if (rc == doserr::kDiskFull) {
@@ -247,9 +282,13 @@ void CopyOneFile(Operation& op, const FileEntry& e, const std::string& name, boo
     op.Fail(rc, false);
     return;
   }
-  ++op.done;
+  if (request.deferDurability)
+    op.staged.push_back({op.slot, name});
+  else
+    ++op.done;
   op.Write(op.mode == Mode::Move ? kMovedMark : kCopiedMark, op.slot.row, op.slot.col);
   op.slot.Advance();
+  if (op.staged.size() >= kBatchFiles) CommitStaged(op);
   op.s.platform.clock.Delay(kPauseMs);
 }
 
@@ -286,7 +325,12 @@ End RunThroughTagged(Operation& op) {
     }
     const FileEntry& e = op.s.left.list[static_cast<size_t>(i - 1)];
     std::string name = EntryName(e);
-    if (op.keyboard().KeyPressed() && AskTerminate(op)) return End::Terminated;
+    // Nothing waits for a key while copies wait for their names.
+    if (op.keyboard().KeyPressed()) {
+      CommitStaged(op);
+      if (op.error) return End::Failed;
+      if (AskTerminate(op)) return End::Terminated;
+    }
     if (op.mode == Mode::Delete) {
       if (!DeleteOneFile(op, name)) return End::Failed;
       continue;
@@ -299,6 +343,8 @@ End RunThroughTagged(Operation& op) {
       // host name there. The file itself and a directory are refused by the copy without asking.
       if (op.dos().TargetOf(op.from, name, op.to, target) == 0 && target.exists && !target.sameFile &&
           !target.directory) {
+        CommitStaged(op);
+        if (op.error) return End::Failed;
         if (!AskOverwrite(op, target.dosName)) continue;
         replace = true;
       }
@@ -411,10 +457,21 @@ OpResult CopyMoveDelete(Session& s, const std::string& sourcePath, const std::st
     window.WriteOnFrame(false, kBufferSizeCol, std::string(kBufferSizeText) + std::to_string(size) + " ",
                         s.Colour(colour::kDialogFrame));
 
+  // However the dialog is left (an error escaping it too), the copies written take their places.
+  struct CommitAtEnd {
+    Operation& op;
+    ~CommitAtEnd() {
+      if (!op.staged.empty()) op.dos().CommitCopies();
+    }
+  } commitAtEnd{op};
   if (OpenDirectories(op, DirectoryOf(sourcePath))) {
     ShowTaggedPages(op);
     if (AskToStart(op)) {
       End end = RunThroughTagged(op);
+      // The copies written before the end, however it came, take their places.
+      bool failedBefore = op.error;
+      CommitStaged(op);
+      if (op.error && !failedBefore) end = End::Failed;
       if (end == End::Finished || (end == End::Failed && mode != Mode::Delete)) ShowClosingText(op);
     }
   }

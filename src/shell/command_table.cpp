@@ -13,6 +13,7 @@
 #include "config/masks_dialog.h"
 #include "config/standalone_menus.h"
 #include "core/messages.h"
+#include "core/notices.h"
 #include "drivers/archive_command.h"
 #include "drivers/archive_request.h"
 #include "drivers/hot_archive.h"
@@ -22,6 +23,7 @@
 #include "filetools/directory_tree.h"
 #include "filetools/file_search.h"
 #include "filetools/info_screens.h"
+#include "formats/self_extraction.h"
 #include "platform/dos/dos.h"
 #include "shell/command_code.h"
 #include "shell/command_menu.h"
@@ -78,8 +80,23 @@ void Archive(Session& s, ArchiveMode mode) {
   RelistAfter(s, r);
 }
 
+// F10 on a self-extracting program: F8 is the command that unpacks it, and the user is told so.
+constexpr std::string_view kSelfExtractingLine = " is a self-extracting program:";
+constexpr std::string_view kF8UnpacksIt = "F8 unpacks it into the RIGHT directory.";
+
+void TellSelfExtracting(Session& s) {
+  const FileEntry* e = CursorEntry(s);
+  if (!e || !CursorExtensionIs(s, {"EXE", "COM"})) return;
+  std::string name = EntryName(*e);
+  if (ArchiveInProgram(s.platform.dos, JoinDos(s.left.Directory(), name)) == ProgramArchive::None) return;
+  ShowNotice(s, {name + std::string(kSelfExtractingLine), std::string(kF8UnpacksIt)});
+}
+
 void Unarchive(Session& s) {
-  if (s.win.taggedCount == 0 && !CursorIsArchive(s)) return;
+  if (s.win.taggedCount == 0 && !CursorIsArchive(s)) {
+    TellSelfExtracting(s);
+    return;
+  }
   TagCursorIfNoneTagged(s, true);
   OpResult r = UnarchiveCommand(s, UnarchiveRequest(s));
   RemoveTemporaryTag(s);

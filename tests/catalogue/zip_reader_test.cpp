@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 
 #include "archive_builders.h"
@@ -314,6 +315,21 @@ Bytes Zip64Archive(uint32_t base) {
   Put32(out, 0xFFFFFFFF), Put32(out, 0xFFFFFFFF);
   Put16(out, 0);
   return out;
+}
+
+TEST(ZipReader, AStatedSizeBeyondAnyRealMemberIsKeptAt64TiBSoTheTotalsCannotOverflow) {
+  Bytes file = Zip64Archive(0);
+  // The central entry's ZIP64 extra field: its unpacked size as 2^63 - 1.
+  const Bytes extra = {0x01, 0x00, 0x18, 0x00, 0x07, 0, 0, 0, 0, 0, 0, 0};
+  auto at = std::search(file.begin(), file.end(), extra.begin(), extra.end());
+  ASSERT_NE(at, file.end());
+  std::fill(at + 4, at + 11, 0xFF);
+  at[11] = 0x7F;
+  MemorySource source(file);
+  ArchiveTables t = Tables();
+  ASSERT_EQ(ReadZipDirectory(source, t), 1);
+  EXPECT_EQ(t.Unpacked(1), int64_t{1} << 46);
+  EXPECT_EQ(t.UnpackedTotal(), int64_t{1} << 46);
 }
 
 TEST(ZipReader, Zip64DescriptorAndZip64CentralDirectory) {

@@ -476,3 +476,32 @@ TEST(CopyFaults, ATaggedDirectoryRowIsAnErrorAndNothingIsMade) {
 
 }  // namespace
 }  // namespace pl
+
+namespace pl {
+namespace {
+
+// The copies of a batch are made durable together, before any takes its name: a failing sync puts
+// none of them in place, and nothing of them is left behind.
+TEST(CopyFaults, AFailingDurabilityPointPutsNoCopyOfTheBatchInPlace) {
+  TestHost host;
+  for (const char* f : {"A.TXT", "B.TXT", "C.TXT"}) host.WriteFile(std::string("SRC/") + f, f);
+  host.WriteFile("DST/B.TXT", "the old b");
+  host.session.config.Set(cfg::kConfirmOverwrite, false);
+  int syncs = 0;
+  host.fault = [&](std::string_view call, std::string_view) {
+    if (call != "sync") return 0;
+    ++syncs;
+    return EIO;
+  };
+  RunTagged(host, "Alt-C", {"k"});  // the error after the closing text
+  EXPECT_EQ(syncs, 1);  // one for the three
+  EXPECT_EQ(MessageLine(host).substr(0, 12), "Write error.");
+  EXPECT_EQ(NamesIn(host.Host("DST")), std::vector<std::string>{"B.TXT"});
+  EXPECT_EQ(host.ReadFile("DST/B.TXT"), "the old b");
+  // Their names are back in their slots: none of them was copied.
+  EXPECT_EQ(DialogSlot(host, 3, 2), "A.TXT       ");
+  EXPECT_EQ(DialogSlot(host, 5, 2), "C.TXT       ");
+}
+
+}  // namespace
+}  // namespace pl

@@ -459,7 +459,7 @@ TEST(CopyDialog, AfterAFileGoneSinceTheListWasReadTheLeftWindowListsWhatIsThere)
   after.MakeDir("DST");
   bool gone = false;
   after.fault = [&](std::string_view call, std::string_view) {
-    if (call == "sync" && !gone) {
+    if (call == "close" && !gone) {
       gone = true;
       std::filesystem::remove(after.Host("SRC/B.TXT"));
     }

@@ -2,7 +2,9 @@
 // formats.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "formats/checksums.h"
@@ -63,6 +65,33 @@ TEST(Checksums, CheckValuesAndContinuation) {
   EXPECT_EQ(Crc32Of({}), 0u);
   EXPECT_EQ(Crc32Update(Bytes(check.substr(3)), Crc32Update(Bytes(check.substr(0, 3)), 0xFFFFFFFFu)) ^ 0xFFFFFFFFu,
             0xCBF43926u);
+}
+
+// The CRC-32 one bit at a time, as the polynomial defines it.
+uint32_t BitwiseCrc32(std::span<const uint8_t> bytes) {
+  uint32_t crc = 0xFFFFFFFFu;
+  for (uint8_t b : bytes) {
+    crc ^= b;
+    for (int k = 0; k < 8; ++k) crc = (crc & 1) ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
+  }
+  return crc ^ 0xFFFFFFFFu;
+}
+
+TEST(Checksums, Crc32OfEveryLengthAlignmentAndSplitIsTheBitwiseOne) {
+  // The CRC folds eight bytes at a time: every length around that, from every start, in two pieces.
+  std::mt19937 gen(26);
+  std::vector<uint8_t> bytes(4096 + 64);
+  for (auto& b : bytes) b = static_cast<uint8_t>(gen());
+  for (size_t start = 0; start < 9; ++start) {
+    for (size_t length : {size_t{0}, size_t{1}, size_t{7}, size_t{8}, size_t{9}, size_t{15}, size_t{16}, size_t{17},
+                          size_t{63}, size_t{1000}, size_t{4096}}) {
+      std::span<const uint8_t> piece(bytes.data() + start, length);
+      const uint32_t expected = BitwiseCrc32(piece);
+      ASSERT_EQ(Crc32Of(piece), expected) << "start " << start << ", length " << length;
+      const size_t cut = length / 3;
+      EXPECT_EQ(Crc32Update(piece.subspan(cut), Crc32Update(piece.first(cut), 0xFFFFFFFFu)) ^ 0xFFFFFFFFu, expected);
+    }
+  }
 }
 
 }  // namespace

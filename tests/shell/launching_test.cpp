@@ -3,6 +3,7 @@
 // unchanged, with the current directory as it was.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <regex>
 #include <string>
 
@@ -141,6 +142,24 @@ TEST(Launching, TheCurrentDirectoryComesBackAfterTheRun) {
   std::string before = host.exec.runs.at(0).currentDir, after;
   host.dos->GetCurrentDir(-1, after);
   EXPECT_EQ(after, before);
+}
+
+TEST(Launching, F10OnASelfExtractingProgramSaysThatF8UnpacksIt) {
+  TestHost host;
+  std::filesystem::copy_file(PL_SOURCE_DIR "/tests/fixtures/archives/sfx-odd.exe", host.Host("SFX.EXE"));
+  host.Keys("F10");
+  ASSERT_FALSE(RunProgram(host).ended);
+  EXPECT_EQ(host.TextAt(9, 17, 37), "SFX.EXE is a self-extracting program:");
+  EXPECT_EQ(host.TextAt(10, 17, 39), "F8 unpacks it into the RIGHT directory.");
+  EXPECT_TRUE(host.exec.runs.empty());
+
+  // A DOS program that holds no archive: F10 has nothing to say about it.
+  TestHost plain;
+  plain.WriteFile("TOOL.EXE", std::string("MZ\x90\x00\x03\x00\x00\x00", 8) + "a program for DOS");
+  plain.Keys("F10");
+  ASSERT_FALSE(RunProgram(plain).ended);
+  EXPECT_EQ(plain.RowText(9).find("self-extracting"), std::string::npos);
+  EXPECT_TRUE(plain.exec.runs.empty());
 }
 
 }  // namespace

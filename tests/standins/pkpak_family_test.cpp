@@ -116,6 +116,9 @@ TEST_F(PkpakLines, PkunpakLines) {
          EXPECT_EQ(Entries(Out()), (std::vector<std::string>{"A.TXT", "b.txt", "c.dat"}));
          EXPECT_EQ(ReadFile(Out("A.TXT")), "mine\n");
          EXPECT_EQ(ReadFile(Out("b.txt")), PackableText(500));
+         // Only what was written is named as extracted.
+         EXPECT_EQ(r.out, "Extracting file: B.TXT\nExtracting file: C.DAT\n");
+         EXPECT_NE(r.err.find("D:\\OUT\\A.TXT exists; it was not overwritten."), std::string::npos) << r.err;
        }},
       {"archive window: the members of the response file, then the directory", [&] { LeftArchive(); },
        [&] {
@@ -148,6 +151,7 @@ TEST_F(PkpakLines, PkunpakLines) {
          EXPECT_EQ(r.status, 0);
          EXPECT_EQ(ReadFile(Out("A.TXT")), "old alpha\n");
          EXPECT_EQ(ReadFile(Out("B.TXT")), "newer\n");
+         EXPECT_EQ(r.out.find("B.TXT"), std::string::npos) << r.out;
          EXPECT_EQ(ReadFile(Out("c.dat")), NoiseBytes(3000));
        }},
       {"test", [&] { LeftArchive(); }, [] { return "PKUNPAK -t X.ARC D:\\OUT"; },

@@ -69,6 +69,7 @@ class PosixDos final : public Dos {
   bool SameDirectory(DirHandle a, DirHandle b) override;
   int TargetOf(DirHandle from, std::string_view name, DirHandle to, TargetInfo& info) override;
   int CopyFileTo(DirHandle from, std::string_view name, DirHandle to, const CopyRequest& request) override;
+  std::vector<int> CommitCopies() override;
   int MoveFileTo(DirHandle from, std::string_view name, DirHandle to, const CopyRequest& request) override;
   int EraseIn(DirHandle dir, std::string_view name) override;
 
@@ -132,6 +133,7 @@ class PosixDos final : public Dos {
     std::string hostDir;  // its host path when it was opened: where its search listed its names
     std::string dosDir;   // its DOS path then
     std::shared_ptr<DirListing> listing;  // read through fd; read again when the directory changed
+    bool swept = false;                   // a killed copy's leftovers were looked for here
   };
   // A file of a held directory, as a name leads to it.
   struct HeldFile {
@@ -174,7 +176,19 @@ class PosixDos final : public Dos {
                  HeldFile& file);
   int OpenHeldSource(HeldDir& d, const HeldFile& file, int& fd);
   // The copy itself, from an open source into a temporary file renamed to the target.
-  int CopyHeld(const HeldFile& file, int sourceFd, HeldDir& to, const CopyRequest& request);
+  // `toHandle` is the target's handle when the copy may join a batch (CopyRequest.deferDurability).
+  int CopyHeld(const HeldFile& file, int sourceFd, HeldDir& to, const CopyRequest& request, DirHandle toHandle = -1);
+  // The closed, durable temporary `temp` takes the name `host` in `to` (over the file there when
+  // `exists`); a failure removes it.
+  int PlaceCopy(HeldDir& to, const std::string& temp, const std::string& host, const std::string& targetPath,
+                bool exists);
+  struct PendingCopy {
+    DirHandle to;
+    std::string temp, host, targetPath;
+    bool exists;
+    int exitRemoval;
+  };
+  std::vector<PendingCopy> pending_;  // the copies of the batch that CommitCopies puts in place
   int CopyFailure(int err, HostAccess access);
   void Changed(HeldDir& d);
 
@@ -185,6 +199,7 @@ class PosixDos final : public Dos {
   bool OpenElsewhere(const struct stat& st) const;
   int AddHandle(int fd, int access, const std::string& hostPath, FileHandle& handle);
   std::optional<std::string> FindIn(const std::string& dir, std::string_view name);
+  std::optional<std::string> FindInHostDirectory(const std::string& hostDir, std::string_view name);
   // The host path of the cache file `name` of a drive; empty when there is no cache directory.
   std::string DriveCachePath(int drive, std::string_view name) const;
 

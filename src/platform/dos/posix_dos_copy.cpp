@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -101,6 +102,13 @@ int PosixDos::OpenDirectory(std::string_view dosDir, DirHandle& dir) {
 void PosixDos::CloseDirectory(DirHandle dir) {
   auto it = dirs_.find(dir);
   if (it == dirs_.end()) return;
+  // Copies of a batch never committed into it go with it.
+  std::erase_if(pending_, [&](const PendingCopy& p) {
+    if (p.to != dir) return false;
+    unlinkat(it->second.fd, p.temp.c_str(), 0);
+    DropExitRemoval(p.exitRemoval);
+    return true;
+  });
   close(it->second.fd);
   dirs_.erase(it);
 }
@@ -220,12 +228,57 @@ int PosixDos::CopyFileTo(DirHandle from, std::string_view name, DirHandle to, co
   if (int rc = HeldSource(from, name, to, src, dst, file)) return rc;
   int fd = -1;
   if (int rc = OpenHeldSource(*src, file, fd)) return rc;
-  int rc = CopyHeld(file, fd, *dst, request);
+  int rc = CopyHeld(file, fd, *dst, request, to);
   close(fd);
   return rc;
 }
 
-int PosixDos::CopyHeld(const HeldFile& file, int sourceFd, HeldDir& to, const CopyRequest& request) {
+// The batch's copies are written and closed: one sync of each target file system makes them all
+// durable, and only then does each take its name, in the order they were made. A failing sync puts
+// none in place; a copy that cannot take its name stops the rest, whose temporaries go.
+std::vector<int> PosixDos::CommitCopies() {
+  std::vector<PendingCopy> batch;
+  batch.swap(pending_);
+  std::vector<int> results(batch.size(), doserr::kOk);
+  int failed = 0;
+  std::vector<DirHandle> synced;
+  for (const PendingCopy& p : batch) {
+    HeldDir* to = FindDir(p.to);
+    if (!to) {
+      failed = doserr::kInvalidHandle;
+      break;
+    }
+    if (std::find(synced.begin(), synced.end(), p.to) != synced.end()) continue;
+    if (int err = Fault("sync", {})) {
+      failed = CopyFailure(err, HostAccess::Write);
+      break;
+    }
+    if (syncfs(to->fd) != 0) {
+      failed = CopyFailure(errno, HostAccess::Write);
+      break;
+    }
+    synced.push_back(p.to);
+  }
+  for (size_t k = 0; k < batch.size(); ++k) {
+    const PendingCopy& p = batch[k];
+    HeldDir* to = FindDir(p.to);
+    if (!failed && to) {
+      results[k] = PlaceCopy(*to, p.temp, p.host, p.targetPath, p.exists);
+      if (results[k]) failed = results[k];
+    } else {
+      results[k] = failed ? failed : doserr::kInvalidHandle;
+      if (to) {
+        unlinkat(to->fd, p.temp.c_str(), 0);
+        Changed(*to);
+      }
+    }
+    DropExitRemoval(p.exitRemoval);
+  }
+  return results;
+}
+
+int PosixDos::CopyHeld(const HeldFile& file, int sourceFd, HeldDir& to, const CopyRequest& request,
+                       DirHandle toHandle) {
   struct stat source;
   if (fstat(sourceFd, &source) != 0) return FailErrno(errno, HostAccess::Read);
   const std::string& host = file.hostName;
@@ -259,7 +312,11 @@ int PosixDos::CopyHeld(const HeldFile& file, int sourceFd, HeldDir& to, const Co
   }
 
   if (int err = Fault("create", targetPath)) return CopyFailure(err, HostAccess::Write);
-  SweepDeadLeftovers(to.hostDir);
+  // What a copy killed before left here goes, once for each directory held.
+  if (!to.swept) {
+    SweepDeadLeftovers(to.hostDir);
+    to.swept = true;
+  }
   std::string temp;
   int out = -1;
   for (int i = 0; i < kTempTries && out < 0; ++i) {
@@ -274,6 +331,7 @@ int PosixDos::CopyHeld(const HeldFile& file, int sourceFd, HeldDir& to, const Co
     int slot;
     ~Removal() { DropExitRemoval(slot); }
   } removal{AddExitRemoval(to.hostDir + "/" + temp)};
+  const bool deferred = request.deferDurability && toHandle >= 0;
   auto fail = [&](int code) {
     if (out >= 0) close(out);
     unlinkat(to.fd, temp.c_str(), 0);
@@ -333,9 +391,12 @@ int PosixDos::CopyHeld(const HeldFile& file, int sourceFd, HeldDir& to, const Co
     if (fchmod(out, keep) != 0) return fail(FailErrno(errno, HostAccess::Write));
   }
 
-  // On the disk and closed, both checked, before it takes the target's name.
-  if (int err = Fault("sync", {})) return fail(CopyFailure(err, HostAccess::Write));
-  if (fsync(out) != 0) return fail(CopyFailure(errno, HostAccess::Write));
+  // On the disk and closed, both checked, before it takes the target's name; a copy of a batch is
+  // made durable with the others of its batch (CommitCopies).
+  if (!deferred) {
+    if (int err = Fault("sync", {})) return fail(CopyFailure(err, HostAccess::Write));
+    if (fsync(out) != 0) return fail(CopyFailure(errno, HostAccess::Write));
+  }
   int fault = Fault("close", {});
   int closed = close(out);
   int closeErr = errno;
@@ -343,6 +404,21 @@ int PosixDos::CopyHeld(const HeldFile& file, int sourceFd, HeldDir& to, const Co
   if (fault) return fail(CopyFailure(fault, HostAccess::Write));
   if (closed != 0 && closeErr != EINTR) return fail(CopyFailure(closeErr, HostAccess::Write));
 
+  if (deferred) {
+    pending_.push_back({toHandle, temp, host, targetPath, exists, removal.slot});
+    removal.slot = -1;  // the batch's now
+    return doserr::kOk;
+  }
+  return PlaceCopy(to, temp, host, targetPath, exists);
+}
+
+int PosixDos::PlaceCopy(HeldDir& to, const std::string& temp, const std::string& host,
+                        const std::string& targetPath, bool exists) {
+  auto fail = [&](int code) {
+    unlinkat(to.fd, temp.c_str(), 0);
+    Changed(to);
+    return code;
+  };
   int err = Fault("rename", targetPath);
   if (!err) {
     if (exists) {

@@ -23,6 +23,7 @@ namespace pl::standin {
 namespace {
 
 constexpr std::string_view kNotOverwritten = "; it was not overwritten.";
+constexpr std::string_view kExtractingFile = "Extracting file: ";
 
 struct Group {
   std::string dir;  // DOS directory
@@ -137,15 +138,20 @@ class Extraction {
       Fail(call_, "cannot write in " + group.dir + " (" + error + ")");
       return Failed();
     }
-    auto unpacked = UnpackMembers(call_, archive_, safe, *scratch, request_.password, false);
+    // The backend's own lines would name every member it unpacked into the scratch directory, also
+    // those that are then kept out; the line of a member comes when it is in its place.
+    auto unpacked = UnpackMembers(call_, archive_, safe, *scratch, request_.password, true);
     if (!unpacked) return Failed();
     for (size_t k = 0; k < safe.size(); ++k) {
       if (!(*unpacked)[k]) {
         ++failures_;
         continue;
       }
-      if (Place(archive_.file.members[safe[k]], *(*unpacked)[k], group.dir, *targetHost))
+      const ArcMember& m = archive_.file.members[safe[k]];
+      if (Place(m, *(*unpacked)[k], group.dir, *targetHost)) {
         written.push_back(safe[k]);
+        tools::WriteAll(1, std::string(kExtractingFile) + ShownName(m.name) + "\n");
+      }
     }
   }
 

@@ -78,7 +78,6 @@ bool RunChanging(const Call& call, BackendRun run, std::string_view tool, int* s
 }
 
 constexpr uint16_t kUtf8Flag = 0x0800;
-constexpr uint32_t kLocalSignature = 0x04034b50;
 constexpr int64_t kCentralFlags = 8, kLocalFlags = 6;
 constexpr std::string_view kCannotMarkUtf8 = "cannot mark the UTF-8 names of the new archive";
 
@@ -111,8 +110,7 @@ bool MarkUtf8Names(const std::string& hostPath, std::string& why) {
     while (reader->Next(e, &name)) {
       if ((e.flags & kUtf8Flag) || !IsUtf8BeyondAscii(name)) continue;
       const int64_t local = reader->Bias() + e.localOffset;
-      uint8_t sig[4];
-      if (!ReadExact(*file, local, sig, 4) || Le32(sig) != kLocalSignature) {
+      if (!ZipLocalHeaderAt(*file, local)) {
         why = std::string(kCannotMarkUtf8);
         return false;
       }

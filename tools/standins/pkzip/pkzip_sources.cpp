@@ -3,10 +3,10 @@
 // blanks and a leading dot kept, or with -p the host path below the directory named.
 #include <sys/stat.h>
 
+#include <map>
 #include <set>
 #include <utility>
 
-#include "common/child_process.h"
 #include "platform/dos/dos_time.h"
 #include "platform/dos/wildcard.h"
 #include "platform/text.h"
@@ -20,18 +20,20 @@ constexpr std::string_view kNoFile = "no file matches ";
 constexpr std::string_view kNoFiles = "no files were found to put into ";
 constexpr std::string_view kTwoFiles = "two files would be stored as ";
 constexpr std::string_view kKeepPaths = "; -p keeps their paths";
-constexpr std::string_view kCannotRead = "cannot read ";
 
 class SourceSearch {
  public:
   SourceSearch(Call& call, const ZipCommand& cmd, const ArchiveFile& archive)
-      : call_(call), cmd_(cmd), archive_(archive) {}
+      : call_(call), cmd_(cmd), archive_(archive), search_(call) {
+    struct stat st;
+    if (stat(archive.hostPath.c_str(), &st) == 0) archiveId_ = {st.st_dev, st.st_ino};
+  }
 
   // Adds the files one name or pattern of the command stands for; false when it stands for none.
   bool AddOperand(const std::string& operand) {
     std::string clean = CleanDosPath(operand);
     // A directory named stands for the files in it.
-    if (!HasWildcards(DosFileName(clean)) && IsDirectory(clean))
+    if (!HasWildcards(DosFileName(clean)) && search_.IsDirectory(clean))
       clean += clean.ends_with('\\') || clean.ends_with(':') ? "*.*" : "\\*.*";
     std::string dir(DosDirectoryPart(clean));
     std::string pattern(DosFileName(clean));
@@ -44,7 +46,7 @@ class SourceSearch {
     recurse_ = cmd_.recurse && HasWildcards(pattern);
     Walk(dir, pattern, "");
     if (matched_ > 0 || failed_) return matched_ > 0;
-    if (!cmd_.hiddenToo && !FindFiles(call_, clean, true).empty())
+    if (!cmd_.hiddenToo && !search_.Find(clean, true).empty())
       Say(call_, clean + std::string(kHidden));
     else
       Say(call_, std::string(kNoFile) + clean + ".");
@@ -55,17 +57,11 @@ class SourceSearch {
   bool failed() const { return failed_; }
 
  private:
-  bool IsDirectory(const std::string& dosPath) {
-    auto host = HostPathOf(call_, dosPath);
-    struct stat st;
-    return host && stat(host->c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-  }
-
   // The files matching `pattern` in `dir` and, recursing, in the directories below it; `below` is
   // the path from the directory named to `dir`.
   void Walk(const std::string& dir, const std::string& pattern, const std::string& below) {
     if (failed_ || !FirstVisit(dir)) return;
-    for (const FoundFile& f : FindFiles(call_, dir + pattern, cmd_.hiddenToo)) {
+    for (const FoundFile& f : search_.Find(dir + pattern, cmd_.hiddenToo)) {
       ++matched_;
       Add(f, below);
       if (failed_) return;
@@ -113,34 +109,29 @@ class SourceSearch {
     std::string shown = stored;
     for (char& c : shown)
       if (c == '/') c = '\\';
-    struct stat st;
-    if (stat(f.hostPath.c_str(), &st) != 0) {
-      Say(call_, std::string(kCannotRead) + f.dosPath + ".");
-      return;
-    }
     // An archive is never added to itself, and a file named twice is added once.
-    if (tools::SameHostFile(f.hostPath, archive_.hostPath)) return;
-    if (!files_.insert({st.st_dev, st.st_ino}).second) return;
-    if (cmd_.sinceDate && PackDosTime(st.st_mtime).date < *cmd_.sinceDate) return;
-    for (const auto& s : sources_) {
-      if (s.stored != stored) continue;
+    if (archiveId_ && *archiveId_ == std::pair{f.dev, f.ino}) return;
+    if (!files_.insert({f.dev, f.ino}).second) return;
+    if (cmd_.sinceDate && f.date < *cmd_.sinceDate) return;
+    if (auto twin = storedAt_.find(stored); twin != storedAt_.end()) {
+      const ZipSource& s = sources_[twin->second];
       Fail(call_, std::string(kTwoFiles) + stored + " (" + s.dosPath + " and " + f.dosPath + ")" +
                       (cmd_.paths ? "" : std::string(kKeepPaths)));
       failed_ = true;
       return;
     }
-    auto recorded = RecordSource(f.hostPath, shown);
-    if (!recorded) {
-      Say(call_, std::string(kCannotRead) + f.dosPath + ".");
-      return;
-    }
-    sources_.push_back({stored, *recorded, f.dosPath});
+    storedAt_.emplace(stored, sources_.size());
+    SourceFile file{f.hostPath, shown, f.dev, f.ino, static_cast<off_t>(f.size), f.mtime};
+    sources_.push_back({stored, std::move(file), f.dosPath});
   }
 
   Call& call_;
   const ZipCommand& cmd_;
   const ArchiveFile& archive_;
+  FileSearch search_;
+  std::optional<std::pair<dev_t, ino_t>> archiveId_;
   std::vector<ZipSource> sources_;
+  std::map<std::string, size_t> storedAt_;  // the source stored under each name
   std::set<std::pair<dev_t, ino_t>> files_, visited_;
   std::string storedPrefix_;  // with -p, the relative directory the current name was given in
   bool recurse_ = false;

@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -33,6 +34,8 @@ constexpr size_t kMaxOutput = 64u << 20;
 constexpr auto kGrace = std::chrono::seconds(2);
 // Output still arriving after the backend ended (from a child it left behind) is read this long.
 constexpr auto kDrain = std::chrono::seconds(2);
+// How often a run's progress is looked at.
+constexpr auto kProgressTick = std::chrono::milliseconds(250);
 
 volatile sig_atomic_t gInterruptKey = 0;   // Ctrl-C or Ctrl-\ typed
 volatile sig_atomic_t gStopRequested = 0;  // SIGTERM or SIGHUP sent to us
@@ -74,6 +77,20 @@ class SignalsWhileRunning {
 void CloseFd(int& fd) {
   if (fd >= 0) close(fd);
   fd = -1;
+}
+
+// A descriptor that becomes readable when the child ends, so that the wait below wakes at once
+// instead of at its next tick; -1 where the kernel has none (the tick then finds the end).
+int ExitDescriptor(pid_t pid) {
+#ifdef SYS_pidfd_open
+  long fd = syscall(SYS_pidfd_open, pid, 0);
+  if (fd >= 0) {
+    fcntl(static_cast<int>(fd), F_SETFD, FD_CLOEXEC);
+    return static_cast<int>(fd);
+  }
+#endif
+  (void)pid;
+  return -1;
 }
 
 }  // namespace
@@ -147,6 +164,7 @@ BackendResult RunBackend(const BackendRun& run) {
     return result;
   }
   result.started = true;
+  int ended = ExitDescriptor(pid);
 
   std::string_view toFeed = run.input ? std::string_view(*run.input) : std::string_view();
   if (feed >= 0 && toFeed.empty()) CloseFd(feed);
@@ -156,11 +174,13 @@ BackendResult RunBackend(const BackendRun& run) {
   int status = 0;
   bool exited = false;
   char buf[65536];
+  auto nextTick = Clock::now() + kProgressTick;
   while (!exited || collect >= 0) {
-    pollfd fds[2];
+    pollfd fds[3];
     nfds_t n = 0;
     if (collect >= 0) fds[n++] = {collect, POLLIN, 0};
     if (feed >= 0) fds[n++] = {feed, POLLOUT, 0};
+    if (ended >= 0 && !exited) fds[n++] = {ended, POLLIN, 0};
     poll(fds, n, 50);
     for (nfds_t i = 0; i < n; ++i) {
       if (fds[i].fd == collect && (fds[i].revents & (POLLIN | POLLHUP | POLLERR))) {
@@ -204,7 +224,12 @@ BackendResult RunBackend(const BackendRun& run) {
       killAt = now + std::chrono::hours(24);
     }
     if (exited && drainUntil && now >= *drainUntil) CloseFd(collect);
+    if (!exited && run.progress && now >= nextTick) {
+      run.progress(pid);
+      nextTick = now + kProgressTick;
+    }
   }
+  CloseFd(ended);
   CloseFd(nullFd);
   result.status = tools::ExitCodeOf(status);
   if (result.timedOut)

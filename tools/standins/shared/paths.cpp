@@ -1,8 +1,13 @@
 // DOS paths, wildcards and the search for files.
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include "platform/dos/dir_listing.h"
 #include "platform/dos/dos_names.h"
+#include "platform/dos/dos_time.h"
+#include "platform/dos/host_attr.h"
 #include "platform/dos/wildcard.h"
 #include "standins/shared/standin.h"
 
@@ -77,21 +82,88 @@ bool MatchesWildcard(std::string_view pattern, std::string_view dosName) {
   return MatchDosPattern(ParseDosPattern(pattern), dosName);
 }
 
-std::vector<FoundFile> FindFiles(Call& call, std::string_view dosPattern, bool hiddenToo) {
+struct FileSearch::Directory {
+  std::string hostDir;
+  int fd = -1;
+  std::shared_ptr<DirListing> listing;
+  ~Directory() {
+    if (fd >= 0) close(fd);
+  }
+};
+
+FileSearch::FileSearch(Call& call) : call_(call) {}
+FileSearch::~FileSearch() = default;
+
+FileSearch::Directory* FileSearch::DirectoryOf(const std::string& dosDir) {
+  for (auto& [name, dir] : dirs_)
+    if (name == dosDir) return dir.get();
+  auto dir = std::make_unique<Directory>();
+  if (auto host = call_.dos().HostPath(dosDir.empty() ? "." : dosDir)) {
+    dir->hostDir = *host;
+    dir->fd = open(host->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int err = 0;
+    if (dir->fd >= 0) dir->listing = ReadDirListingAt(dir->fd, ".", err);
+  }
+  dirs_.emplace_back(dosDir, std::move(dir));
+  return dirs_.back().second.get();
+}
+
+std::vector<FoundFile> FileSearch::Find(std::string_view dosPattern, bool hiddenToo) {
   std::vector<FoundFile> out;
   std::string pattern = CleanDosPath(dosPattern);
-  std::string dir(DosDirectoryPart(pattern));
-  uint8_t mask = hiddenToo ? attr::kHidden | attr::kSystem : 0;
-  SearchRec rec;
-  for (int rc = call.dos().FindFirst(pattern, mask, rec); rc == 0; rc = call.dos().FindNext(rec)) {
-    if (rec.attr & (attr::kDirectory | attr::kVolumeId)) continue;
-    FoundFile f{rec.name, dir + rec.name, {}, rec.attr, rec.time, rec.date, rec.size};
-    auto host = call.dos().HostPath(f.dosPath);
-    if (!host) continue;
-    f.hostPath = *host;
-    out.push_back(std::move(f));
+  std::string dosDir(DosDirectoryPart(pattern));
+  std::string name(DosFileName(pattern));
+  if (name.empty() || name == "." || name == "..") return out;
+  Directory* dir = DirectoryOf(dosDir);
+  if (!dir->listing) return out;
+  const uint8_t masked = attr::kHidden | attr::kSystem | attr::kDirectory;
+  const uint8_t admitted = hiddenToo ? attr::kHidden | attr::kSystem : 0;
+  auto take = [&](const ListedEntry& e) {
+    if (e.directory) return;
+    struct stat st;
+    // Gone since the read, or no longer a regular file: not found.
+    if (fstatat(dir->fd, e.hostName.c_str(), &st, 0) != 0 || !S_ISREG(st.st_mode)) return;
+    std::string host = dir->hostDir + (dir->hostDir.ends_with('/') ? "" : "/") + e.hostName;
+    uint8_t a = DosAttrOf(host, st, e.hidden);
+    if ((a & masked & ~admitted) != 0) return;
+    DosDateTime when = PackDosTime(st.st_mtim.tv_sec);
+    out.push_back({e.dosName, dosDir + e.dosName, std::move(host), a, when.time, when.date,
+                   static_cast<uint64_t>(st.st_size), st.st_dev, st.st_ino, st.st_mtim});
+  };
+  if (!HasWildcards(name)) {
+    // A plain name: the one entry it stands for, as any path names it.
+    const ListedEntry* e = dir->listing->Find(name);
+    if (!e) {
+      if (auto form = DosFormOfName(name)) e = dir->listing->FindByDosName(*form);
+    }
+    if (e) take(*e);
+    return out;
   }
+  const DosPattern parsed = ParseDosPattern(name);
+  for (const ListedEntry& e : dir->listing->entries)
+    if (MatchDosPattern(parsed, e.dosName)) take(e);
   return out;
+}
+
+bool FileSearch::IsDirectory(std::string_view dosPath) {
+  std::string path = CleanDosPath(dosPath);
+  std::string name(DosFileName(path));
+  if (name.empty() || name == "." || name == ".." || HasWildcards(name)) {
+    auto host = HostPathOf(call_, path);
+    struct stat st;
+    return host && stat(host->c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  }
+  Directory* dir = DirectoryOf(std::string(DosDirectoryPart(path)));
+  if (!dir->listing) return false;
+  const ListedEntry* e = dir->listing->Find(name);
+  if (!e) {
+    if (auto form = DosFormOfName(name)) e = dir->listing->FindByDosName(*form);
+  }
+  return e && e->directory;
+}
+
+std::vector<FoundFile> FindFiles(Call& call, std::string_view dosPattern, bool hiddenToo) {
+  return FileSearch(call).Find(dosPattern, hiddenToo);
 }
 
 }  // namespace pl::standin

@@ -111,10 +111,34 @@ struct FoundFile {
   uint16_t time = 0;
   uint16_t date = 0;
   uint64_t size = 0;
+  dev_t dev = 0;  // the file as it was found (links followed)
+  ino_t ino = 0;
+  timespec mtime{};
 };
 // The regular files a DOS path or pattern names ("C:\LEFT\*.TXT", "A.TXT"), in directory order;
 // hidden and system files only when asked.
 std::vector<FoundFile> FindFiles(Call& call, std::string_view dosPattern, bool hiddenToo = false);
+
+// The same search over many names and patterns: each directory is read once (its DOS names worked
+// out once for all its files) and each file found is looked at once, relative to its directory,
+// so that a list of a thousand names costs a thousand look-ups, not a thousand directory reads.
+// What it found is what the directories held when each was first read.
+class FileSearch {
+ public:
+  explicit FileSearch(Call& call);
+  ~FileSearch();
+  FileSearch(const FileSearch&) = delete;
+  FileSearch& operator=(const FileSearch&) = delete;
+  std::vector<FoundFile> Find(std::string_view dosPattern, bool hiddenToo = false);
+  // Whether the DOS path names a directory (a link to one too).
+  bool IsDirectory(std::string_view dosPath);
+
+ private:
+  struct Directory;
+  Directory* DirectoryOf(const std::string& dosDir);
+  Call& call_;
+  std::vector<std::pair<std::string, std::unique_ptr<Directory>>> dirs_;
+};
 
 // ---------------------------------------------------------------------------------------------
 // Members of an archive.
@@ -195,6 +219,9 @@ struct BackendRun {
   // "NAME=value" entries the backend gets on top of our environment, for example TMPDIR pointing
   // into a scratch directory of ours, so that what a failed backend leaves there goes with it.
   std::vector<std::string> env;
+  // When set, called about four times a second while the backend runs (with its process id), to
+  // show how far long work has come.
+  std::function<void(pid_t)> progress;
 };
 
 struct BackendResult {
