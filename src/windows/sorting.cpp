@@ -1,7 +1,6 @@
 #include "windows/sorting.h"
 
-#include <bit>
-#include <limits>
+#include <algorithm>
 #include <utility>
 
 namespace pl {
@@ -56,64 +55,58 @@ void ShellSortKeys(Keyed& k) {
                    [&](size_t a, size_t b) { k.Swap(a, b); });
 }
 
-// The minimum of each node's range of positions, to find the first position at or after a given
-// one whose key is below a given key in O(log n).
-class MinTree {
- public:
-  explicit MinTree(const std::vector<Key>& keys) : size_(std::bit_ceil(std::max<size_t>(keys.size(), 1))) {
-    node_.assign(2 * size_, std::numeric_limits<Key>::max());
-    for (size_t i = 0; i < keys.size(); ++i) node_[size_ + i] = keys[i];
-    for (size_t i = size_ - 1; i >= 1; --i) node_[i] = std::min(node_[2 * i], node_[2 * i + 1]);
-  }
-  void Set(size_t pos, Key value) {
-    size_t i = size_ + pos;
-    node_[i] = value;
-    for (i /= 2; i >= 1; i /= 2) node_[i] = std::min(node_[2 * i], node_[2 * i + 1]);
-  }
-  // The first position >= `from` whose key is below `below`; `none` when there is none.
-  size_t FirstBelow(size_t from, Key below, size_t none) const { return Find(1, 0, size_, from, below, none); }
-
- private:
-  size_t Find(size_t node, size_t lo, size_t hi, size_t from, Key below, size_t none) const {
-    if (hi <= from || node_[node] >= below) return none;
-    if (hi - lo == 1) return lo;
-    size_t mid = (lo + hi) / 2;
-    size_t left = Find(2 * node, lo, mid, from, below, none);
-    return left != none ? left : Find(2 * node + 1, mid, hi, from, below, none);
-  }
-  size_t size_;
-  std::vector<Key> node_;
-};
-
 // The exchange sort: for i = 0 .. n-2, for j = i+1 .. n-1, entries i and j are exchanged when out of
-// order. Pass i carries the smallest key seen so far along the list and drops it where a smaller one
-// is picked up, so only the places where a new smallest key stands change: those are found directly
-// (the first place below the carried key, from the tree), not by comparing every pair. A list where
-// the carried key changes very often (one in falling order) makes that dearer than the plain
-// comparisons; from then on the passes run as the plain procedure. Both leave the list the same.
-void ExchangeSortKeys(Keyed& k) {
-  const size_t n = k.key.size();
-  if (n < 2) return;
-  MinTree tree(k.key);
-  const int log = std::bit_width(n);
-  uint64_t steps = 0;
-  const uint64_t budget = static_cast<uint64_t>(n) * n / (4 * static_cast<uint64_t>(log) + 4);
-  size_t i = 0;
-  for (; i + 1 < n && steps <= budget; ++i) {
-    size_t j = i;
-    for (;;) {
-      size_t next = tree.FirstBelow(j + 1, k.key[i], n);
-      if (next == n) break;
-      k.Swap(i, next);
-      tree.Set(next, k.key[next]);
-      j = next;
-      ++steps;
+// order (no faster procedure that gives its order of equal keys is known to us, so it runs as
+// written, over packed keys). Pass i carries the smallest key seen so far along the list and drops it where a smaller one
+// is picked up; once it carries the smallest key left (known beforehand: the i-th of the keys in
+// order), nothing later can be exchanged, and the pass ends there. A pass whose first key is that
+// key already exchanges nothing at all. Lists with many equal keys (a directory's dates) end most
+// passes early.
+// Over keys with their entries' places in the low 32 bits (`bits` of key above them): one word
+// moved per exchange, compared by its key part alone.
+template <class Word>
+void ExchangeSortPacked(std::vector<Word>& w, int shift) {
+  const size_t n = w.size();
+  std::vector<Word> ordered(n);
+  for (size_t i = 0; i < n; ++i) ordered[i] = w[i] >> shift;
+  std::sort(ordered.begin(), ordered.end());
+  for (size_t i = 0; i + 1 < n; ++i) {
+    const Word least = ordered[i];
+    Word carried = w[i];
+    if ((carried >> shift) == least) continue;
+    for (size_t j = i + 1; j < n; ++j) {
+      const Word here = w[j];
+      if ((here >> shift) < (carried >> shift)) {
+        w[j] = carried;
+        carried = here;
+        if ((carried >> shift) == least) break;
+      }
     }
-    tree.Set(i, std::numeric_limits<Key>::max());
+    w[i] = carried;
   }
-  for (; i + 1 < n; ++i)
-    for (size_t j = i + 1; j < n; ++j)
-      if (k.key[i] > k.key[j]) k.Swap(i, j);
+}
+
+// The entries' keys (sizes or dates, at most 64 bits) in the order asked for, sorted with their
+// places: keys that fit 32 bits (dates, most sizes) go with their place in one 64-bit word, the
+// others in a 128-bit one. A descending order takes each key's complement within its width.
+std::vector<uint32_t> ExchangeSortPlaces(const std::vector<FileEntry>& list, uint8_t type, bool ascending) {
+  const size_t n = list.size();
+  std::vector<uint64_t> keys(n);
+  uint64_t widest = 0;
+  for (size_t i = 0; i < n; ++i) widest |= keys[i] = static_cast<uint64_t>(KeyOf(list[i], type));
+  std::vector<uint32_t> places(n);
+  if ((widest >> 32) == 0) {
+    std::vector<uint64_t> w(n);
+    for (size_t i = 0; i < n; ++i) w[i] = ((ascending ? keys[i] : 0xFFFFFFFFu - keys[i]) << 32) | i;
+    ExchangeSortPacked(w, 32);
+    for (size_t i = 0; i < n; ++i) places[i] = static_cast<uint32_t>(w[i]);
+  } else {
+    std::vector<Key> w(n);
+    for (size_t i = 0; i < n; ++i) w[i] = (static_cast<Key>(ascending ? keys[i] : ~keys[i]) << 32) | i;
+    ExchangeSortPacked(w, 32);
+    for (size_t i = 0; i < n; ++i) places[i] = static_cast<uint32_t>(w[i]);
+  }
+  return places;
 }
 
 }  // namespace
@@ -122,21 +115,24 @@ void SortList(std::vector<FileEntry>& list, uint8_t sortType, bool ascending) {
   bool shell = sortType == kSortByName || sortType == kSortNested || sortType == kSortExtension;
   bool exchange = sortType == kSortSize || sortType == kSortDate;
   if ((!shell && !exchange) || list.size() < 2) return;  // unsorted: the directory search order, mask by mask
-  Keyed k;
-  k.key.reserve(list.size());
-  k.from.reserve(list.size());
-  for (size_t i = 0; i < list.size(); ++i) {
-    Key key = KeyOf(list[i], sortType);
-    k.key.push_back(ascending ? key : ~key);
-    k.from.push_back(static_cast<uint32_t>(i));
-  }
-  if (shell)
+  std::vector<uint32_t> places;
+  if (exchange) {
+    places = ExchangeSortPlaces(list, sortType, ascending);
+  } else {
+    Keyed k;
+    k.key.reserve(list.size());
+    k.from.reserve(list.size());
+    for (size_t i = 0; i < list.size(); ++i) {
+      Key key = KeyOf(list[i], sortType);
+      k.key.push_back(ascending ? key : ~key);
+      k.from.push_back(static_cast<uint32_t>(i));
+    }
     ShellSortKeys(k);
-  else
-    ExchangeSortKeys(k);
+    places = std::move(k.from);
+  }
   std::vector<FileEntry> sorted;
   sorted.reserve(list.size());
-  for (uint32_t from : k.from) sorted.push_back(std::move(list[from]));
+  for (uint32_t from : places) sorted.push_back(std::move(list[from]));
   list = std::move(sorted);
 }
 

@@ -3,6 +3,8 @@
 // executable host file without extension (as the stand-ins are) or a file with the DOS name itself.
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -251,6 +253,27 @@ TEST(ExternalPrograms, EveryArchiverWeRunHasAStandInBesideTheProgram) {
     EXPECT_NE(std::find(kArchiverPrograms.begin(), kArchiverPrograms.end(), stem), kArchiverPrograms.end())
         << stem;
   }
+}
+
+// The program's own directory lies on no drive: the stand-ins beside it are found all the same (by
+// their host paths), as plcmd finds them there.
+TEST(ExternalPrograms, TheStandInsBesideTheProgramAreFoundWhenItsDirectoryLiesOnNoDrive) {
+  test::TestHost host;
+  PosixDosOptions o;
+  o.drives = {{'C', host.root.string()}};
+  o.hostPath = "/nonexistent-pl44-path";
+  o.programPath = std::string(PL_BIN_DIR) + "/pl44";
+  auto dos = MakePosixDos(o);
+  ASSERT_EQ(dos->ProgramDirectory(), "");
+  for (uint8_t system = 0; system <= kLharc; ++system) {
+    std::string_view program = PresenceProgram(system);
+    std::string stem(program.substr(0, program.find('.')));
+    for (char& c : stem) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    EXPECT_EQ(dos->FindOnPath(program), std::string(PL_BIN_DIR) + "/" + stem) << program;
+  }
+  EXPECT_EQ(dos->FindOnPath("LIST.COM"), std::string(PL_BIN_DIR) + "/list");
+  EXPECT_EQ(dos->FindOnPath("NOSUCH.EXE"), std::nullopt);
+  EXPECT_EQ(dos->FindOnPath("PL44"), std::string(PL_BIN_DIR) + "/pl44");
 }
 
 }  // namespace

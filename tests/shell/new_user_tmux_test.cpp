@@ -265,5 +265,37 @@ TEST_F(NewUserInTmux, StartedByItsFullPathFromADirectoryNoDriveCovers) {
   LeaveWithAltX();
 }
 
+TEST_F(NewUserInTmux, TheStandInsBesideAProgramOnNoDriveViewAnArchiveMember) {
+  if (std::system("command -v zip >/dev/null 2>&1") != 0) GTEST_SKIP() << "zip is not installed";
+  fs::path work = dir_.path / ".work";
+  fs::create_directories(work);
+  std::ofstream(work / "member.txt") << "the member's own text\n";
+  ASSERT_EQ(std::system(("cd '" + work.string() + "' && zip -q '" + (dir_.path / "ARCH.ZIP").string() +
+                         "' member.txt")
+                            .c_str()),
+            0);
+  fs::path log = dir_.path / ".pager.log", pager = dir_.path / ".pager";
+  std::ofstream(pager) << "#!/bin/sh\ncat >> '" << log.string() << "'\n";
+  fs::permissions(pager, fs::perms::owner_all);
+  // Only the files' directory is a drive, and the PATH has no stand-in: they are beside pl44.
+  Start(80, 25);
+  Type("PAGER='" + pager.string() + "' PL44_DRIVES='C=" + dir_.path.string() + "' PATH=/usr/bin:/bin " PL_BIN_DIR
+       "/pl44");
+  ASSERT_TRUE(Waits("Total Files  =         21")) << screen_;
+  tmux_->SendText("A");
+  tmux_->SendKey("Enter");
+  ASSERT_TRUE(Waits("MEMBER.TXT")) << screen_;
+  tmux_->SendKey("Enter");
+  std::string got;
+  for (auto until = std::chrono::steady_clock::now() + 15s; std::chrono::steady_clock::now() < until;) {
+    std::ifstream in(log);
+    got.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!got.empty()) break;
+    std::this_thread::sleep_for(50ms);
+  }
+  EXPECT_EQ(got, "the member's own text\n") << tmux_->Capture();
+  EXPECT_EQ(tmux_->Capture().find("Archive system not in DOS path!"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace pl

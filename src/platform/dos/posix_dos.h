@@ -199,6 +199,7 @@ class PosixDos final : public Dos {
   bool OpenElsewhere(const struct stat& st) const;
   int AddHandle(int fd, int access, const std::string& hostPath, FileHandle& handle);
   std::optional<std::string> FindIn(const std::string& dir, std::string_view name);
+  std::optional<std::string> FindInHostDirectory(const std::string& hostDir, std::string_view name);
   // The host path of the cache file `name` of a drive; empty when there is no cache directory.
   std::string DriveCachePath(int drive, std::string_view name) const;
 

@@ -206,14 +206,41 @@ std::optional<std::string> PosixDos::FindIn(const std::string& dir, std::string_
   return JoinDosPath(s.drive, parts);
 }
 
+// The same in a host directory that lies on no drive (the program's own one): the host path found.
+std::optional<std::string> PosixDos::FindInHostDirectory(const std::string& hostDir, std::string_view name) {
+  int err = 0;
+  auto listing = Listing(hostDir, false, err);
+  if (!listing) return std::nullopt;
+  auto regular = [](const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  };
+  if (const ListedEntry* e = listing->Find(name); e && !e->directory && regular(JoinHost(hostDir, e->hostName)))
+    return JoinHost(hostDir, e->hostName);
+  std::string upper = UpperCase(name);
+  size_t dot = upper.rfind('.');
+  if (dot == std::string::npos) return std::nullopt;
+  std::string ext = upper.substr(dot + 1);
+  if (ext != "EXE" && ext != "COM") return std::nullopt;
+  const ListedEntry* stem = listing->Find(upper.substr(0, dot));
+  if (!stem || stem->directory || stem->hostName.find('.') != std::string::npos) return std::nullopt;
+  std::string path = JoinHost(hostDir, stem->hostName);
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || !(st.st_mode & 0111)) return std::nullopt;
+  return path;
+}
+
 std::optional<std::string> PosixDos::FindOnPath(std::string_view name) {
   if (name.empty() || HasWildcards(name)) return std::nullopt;
   // The name as given, relative to the current directory (or with its own drive and directory).
   if (auto found = FindIn({}, name)) return found;
   if (name.find_first_of("\\/:") != std::string_view::npos) return std::nullopt;
+  // The program's own directory, where the stand-ins are, also when it lies on no drive.
   std::string own = ProgramDirectory();
   if (!own.empty()) {
     if (auto found = FindIn(own, name)) return found;
+  } else if (std::string host = ProgramHostDirectory(); !host.empty()) {
+    if (auto found = FindInHostDirectory(host, name)) return found;
   }
   for (const std::string& dir : SplitAt(GetEnv("PATH"), ";"))
     if (auto found = FindIn(dir, name)) return found;
