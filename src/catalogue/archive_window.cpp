@@ -617,7 +617,7 @@ uint8_t ArchiveWindowSystem(const Session& s) {
   if (st.lzhInProgram) return kLharc;
   if (st.zipInProgram) return kPkzip;
   if (st.pakInProgram) return kPak;
-  const uint8_t hot = s.config.Get(cfg::kHotSystem);
+  const uint8_t hot = st.family.value_or(s.config.Get(cfg::kHotSystem));
   if (hot == kNoSystem) return kNoSystem;
   switch (st.kind) {
     case ZipKind:
@@ -656,12 +656,16 @@ OpResult OpenArchiveEntry(Session& s, int index, bool selfExtracting) {
     byContent = ContentArchiveKind(s, path, entry);
     if (!byContent) return {};
   }
-  HotSystemKeeper keeper(s);
   const bool taggingAllowed = s.win.active == Side::Left;
-  if (s.config.Get(cfg::kAutoUnarchive)) s.config.Set(cfg::kHotSystem, SystemForTaggedFile(s, true));
+  ArchiveWindowState& st = s.archiveWindow;
+  // The family the archive goes to, for this archive only.
+  struct FamilyClear {
+    ArchiveWindowState& st;
+    ~FamilyClear() { st.family.reset(); }
+  } familyClear{st};
+  if (s.config.Get(cfg::kAutoUnarchive)) st.family = SystemForTaggedFile(s, true);
   const std::string_view extension = entry.Extension();
 
-  ArchiveWindowState& st = s.archiveWindow;
   ClearProgramMarks(st);
   const KindRule rule = ArchiveKindRule(extension, selfExtracting);
   if (rule == KindRule::Arc) {
@@ -669,7 +673,7 @@ OpResult OpenArchiveEntry(Session& s, int index, bool selfExtracting) {
     uint8_t system = ArcFamilyPresent(s);
     if (extension != "ARC") system = ArchiverPresent(s, kPak) ? kPak : kNoSystem;
     if (system == kNoSystem) return {};
-    s.config.Set(cfg::kHotSystem, system);
+    st.family = system;
   }
   ArchiveRead read;
   if (byContent) {

@@ -29,8 +29,9 @@ bool EntryIsArchive(Session& s, int index);
 int ArchiveWindow(Session& s, std::string_view path, int firstMember, int count, bool taggingAllowed);
 
 // The family that views and extracts the members of the archive shown: the one whose program was
-// found inside (LHARC, PKUNZIP or PAK for an archive inside a program), else HotSystem when it reads
-// the archive's kind, else the family that does. 8 (no system) while HotSystem is 8.
+// found inside (LHARC, PKUNZIP or PAK for an archive inside a program), else the window's family
+// (ArchiveWindowState::family) when it reads the archive's kind, else the family that does. 8 (no
+// system) while the window's family is 8.
 uint8_t ArchiveWindowSystem(const Session& s);
 
 }  // namespace pl

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "core/archive_entry.h"
@@ -33,6 +34,10 @@ struct ArchiveWindowState {
   bool lzhInProgram = false;
   bool zipInProgram = false;
   bool pakInProgram = false;
+  // The system the opening chose for this archive (Auto UnArchive, an ARC or PAK file, the file
+  // finder); none: the system in use. It serves this window and its extraction only: the system in
+  // use (HotSystem) is never changed for it. Cleared when the window has been left.
+  std::optional<uint8_t> family;
 
   // The members listed, 1..memberCount of the session's archive tables; the tags are the tables' tag
   // array (Tags()), the tagged bytes the sum of the tagged members' unpacked sizes. The tagged-only

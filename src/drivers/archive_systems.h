@@ -26,20 +26,6 @@ void CheckArchivers(Session& s);
 // (true); missing, the user is told and the HotSystem stays (false).
 bool SelectHotSystem(Session& s, int menuItem);
 
-// Puts HotSystem back as it was when this was made, on every way out of one operation: the families
-// an archive opening or an UnArchive chooses for one archive never outlast it.
-class HotSystemKeeper {
- public:
-  explicit HotSystemKeeper(Session& s) : s_(s), saved_(s.config.Get(cfg::kHotSystem)) {}
-  ~HotSystemKeeper() { s_.config.Set(cfg::kHotSystem, saved_); }
-  HotSystemKeeper(const HotSystemKeeper&) = delete;
-  HotSystemKeeper& operator=(const HotSystemKeeper&) = delete;
-
- private:
-  Session& s_;
-  uint8_t saved_;
-};
-
 // The system that unpacks an archive of this name (by its extension anywhere in the upper-cased
 // name: ZIP, LZH, ARC, EXE, COM, PAK or SDN, in that order), or 8 when none is present.
 uint8_t SystemForArchiveName(Session& s, std::string_view fileName);

@@ -238,7 +238,7 @@ OpResult RunResponseList(Session& s, const RunPlan& plan, DosScreenBracket& brac
     if (processed == 0 || plan.runs.empty()) {
       ShowNothingToDo(s);
     } else {
-      RunProgram(s, plan.runs.front().line);
+      RunProgram(s, plan.runs.front().line, plan.throughInterpreter);
       NewLine(s);
       if (plan.pause) ShowProcessedCount(s, processed);
     }
@@ -264,7 +264,7 @@ void RunBatches(Session& s, const RunPlan& plan) {
     }
     const bool last = k + 1 == plan.runs.size();
     if (members ? last : !last) NewLine(s);
-    RunProgram(s, plan.runs[k].line);
+    RunProgram(s, plan.runs[k].line, plan.throughInterpreter);
     if (members) NewLine(s);
   }
   if (plan.pause) ShowProcessedCount(s, plan.processed);
@@ -279,7 +279,7 @@ void RunEachArchive(Session& s, const RunPlan& plan) {
       break;
     }
     ++processed;
-    RunProgram(s, plan.runs[k].line);
+    RunProgram(s, plan.runs[k].line, plan.throughInterpreter);
     if (k + 1 == plan.runs.size()) continue;
     NewLine(s);
     NewLine(s);
@@ -308,7 +308,7 @@ void RunEachProgram(Session& s, const RunPlan& plan) {
       break;
     }
     std::optional<SearchRec> before = Look(dos, run.made);
-    RunProgram(s, run.line);
+    RunProgram(s, run.line, plan.throughInterpreter);
     // Only a program this run made or changed takes the archive's date.
     std::optional<SearchRec> after = Look(dos, run.made);
     if (after && (!before || before->size != after->size || before->date != after->date || before->time != after->time))
@@ -329,7 +329,7 @@ void RunEachFileView(Session& s, const RunPlan& plan) {
       aborted = true;
       break;
     }
-    RunProgram(s, run.line);
+    RunProgram(s, run.line, plan.throughInterpreter);
     NewLine(s);
     if (plan.pause) {
       Put(s, kNextFilePrompt);
@@ -347,7 +347,7 @@ void RunConversion(Session& s, const RunPlan& plan) {
   bool aborted = false;
   for (size_t k = 0; k < plan.runs.size(); ++k) {
     ++converted;
-    RunProgram(s, plan.runs[k].line);
+    RunProgram(s, plan.runs[k].line, plan.throughInterpreter);
     if (k + 1 == plan.runs.size()) break;
     NewLine(s);
     NewLine(s);
@@ -410,7 +410,7 @@ OpResult RunPlanned(Session& s, const RunPlan& plan) {
     if (!plan.workingDir.empty()) keeper.emplace(dos).GoTo(plan.workingDir);
     switch (plan.form) {
       case RunForm::Direct:
-        for (const PlannedRun& run : plan.runs) RunProgram(s, run.line);
+        for (const PlannedRun& run : plan.runs) RunProgram(s, run.line, plan.throughInterpreter);
         s.platform.clock.Delay(1000);
         break;
       case RunForm::ResponseList:
@@ -428,7 +428,7 @@ OpResult RunPlanned(Session& s, const RunPlan& plan) {
         break;
       case RunForm::EachFile:
         for (const PlannedRun& run : plan.runs) {
-          RunProgram(s, run.line);
+          RunProgram(s, run.line, plan.throughInterpreter);
           NewLine(s);
         }
         NewLine(s);
@@ -442,13 +442,13 @@ OpResult RunPlanned(Session& s, const RunPlan& plan) {
         if (plan.runs.empty()) {
           ShowNothingToDo(s);
         } else {
-          RunProgram(s, plan.runs.front().line);
+          RunProgram(s, plan.runs.front().line, plan.throughInterpreter);
           NewLine(s);
           if (plan.pause) ShowProcessedCount(s, 1);
         }
         break;
       case RunForm::Recursive:
-        for (const PlannedRun& run : plan.runs) RunProgram(s, run.line);
+        for (const PlannedRun& run : plan.runs) RunProgram(s, run.line, plan.throughInterpreter);
         NewLine(s);
         NewLine(s);
         PauseWith(s, plan.pause, kRecursiveDone);
@@ -458,7 +458,7 @@ OpResult RunPlanned(Session& s, const RunPlan& plan) {
           NewLine(s);
           Put(s, std::string(kCreatingPrefix) + run.name + std::string(kFromDataIn) + run.source);
           NewLine(s);
-          RunProgram(s, run.line);
+          RunProgram(s, run.line, plan.throughInterpreter);
         }
         NewLine(s);
         PauseWith(s, plan.pause, kOperationDone);
@@ -470,7 +470,7 @@ OpResult RunPlanned(Session& s, const RunPlan& plan) {
         RunSelfExtractorsForm(s, plan);
         break;
       case RunForm::Updates:
-        for (const PlannedRun& run : plan.runs) RunProgram(s, run.line);
+        for (const PlannedRun& run : plan.runs) RunProgram(s, run.line, plan.throughInterpreter);
         NewLine(s);
         if (plan.pause) ShowProcessedCount(s, static_cast<int>(plan.runs.size()));
         break;

@@ -249,7 +249,7 @@ int FirstMatchingMember(const Session& s, int count, const Target& target) {
 bool ShowFoundArchive(Session& s, const std::string& path, const Members& m, int j) {
   ArchiveWindowState& st = s.archiveWindow;
   Beep(s);
-  s.config.Set(cfg::kHotSystem, m.system);
+  st.family = m.system;
   st.zipInProgram = m.zipInProgram;
   st.pakInProgram = m.pakInProgram;
   st.lzhInProgram = m.lzhInProgram;
@@ -405,8 +405,7 @@ void FileSearch(Session& s) {
   bool extracted = false;
   OpResult extraction;
   {
-    // The found archive's system serves its window and its extraction only.
-    HotSystemKeeper keeper(s);
+    // The found archive's system serves its window and its extraction only (ArchiveWindowState::family).
     out = compressed ? FindInArchives(s, edit.text) : FindPlainFile(s, edit.text);
     // Nothing found: said, unless the user ended the search with Esc before it was done.
     if (!out.found && !out.cut) {
@@ -422,6 +421,7 @@ void FileSearch(Session& s) {
     st.memberExtractionCount = 0;
     st.taggedBytes = 0;
     st.stopSearch = false;
+    st.family.reset();
     ClearProgramMarks(st);
   }
   const bool moved = out.stopped && !compressed;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "catalogue/archive_builders.h"
+#include "catalogue/archive_window.h"
 #include "core/archive_system.h"
 #include "core/config_record.h"
 #include "support/file_fixtures.h"
@@ -266,7 +267,7 @@ Bytes ZipOf(std::initializer_list<const char*> names) {
 struct ArchiveHit {
   std::string title;       // the archive window's title
   std::string cursorName;  // the member under the cursor
-  int hotSystem = 0;
+  int family = 0;  // the family that serves the window
   bool zipInProgram = false;
 };
 
@@ -286,7 +287,7 @@ class ArchiveSearch : public ::testing::Test {
             hit.title = host.RowText(3);
             for (int row = 4; row <= 18; ++row)
               if (host.AttrAt(row, 6) == kArchiveCursor) hit.cursorName = Trimmed(host.TextAt(row, 11, 12));
-            hit.hotSystem = host.session.config.Get(cfg::kHotSystem);
+            hit.family = ArchiveWindowSystem(host.session);
             hit.zipInProgram = host.session.archiveWindow.zipInProgram;
             windows.push_back(hit);
           },
@@ -313,12 +314,12 @@ TEST_F(ArchiveSearch, EachArchiveIsShownOnItsFirstMatchingMember) {
   // Stored order, the cursor on the first match; a lower-case name matches as DOS names do.
   EXPECT_NE(windows[0].title.find(" C:\\A\\ONE.ZIP "), std::string::npos) << windows[0].title;
   EXPECT_EQ(windows[0].cursorName, "B.DOC");
-  EXPECT_EQ(windows[0].hotSystem, kPkzip);
+  EXPECT_EQ(windows[0].family, kPkzip);
   EXPECT_NE(windows[1].title.find(" C:\\B\\TWO.LZH "), std::string::npos) << windows[1].title;
   EXPECT_EQ(windows[1].cursorName, "X.DOC");
-  EXPECT_EQ(windows[1].hotSystem, kLharc);
+  EXPECT_EQ(windows[1].family, kLharc);
   EXPECT_NE(windows[2].title.find(" C:\\C\\THREE.ARC "), std::string::npos) << windows[2].title;
-  EXPECT_EQ(windows[2].hotSystem, kPkpak);
+  EXPECT_EQ(windows[2].family, kPkpak);
   // Esc ended the search before D; HotSystem and the LEFT window are as they were.
   EXPECT_EQ(host.session.config.Get(cfg::kHotSystem), kPak);
   EXPECT_EQ(host.session.left.Path(), "C:\\*.*");
@@ -334,7 +335,7 @@ TEST_F(ArchiveSearch, AProgramWithAnArchiveInsideIsSearchedToo) {
   ASSERT_EQ(windows.size(), 1u);
   EXPECT_NE(windows[0].title.find(" C:\\TOOLS\\SETUP.EXE "), std::string::npos) << windows[0].title;
   EXPECT_EQ(windows[0].cursorName, "NOTES");
-  EXPECT_EQ(windows[0].hotSystem, kPkzip);
+  EXPECT_EQ(windows[0].family, kPkzip);
   EXPECT_TRUE(windows[0].zipInProgram);
   EXPECT_FALSE(host.session.archiveWindow.zipInProgram);
 }
