@@ -15,6 +15,7 @@
 #include "core/messages.h"
 #include "core/notices.h"
 #include "core/program_exit.h"
+#include "core/tag_set.h"
 #include "core/text_format.h"
 #include "drivers/archive_systems.h"
 #include "drivers/program_runner.h"
@@ -192,6 +193,8 @@ class MemberWindow {
     viewPipe_ = " | " + s.config.Get(cfg::kListerName) + (s.mousePresent ? " /M /S" : " /S");
     stored_.resize(static_cast<size_t>(count_));
     std::iota(stored_.begin(), stored_.end(), 1);
+    // The member tags (TagSet::Members) reach as far as the members listed.
+    st_.memberCount = count_;
   }
 
   int Run(int firstMember) {
@@ -229,7 +232,7 @@ class MemberWindow {
     return title;
   }
 
-  bool Tagged(int i) const { return t_.Tags()[static_cast<size_t>(i - 1)] != 0; }
+  bool Tagged(int i) const { return TagSet::Members(s_).IsTagged(i); }
   // Only a member whose whole stored name is safe can be tagged or viewed; a folder entry holds no
   // file to tag or view.
   bool Usable(int i) const {
@@ -385,18 +388,11 @@ class MemberWindow {
   bool TagMember(int i) {
     if (Tagged(i)) return true;
     if (!Usable(i)) return false;
-    t_.Tags()[static_cast<size_t>(i - 1)] = 1;
-    ++st_.memberExtractionCount;
-    st_.taggedBytes += t_.Unpacked(i);
+    TagSet::Members(s_).Tag(i);
     return true;
   }
 
-  void UntagMember(int i) {
-    if (!Tagged(i)) return;
-    t_.Tags()[static_cast<size_t>(i - 1)] = 0;
-    --st_.memberExtractionCount;
-    st_.taggedBytes -= t_.Unpacked(i);
-  }
+  void UntagMember(int i) { TagSet::Members(s_).Untag(i); }
 
   // Space, "=" and "+", "-": only while tagging is allowed; the cursor moves down after a change.
   // A member that cannot be tagged beeps and keeps the cursor.
@@ -485,6 +481,7 @@ class MemberWindow {
     for (int k = 1; k <= front; ++k)
       shownInView_.push_back({stored_[static_cast<size_t>(k - 1)], t_.Name(k)});
     count_ = front;
+    st_.memberCount = count_;
     taggedOnly_ = true;
     ShowMember(1);
   }
@@ -501,6 +498,7 @@ class MemberWindow {
       return;
     }
     count_ = n;
+    st_.memberCount = count_;
     UntagAllMembers(t_.Limit());
     for (size_t k = 0; k < shownInView_.size(); ++k) {
       const auto& [member, name] = shownInView_[k];
