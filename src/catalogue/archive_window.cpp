@@ -72,18 +72,20 @@ enum class Action {
   Jump,
 };
 
+// One row of the window's key table: a named key and what it does.
 struct KeyAction {
   KeyCode key;
   Action action;
 };
 
-// The mouse driver's codes come as their own keys (scan byte E9h to EFh, no character).
+// The window's keys. The mouse driver's codes come as their own keys (scan byte E9h to EFh, no
+// character). Letters and the digits 0 to 7 (a range, not rows) jump: ActionFor.
 constexpr KeyAction kKeyActions[] = {
     {key::kEsc, Action::Leave},
     {key::kMouseRight, Action::Leave},
     {key::F(10), Action::LeaveFound},
     {key::kAltX, Action::Exit},
-    {0xE900, Action::Exit},
+    {key::kMouseExit, Action::Exit},
     {key::F(1), Action::Help},
     {key::kAltH, Action::Help},
     {key::kUp, Action::Up},
@@ -96,17 +98,17 @@ constexpr KeyAction kKeyActions[] = {
     {key::kMouseCtrlRight, Action::End},
     {key::kSpace, Action::Toggle},
     {key::kMouseShiftLeft, Action::Toggle},
-    {0x0D3D, Action::Tag},
-    {0x0D2B, Action::Tag},
+    {key::kEquals, Action::Tag},
+    {key::kPlus, Action::Tag},
     {key::kGreyPlus, Action::Tag},
-    {0x0C2D, Action::Untag},
+    {key::kMinus, Action::Untag},
     {key::kGreyMinus, Action::Untag},
-    {0x1414, Action::TagAll},
+    {key::kCtrlT, Action::TagAll},
     {key::F(6), Action::TagAll},
-    {0x1615, Action::UntagAll},
+    {key::kCtrlU, Action::UntagAll},
     {key::F(7), Action::UntagAll},
-    {0x1400, Action::TaggedOnly},
-    {0x1910, Action::Print},
+    {key::kAltT, Action::TaggedOnly},
+    {key::kCtrlP, Action::Print},
     {key::kEnter, Action::View},
     {key::kGreyEnter, Action::View},
     {key::kMouseLeft, Action::View},
@@ -213,6 +215,8 @@ class MemberWindow {
       DrawPage();
       DrawTotals();
       const KeyCode k = s_.platform.keyboard.ReadKey();
+      // A click on a member row moves the cursor there: where it lands, not which key, decides,
+      // so it is no row of the key table.
       if (k == key::kMouseLeft && Clicked()) continue;
       if (Act(ActionFor(k), CharOf(k))) break;
     }
