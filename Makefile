@@ -7,7 +7,7 @@ TEST_BUILD := build-test
 # libraries it links are still being built, which the Makefile generator does not.
 GENERATOR   = $(if $(wildcard $(1)/CMakeCache.txt),,$(if $(shell command -v ninja 2>/dev/null),-G Ninja,))
 
-.PHONY: all setup build run test bench fuzz clean
+.PHONY: all setup build run test bench bench-compare fuzz clean
 
 all: build
 
@@ -55,6 +55,10 @@ bench: setup
 	@cmake -S . -B $(BUILD) $(call GENERATOR,$(BUILD)) -DCMAKE_BUILD_TYPE=Release -DPL_TESTS=OFF -DPL_BENCH=ON >/dev/null
 	@cmake --build $(BUILD) -j$(NPROC)
 	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; "$$b" || exit 1; done
+
+# Every row of the performance table against its peer, one line a row (see the README).
+bench-compare:
+	@bash bench/compare
 
 clean:
 	rm -rf $(BUILD) $(TEST_BUILD)
