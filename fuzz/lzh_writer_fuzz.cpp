@@ -49,9 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   MemorySource source(archive);
   const int count = ReadLzhDirectory(source, false, tables);
   fuzz::CheckLoaded(tables, count);
-  Check(count == 2 && tables.Name(1) == "SRC\\FUZZ.DAT" && tables.Unpacked(1) == static_cast<int32_t>(size) &&
-        tables.Packed(1) == static_cast<int32_t>(listing.members[0].packed) &&
-        tables.Unpacked(2) == static_cast<int32_t>(size / 2));
+  Check(count == 2 && tables.StoredName(1) == "SRC\\FUZZ.DAT" && tables.Name(1) == "FUZZ.DAT" &&
+        tables.Unpacked(1) == static_cast<int64_t>(size) &&
+        tables.Packed(1) == static_cast<int64_t>(listing.members[0].packed) &&
+        tables.Unpacked(2) == static_cast<int64_t>(size / 2));
 
   // A stream with one byte changed (where and how the input's ends say): the trees and codes the
   // decoder then meets are nearly right, which random bytes seldom are.

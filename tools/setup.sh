@@ -10,12 +10,12 @@
 # PL44_SETUP=skip leaves the packages alone (for a machine that gets them some other way).
 set -uo pipefail
 
-# What each package is for: the build (compiler, CMake, Ninja, ncursesw, GoogleTest, Google Benchmark),
+# What each package is for: the build (compiler, CMake, Ninja, ncursesw, zlib, GoogleTest, Google Benchmark),
 # the tests (tmux for the end-to-end tests, attr for the attribute tests, clang and its runtime for
 # `make fuzz`), and the Linux tools the stand-ins run (Info-ZIP, arc, unar/lsar, lhasa, less as the
 # default pager, ClamAV's clamscan for SCAN).
 packages=(
-  g++ make cmake ninja-build libncurses-dev
+  g++ make cmake ninja-build libncurses-dev zlib1g-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   tmux attr clang libclang-rt-14-dev
   zip unzip arc unar lhasa less clamav

@@ -68,25 +68,27 @@ void Take(uint8_t type, const uint8_t* data, size_t length, int64_t at, Extended
 
 // The extended headers from `at`, the first of them `size` bytes long, each ending with the size of
 // the next (`width` bytes: 2, or 4 at level 3). All must lie before `limit`; nothing when one does
-// not.
+// not. Of each only its type, at most 64 KiB of its data and the next size are read.
 std::optional<Extended> ReadExtended(ByteSource& file, int64_t at, uint64_t size, size_t width, int64_t limit) {
+  constexpr size_t kMaxData = 0xFFFF;
   Extended ext;
   std::vector<uint8_t> e;
+  uint8_t next[4];
   while (size != 0) {
     if (size < 1 + width || at > limit || size > static_cast<uint64_t>(limit - at)) return std::nullopt;
-    e.resize(static_cast<size_t>(size));
+    const size_t dataLength = static_cast<size_t>(size) - 1 - width;
+    e.resize(1 + std::min(dataLength, kMaxData));
     if (!ReadExact(file, at, e.data(), e.size())) return std::nullopt;
-    Take(e[0], e.data() + 1, e.size() - 1 - width, at, ext);
-    const uint8_t* next = e.data() + e.size() - width;
+    if (!ReadExact(file, at + static_cast<int64_t>(size) - static_cast<int64_t>(width), next, width))
+      return std::nullopt;
+    Take(e[0], e.data() + 1, e.size() - 1, at, ext);
+    at += static_cast<int64_t>(size);
+    ext.total += static_cast<int64_t>(size);
     size = width == 2 ? Le16(next) : Le32(next);
-    at += static_cast<int64_t>(e.size());
-    ext.total += static_cast<int64_t>(e.size());
   }
   return ext;
 }
 
-// The directory and the name joined, every separator written as "\\" (a name header may hold FFh
-// separators too).
 std::string JoinDirectory(std::string directory, const std::string& name) {
   if (!directory.empty() && static_cast<uint8_t>(directory.back()) != kDirectorySeparator &&
       directory.back() != '\\' && directory.back() != '/')

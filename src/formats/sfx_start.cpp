@@ -1,6 +1,7 @@
 #include "formats/sfx_start.h"
 
 #include <algorithm>
+#include <string_view>
 #include <vector>
 
 #include "formats/lzh_headers.h"
@@ -41,6 +42,19 @@ std::optional<int64_t> SearchLzhHeader(ByteSource& file, int64_t span) {
   for (int64_t at = 0; at + kMethodEnd <= want && at < span; ++at) {
     const uint8_t* h = &head[static_cast<size_t>(at)];
     if (h[0] == 0 || h[2] != '-' || h[6] != '-' || (h[3] != 'l' && h[3] != 'p')) continue;
+    // Cheap tests on the bytes at hand first: a known method, a known level, a level-0/1 checksum.
+    if (!IsKnownLzhMethod(std::string_view(reinterpret_cast<const char*>(h + 2), 5))) continue;
+    constexpr int64_t kLevelAt = 20;
+    if (at + kLevelAt < want) {
+      const uint8_t level = h[kLevelAt];
+      if (level > 3) continue;
+      const int64_t ownLength = int64_t{h[0]} + 2;
+      if (level <= 1 && at + ownLength <= want) {
+        uint8_t sum = 0;
+        for (int64_t k = 2; k < ownLength; ++k) sum = static_cast<uint8_t>(sum + h[k]);
+        if (sum != h[1]) continue;
+      }
+    }
     const LzhHeaderRead read = ReadLzhHeader(buffered, at);
     if (read.step == LzhStep::Member && IsWholeValidHeader(read.member, file.Size())) return at;
   }

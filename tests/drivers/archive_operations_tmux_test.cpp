@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
@@ -226,8 +227,18 @@ const Family kZip{"zip",
 // Auto UnArchive gives an .ARC file to PKUNPAK, found first; the program is PAK's kind.
 const Family kArc{"arc", "A", "ARC", " ARC Options ", " PKUNPAK Options ", "Adding file:   ALONGL~1.TXT",
                   "Adding file:   ALPHA.TXT", "arc l", "arc p '%' ALPHA.TXT", 8601, {"arc", "unar"}};
-const Family kLzh{"lzh", "L", "LZH", " LHARC Options ", " LHARC Options ", "LHARC: added ALONGL~1.TXT",
-                  "LHARC: replaced ALPHA.TXT", "lhasa l", "lhasa p '%' alpha.txt", 1870, {"lhasa"}};
+const Family kLzh{"lzh",
+                  "L",
+                  "LZH",
+                  " LHARC Options ",
+                  " LHARC Options ",
+                  "LHARC: added a long linux name.txt",
+                  "LHARC: replaced ALPHA.TXT",
+                  "lhasa l",
+                  "lhasa p '%' alpha.txt",
+                  1870,
+                  {"lhasa"},
+                  "a long linux name.txt"};
 
 // The Debian tool lists the three files in the archive, under the names the family stores.
 void ExpectTheThree(const Family& f, const fs::path& archive) {
@@ -414,6 +425,162 @@ TEST_F(ArchiveOperationsInTmux, SelfExtractingLhaProgramsOfLaterVersionsAreLooke
   Keys({"M-x"});
   EXPECT_TRUE(Wait("Press any key")) << screen_;
   Keys({"Enter"});
+}
+
+// A ZIP made by python3's zipfile in WORK, each member holding the text given (deflated).
+void PythonZip(const fs::path& zip, const std::vector<std::pair<std::string, std::string>>& members) {
+  std::string list;
+  for (const auto& [name, data] : members) list += "('" + name + "', '" + data + "'),";
+  const std::string line = "python3 -c \"import sys, zipfile\nwith zipfile.ZipFile(sys.argv[1], 'w', "
+                           "zipfile.ZIP_DEFLATED) as z:\n    [z.writestr(n, d) for n, d in [" +
+                           list + "]]\" '" + zip.string() + "'";
+  ASSERT_EQ(std::system(line.c_str()), 0) << line;
+}
+
+// Every regular file below `dir`, relative to it.
+std::vector<std::string> FilesBelow(const fs::path& dir) {
+  std::vector<std::string> out;
+  for (const auto& e : fs::recursive_directory_iterator(dir))
+    if (e.is_regular_file()) out.push_back(fs::relative(e.path(), dir).string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// Three members named X.TXT in three folders: the one tagged is the one extracted, with PATHs off
+// and on; a wheel (a ZIP by its content) gives its deep __init__.py alone, byte for byte; a file of
+// 5,000,000,000 bytes shows its real size.
+TEST_F(ArchiveOperationsInTmux, TheMemberTaggedIsTheMemberExtracted) {
+  for (const char* tool : {"python3", "zip", "unzip"})
+    if (!HaveTool(tool)) GTEST_SKIP() << tool << " is not installed";
+  PythonZip(root_ / "work/THREE.ZIP", {{"a/X.TXT", "from a"}, {"b/X.TXT", "from b"}, {"c/X.TXT", "from c"}});
+  const std::string deep = "# the deep one\\nVALUE = 42\\n";
+  PythonZip(root_ / "work/lib-1.0-py3-none-any.whl",
+            {{"pkg/__init__.py", "top = 1"}, {"pkg/sub/__init__.py", "sub = 2"}, {"pkg/sub/deep/__init__.py", deep}});
+  Date("work/THREE.ZIP");
+  Date("work/lib-1.0-py3-none-any.whl");
+  std::ofstream(root_ / "work/HUGE.IMG").close();
+  fs::resize_file(root_ / "work/HUGE.IMG", 5000000000ULL);  // sparse
+  Date("work/HUGE.IMG");
+  Start();
+  ASSERT_TRUE(Wait("HUGE     IMG 01-05-91  4882813K")) << screen_;
+
+  // The b/ row, tagged, PATHs off: one file, X.TXT, holding "from b".
+  for (bool paths : {false, true}) {
+    SCOPED_TRACE(paths ? "PATHs ON" : "PATHs OFF");
+    Type("THREE");
+    Keys({"Enter"});
+    ASSERT_TRUE(Wait(" C:\\WORK\\THREE.ZIP ")) << screen_;
+    ASSERT_TRUE(Shows(5, 11, "X~1.TXT")) << screen_;
+    EXPECT_EQ(CapturedColumns(CapturedLine(screen_, 4), 11, 12), "X.TXT       ");
+    EXPECT_EQ(CapturedColumns(CapturedLine(screen_, 6), 11, 12), "X~2.TXT     ");
+    EXPECT_NE(CapturedLine(screen_, 4).find(" - DF "), std::string::npos) << screen_;
+    Keys({"Down"});
+    ASSERT_TRUE(Wait(" b/X.TXT ")) << screen_;  // the whole stored name on the bottom frame line
+    Keys({"Space"});
+    ASSERT_TRUE(Wait("Tagged Bytes = 6")) << screen_;
+    Keys({"Escape"});
+    ASSERT_TRUE(Wait(" PKUNZIP Options ")) << screen_;
+    if (paths) {
+      Type("d");
+      ASSERT_TRUE(Wait("UnZIP PATHs =  ON")) << screen_;
+    }
+    Type("x");
+    ASSERT_TRUE(CloseDosScreen()) << screen_;
+    if (paths) {
+      EXPECT_EQ(FilesBelow(root_ / "out"), std::vector<std::string>{"b/X.TXT"});
+      EXPECT_EQ(Slurp(root_ / "out/b/X.TXT"), "from b");
+    } else {
+      EXPECT_EQ(FilesBelow(root_ / "out"), std::vector<std::string>{"X.TXT"});
+      EXPECT_EQ(Slurp(root_ / "out/X.TXT"), "from b");
+    }
+    fs::remove_all(root_ / "out");
+    fs::create_directories(root_ / "out");
+  }
+
+  // The wheel opens on Enter, whatever its extension; its third __init__.py is __INIT~2.PY.
+  Keys({"Home"});
+  Type("LIB");
+  Keys({"Enter"});
+  ASSERT_TRUE(Wait(" C:\\WORK\\LIB-10~1.WHL ")) << screen_;
+  ASSERT_TRUE(Shows(6, 11, "__INIT~2.PY")) << screen_;
+  Keys({"Down", "Down"});
+  ASSERT_TRUE(Wait(" pkg/sub/deep/__init__.py ")) << screen_;
+  Keys({"Space"});
+  ASSERT_TRUE(Wait("Tagged Bytes = 26")) << screen_;
+  Keys({"Escape"});
+  ASSERT_TRUE(Wait(" PKUNZIP Options ")) << screen_;
+  Type("x");  // PATHs are still on
+  ASSERT_TRUE(CloseDosScreen()) << screen_;
+  EXPECT_EQ(FilesBelow(root_ / "out"), std::vector<std::string>{"pkg/sub/deep/__init__.py"});
+  EXPECT_EQ(Slurp(root_ / "out/pkg/sub/deep/__init__.py"), "# the deep one\nVALUE = 42\n");
+  Keys({"M-x"});
+  EXPECT_TRUE(Wait("Press any key")) << screen_;
+  Keys({"Enter"});
+}
+
+// F9 on "My Notes.txt": lhasa lists the name as it is on the disk, and unpacked elsewhere name and
+// bytes are the same. ".env" too, with hidden files included (the file windows do not list it), as
+// pl44 runs LHARC and PKZIP through plcmd: lhasa l and unzip -Z1 list the dot.
+TEST_F(ArchiveOperationsInTmux, LongNamesAndDotFilesSurviveTheRoundTrip) {
+  for (const char* tool : {"lhasa", "zip", "unzip"})
+    if (!HaveTool(tool)) GTEST_SKIP() << tool << " is not installed";
+  fs::remove(root_ / "work/ALPHA.TXT");
+  fs::remove(root_ / "work/BETA.TXT");
+  fs::remove(root_ / "work/a long linux name.txt");
+  Write("work/My Notes.txt", "notes of mine\n");
+  Write("work/.env", "SECRET=not really\n");
+  Start();
+  Keys({"F2"});
+  ASSERT_TRUE(Wait(" Default ARChive System ")) << screen_;
+  Type("L");
+  ASSERT_TRUE(Gone(" Default ARChive System ")) << screen_;
+  Keys({"C-t"});
+  ASSERT_TRUE(Wait("Files Tagged =          1")) << screen_;
+  Keys({"F9"});
+  ASSERT_TRUE(Wait(" Name Archive File ")) << screen_;
+  Type("NAMES");
+  Keys({"Enter"});
+  ASSERT_TRUE(Wait(" LHARC Options ")) << screen_;
+  Type("a");
+  ASSERT_TRUE(CloseDosScreen()) << screen_;
+  const fs::path lzh = FindIgnoringCase(root_ / "out", "NAMES.LZH");
+  ASSERT_FALSE(lzh.empty()) << dosScreen_;
+  EXPECT_NE(Output("lhasa l '" + lzh.string() + "'").find(" My Notes.txt\n"), std::string::npos);
+  fs::create_directories(root_ / "unpacked");
+  ASSERT_EQ(std::system(("cd '" + (root_ / "unpacked").string() + "' && lhasa xq '" + lzh.string() + "'").c_str()), 0);
+  EXPECT_EQ(Slurp(root_ / "unpacked/My Notes.txt"), "notes of mine\n");
+  Keys({"M-x"});
+  EXPECT_TRUE(Wait("Press any key")) << screen_;
+  Keys({"Enter"});
+
+  // Hidden files included: LHARC's /a and PKZIP's -whs, through plcmd as pl44 runs them.
+  const std::string env = "PL44_DRIVES='C=" + root_.string() + ";D=" PL_BIN_DIR "' PATH=" PL_BIN_DIR ":/usr/bin:/bin ";
+  const std::string lharcLine = "cd '" + (root_ / "work").string() + "' && " + env +
+                                "plcmd /C 'LHARC a /n /a C:\\OUT\\DOTS MYNOTE~1.TXT ENV' >/dev/null 2>&1";
+  ASSERT_EQ(std::system(lharcLine.c_str()), 0) << lharcLine;
+  const fs::path dots = FindIgnoringCase(root_ / "out", "DOTS.LZH");
+  ASSERT_FALSE(dots.empty());
+  const std::string listing = Output("lhasa l '" + dots.string() + "'");
+  EXPECT_NE(listing.find(" My Notes.txt\n"), std::string::npos) << listing;
+  EXPECT_NE(listing.find(" .env\n"), std::string::npos) << listing;
+  fs::remove_all(root_ / "unpacked");
+  fs::create_directories(root_ / "unpacked");
+  ASSERT_EQ(std::system(("cd '" + (root_ / "unpacked").string() + "' && lhasa xq '" + dots.string() + "'").c_str()), 0);
+  EXPECT_EQ(FilesBelow(root_ / "unpacked"), (std::vector<std::string>{".env", "My Notes.txt"}));
+  EXPECT_EQ(Slurp(root_ / "unpacked/.env"), "SECRET=not really\n");
+
+  const std::string zipLine = "cd '" + (root_ / "work").string() + "' && " + env +
+                              "plcmd /C 'PKZIP -a -whs C:\\OUT\\NAMES MYNOTE~1.TXT ENV' >/dev/null 2>&1";
+  ASSERT_EQ(std::system(zipLine.c_str()), 0) << zipLine;
+  const fs::path zip = FindIgnoringCase(root_ / "out", "NAMES.ZIP");
+  ASSERT_FALSE(zip.empty());
+  EXPECT_EQ(Output("unzip -Z1 '" + zip.string() + "'"), "My Notes.txt\n.env\n");
+  fs::remove_all(root_ / "unpacked");
+  fs::create_directories(root_ / "unpacked");
+  ASSERT_EQ(std::system(("unzip -qd '" + (root_ / "unpacked").string() + "' '" + zip.string() + "'").c_str()), 0);
+  EXPECT_EQ(FilesBelow(root_ / "unpacked"), (std::vector<std::string>{".env", "My Notes.txt"}));
+  EXPECT_EQ(Slurp(root_ / "unpacked/My Notes.txt"), "notes of mine\n");
+  EXPECT_EQ(Slurp(root_ / "unpacked/.env"), "SECRET=not really\n");
 }
 
 TEST_F(ArchiveOperationsInTmux, AnAddThatFailsLeavesTheFilesAndTheOldArchiveAndSaysWhy) {

@@ -21,8 +21,8 @@ namespace fs = std::filesystem;
 // Sibling subsystem folders a folder may include (from, to). Every subsystem may use windows/ (the
 // entry dialog is there, for the builders and the tree alike) and the formats library below core.
 const std::set<std::pair<std::string, std::string>> kAllowedPairs = {
-    // The archive window calls UnArchive on the members tagged when it is left, and views a member
-    // through the program runner.
+    // The archive window calls UnArchive on the members tagged when it is left, views a member
+    // through the program runner, and asks which archivers are on the PATH for an ARC file.
     {"catalogue", "drivers"},
     // UnArchive asks the archive window which family reads the archive shown and which members are
     // tagged; the self-extracting rebuilds read the new program back into member tables.

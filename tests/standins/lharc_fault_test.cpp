@@ -274,8 +274,8 @@ TEST_F(LharcFaults, AMemberClimbingOutOfTheTargetIsRefused) {
     // The other member, asked for by name, is extracted.
     const ChildResult r = Run("LHARC x /c /n C:\\LEFT\\BAD.LZH OK.TXT", "D/OUT");
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(tree.Read("D/OUT/ok.txt"), "fine\r\n");
-    std::filesystem::remove(tree.Path("D/OUT/ok.txt"));
+    EXPECT_EQ(tree.Read("D/OUT/OK.TXT"), "fine\r\n");  // under its stored name
+    std::filesystem::remove(tree.Path("D/OUT/OK.TXT"));
   }
 }
 
@@ -293,9 +293,9 @@ TEST_F(LharcFaults, ADamagedArchiveGivesWhatItHoldsAndIsNeverRewritten) {
   ChildResult r = Run("LHARC x /m /c /n C:\\LEFT\\X.LZH");
   EXPECT_NE(r.err.find(damage + "; only the members before it are read."), std::string::npos) << r.err;
   EXPECT_EQ(r.status, 1) << r.err;
-  EXPECT_TRUE(ReadBytes(tree.Path("D/OUT/a.txt")) == contents.at("oldA"));
-  EXPECT_TRUE(ReadBytes(tree.Path("D/OUT/b.txt")) == contents.at("oldB"));
-  EXPECT_EQ(DirNames("D/OUT"), (std::vector<std::string>{"OLD.LZH", "a.txt", "b.txt"}));
+  EXPECT_TRUE(ReadBytes(tree.Path("D/OUT/A.TXT")) == contents.at("oldA"));
+  EXPECT_TRUE(ReadBytes(tree.Path("D/OUT/B.TXT")) == contents.at("oldB"));
+  EXPECT_EQ(DirNames("D/OUT"), (std::vector<std::string>{"A.TXT", "B.TXT", "OLD.LZH"}));
 
   r = Run("LHARC t /n C:\\LEFT\\X.LZH");
   EXPECT_EQ(r.status, 1);
@@ -323,7 +323,7 @@ TEST_F(LharcFaults, AMemberWithAWrongCrcNeverReplacesAFile) {
       << r.err;
   EXPECT_NE(r.err.find("1 member was not extracted."), std::string::npos) << r.err;
   EXPECT_TRUE(ReadBytes(tree.Path("D/OUT/B.TXT")) == contents.at("B")) << "the file here is kept";
-  EXPECT_TRUE(ReadBytes(tree.Path("D/OUT/c.txt")) == contents.at("oldC")) << "the others are extracted";
+  EXPECT_TRUE(ReadBytes(tree.Path("D/OUT/C.TXT")) == contents.at("oldC")) << "the others are extracted";
   ExpectNothingLeftBehind("D/OUT");
   r = Run("LHARC t /n C:\\LEFT\\X.LZH B.TXT");
   EXPECT_EQ(r.status, 1);
@@ -380,7 +380,7 @@ TEST_F(LharcFaults, SwitchesItDoesNotKnowStopTheRunAndTheOthersAreSaidOnce) {
   EXPECT_EQ(r.err.find(once), 0u) << r.err;
   EXPECT_EQ(r.err.find(once, 1), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("LHARC: /t means nothing for LHARC x here; it is passed over.\n"), std::string::npos);
-  EXPECT_TRUE(tree.Exists("D/OUT/a.txt"));
+  EXPECT_TRUE(tree.Exists("D/OUT/A.TXT"));
 }
 
 TEST_F(LharcFaults, ASelfExtractingProgramCannotBeMadeAndNothingChanges) {
@@ -425,8 +425,8 @@ TEST_F(LharcFaults, SelfExtractingProgramsAreReadAndRewrittenBehindTheirProgram)
     EXPECT_TRUE(TextBytes(r.out) == contents.at("oldB")) << r.err;
     r = Run("LHARC x /m /c /n C:\\LEFT\\" + p.name + " C.TXT D.TXT");
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_TRUE(ReadBytes(tree.Path("D/OUT/c.txt")) == contents.at("oldC"));
-    EXPECT_TRUE(ReadBytes(tree.Path("D/OUT/sub/d.txt")) == contents.at("xD"));
+    EXPECT_TRUE(ReadBytes(tree.Path("D/OUT/C.TXT")) == contents.at("oldC"));
+    EXPECT_TRUE(ReadBytes(tree.Path("D/OUT/SUB/D.TXT")) == contents.at("xD"));
 
     // Deleting members keeps the program in front; what is left reads back with our reader.
     r = Run("LHARC d /n C:\\LEFT\\" + p.name + " B.TXT");
@@ -450,8 +450,8 @@ TEST_F(LharcFaults, SelfExtractingProgramsAreReadAndRewrittenBehindTheirProgram)
     names.clear();
     for (const auto& m : ReadMembers("C/LEFT/" + p.name, p.com)) names.push_back(m.name);
     EXPECT_EQ(names, (std::vector<std::string>{"A.TXT", "C.TXT", "SUB\\D.TXT", "R.BIN"}));
-    std::filesystem::remove_all(tree.Path("D/OUT/sub"));
-    std::filesystem::remove(tree.Path("D/OUT/c.txt"));
+    std::filesystem::remove_all(tree.Path("D/OUT/SUB"));
+    std::filesystem::remove(tree.Path("D/OUT/C.TXT"));
   }
   // A program with no archive inside is no archive.
   WriteBytes(tree.Path("C/LEFT/TOOL.EXE"), Stub(3000));

@@ -40,9 +40,14 @@ void PrintTo(const RunCase& c, std::ostream* os) {
   *os << c.title;
 }
 
-// lhasa's name for a DOS member: small letters, "/" between directories.
+// lhasa's name for a member: "/" between directories, and a name without small letters (a DOS
+// name) in small letters.
 std::string Shown(std::string name) {
-  for (char& c : name) c = c == '\\' ? '/' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const bool dosName = std::none_of(name.begin(), name.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+  for (char& c : name) {
+    if (c == '\\') c = '/';
+    if (dosName) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
   return name;
 }
 
@@ -106,7 +111,7 @@ const std::vector<RunCase> kCases = {
      .archive = "D/OUT/new.lzh",
      .members = {{"A.TXT", "A", kDate1995},
                  {"B.TXT", "B", kDate1996},
-                 {"LONGFI~1.TEX", "L", kDate1994},
+                 {"LongFileName.text", "L", kDate1994},  // its host name
                  {"R.BIN", "R", kDate1996}},
      .files = {{"C/LEFT/A.TXT", "A", kDate1995}, {"C/LEFT/R.BIN", "R", kDate1996}},
      .said = {"added A.TXT (-lh5-, 20000 bytes packed into ",
@@ -178,7 +183,7 @@ const std::vector<RunCase> kCases = {
      .cwd = "C/LEFT",
      .before = [](LharcTest& t) { t.Put("C/LEFT/.hidden", "B", kDate1996); },
      .archive = "D/OUT/h.lzh",
-     .members = {{"HIDDEN", "B", kDate1996, 0x22}}},
+     .members = {{".hidden", "B", kDate1996, 0x22}}},  // the dot kept
     {.title = "delete members (archive window; D.TXT is SUB\\D.TXT)",
      .line = "LHARC d /n C:\\LEFT\\X.LZH B.TXT D.TXT",
      .archive = "C/LEFT/X.LZH",
@@ -194,10 +199,10 @@ const std::vector<RunCase> kCases = {
      .said = {"C:\\LEFT\\X.LZH: 4 members tested, no errors found."}},
     {.title = "extract",
      .line = "LHARC x /c /n C:\\LEFT\\X.LZH",
-     .files = {{"D/OUT/a.txt", "oldA", kDate1994},
-               {"D/OUT/b.txt", "oldB", kDate1997},
-               {"D/OUT/c.txt", "oldC", kDate1994},
-               {"D/OUT/sub/d.txt", "xD", kDate1995}},
+     .files = {{"D/OUT/A.TXT", "oldA", kDate1994},
+               {"D/OUT/B.TXT", "oldB", kDate1997},
+               {"D/OUT/C.TXT", "oldC", kDate1994},
+               {"D/OUT/SUB/D.TXT", "xD", kDate1995}},
      .said = {"extracted SUB\\D.TXT"}},
     {.title = "extract asks before a file is replaced",
      .line = "LHARC x /c /n C:\\LEFT\\X.LZH",
@@ -208,15 +213,15 @@ const std::vector<RunCase> kCases = {
            t.Put("D/OUT/C.TXT", "B", kDate1996);
          },
      .files = {{"D/OUT/A.TXT", "B", kDate1996},
-               {"D/OUT/b.txt", "oldB", kDate1997},
+               {"D/OUT/B.TXT", "oldB", kDate1997},
                {"D/OUT/C.TXT", "oldC", kDate1994},
-               {"D/OUT/sub/d.txt", "xD", kDate1995}},
+               {"D/OUT/SUB/D.TXT", "xD", kDate1995}},
      .absent = {"D/OUT/a.txt", "D/OUT/c.txt"},
      .said = {"A.TXT is here already; replace it? (Y)es, (N)o, (A)ll: ", "A.TXT: kept."}},
     {.title = "extract and overwrite",
      .line = "LHARC x /m /c /n C:\\LEFT\\X.LZH",
      .before = [](LharcTest& t) { t.Put("D/OUT/A.TXT", "B", kDate1996); },
-     .files = {{"D/OUT/A.TXT", "oldA", kDate1994}, {"D/OUT/c.txt", "oldC", kDate1994}}},
+     .files = {{"D/OUT/A.TXT", "oldA", kDate1994}, {"D/OUT/C.TXT", "oldC", kDate1994}}},
     {.title = "extract if newer",
      .line = "LHARC x /m /n C:\\LEFT\\X.LZH",
      .before =
@@ -226,12 +231,12 @@ const std::vector<RunCase> kCases = {
          },
      .files = {{"D/OUT/A.TXT", "B", kDate1996},
                {"D/OUT/C.TXT", "oldC", kDate1994},
-               {"D/OUT/b.txt", "oldB", kDate1997}},
+               {"D/OUT/B.TXT", "oldB", kDate1997}},
      .said = {"A.TXT: not newer than the file here; kept."}},
     {.title = "archive window: two members",
      .line = "LHARC x /c /n C:\\LEFT\\X.LZH A.TXT D.TXT",
-     .files = {{"D/OUT/a.txt", "oldA", kDate1994}, {"D/OUT/sub/d.txt", "xD", kDate1995}},
-     .absent = {"D/OUT/b.txt", "D/OUT/c.txt"}},
+     .files = {{"D/OUT/A.TXT", "oldA", kDate1994}, {"D/OUT/SUB/D.TXT", "xD", kDate1995}},
+     .absent = {"D/OUT/B.TXT", "D/OUT/C.TXT"}},
     {.title = "member view", .line = "LHARC p C:\\LEFT\\X.LZH C.TXT | LIST /S", .out = "oldC"},
 };
 
@@ -253,11 +258,13 @@ INSTANTIATE_TEST_SUITE_P(EveryForm, LharcRuns, testing::ValuesIn(kCases),
 TEST_F(LharcRuns, MembersOfOtherHeaderLevelsAreFoundByTheirNames) {
   struct Level {
     std::string fixture;
-    std::vector<std::string> made;  // the files extracted, as lhasa names them
+    std::vector<std::string> made;   // the files extracted: the stored names as stored
+    std::vector<std::string> lhasa;  // the names lhasa gives them
   };
+  const std::vector<std::string> stored = {"SRC/UTIL/MAIN.C", "DATA.DAT", "Long-Notes.Text"};
   const std::vector<Level> levels = {
-      {"level1.lzh", {"src/util/main.c", "data.dat", "Long-Notes.Text"}},
-      {"level2.lzh", {"SRC/UTIL/MAIN.C", "DATA.DAT", "Long-Notes.Text"}},
+      {"level1.lzh", stored, {"src/util/main.c", "data.dat", "Long-Notes.Text"}},
+      {"level2.lzh", stored, stored},
   };
   for (const Level& level : levels) {
     SCOPED_TRACE(level.fixture);
@@ -268,14 +275,15 @@ TEST_F(LharcRuns, MembersOfOtherHeaderLevelsAreFoundByTheirNames) {
     // The names as the archive window passes them: the file part, or its alias.
     const ChildResult r = Run("LHARC x /c /n C:\\LEFT\\L.LZH MAIN.C DATA.DAT LONG-N~1.TEX");
     EXPECT_EQ(r.status, 0) << r.err;
-    for (const std::string& made : level.made) {
+    for (size_t k = 0; k < level.made.size(); ++k) {
+      const std::string& made = level.made[k];
       ASSERT_TRUE(tree.Exists("D/OUT/" + made)) << made << "\n" << r.err;
-      const ProgramRun want = RunLhasa({"pq", tree.Path("C/LEFT/L.LZH"), made});
+      const ProgramRun want = RunLhasa({"pq", tree.Path("C/LEFT/L.LZH"), level.lhasa[k]});
       EXPECT_EQ(tree.Read("D/OUT/" + made), want.output) << made;
     }
     EXPECT_FALSE(tree.Exists("D/OUT/readme.txt") || tree.Exists("D/OUT/README.TXT"));
     const ChildResult p = Run("LHARC p C:\\LEFT\\L.LZH MAIN.C");
-    EXPECT_EQ(p.out, RunLhasa({"pq", tree.Path("C/LEFT/L.LZH"), level.made[0]}).output) << p.err;
+    EXPECT_EQ(p.out, RunLhasa({"pq", tree.Path("C/LEFT/L.LZH"), level.lhasa[0]}).output) << p.err;
   }
 }
 

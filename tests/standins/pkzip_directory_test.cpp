@@ -1,6 +1,7 @@
 // The ZIP directory as the PKZIP stand-ins read it before a backend runs: names byte for byte, the
 // offsets of a self-extracting program, and damaged archives refused without reading past an end.
 #include "catalogue/archive_builders.h"
+#include "plcmd/child_run.h"
 #include "standins/pkzip/pkzip.h"
 #include "standins/standin_fixture.h"
 
@@ -8,6 +9,7 @@ namespace pl::standin::pkzip {
 namespace {
 
 using test::Bytes;
+using test::RunChild;
 using test::StandinTest;
 
 class ZipDirectoryTest : public StandinTest {
@@ -87,6 +89,60 @@ TEST_F(ZipDirectoryTest, CrcNamesOnTheScreenAndPatternsForUnzip) {
   EXPECT_EQ(UnzipPattern("A.TXT"), "A.TXT");
   EXPECT_EQ(UnzipPattern("-D.TXT"), "[-]D.TXT");
   EXPECT_EQ(UnzipPattern("A-B*?[]\\"), "A-B[*][?][[]][\\]");
+}
+
+TEST_F(ZipDirectoryTest, OurTestReadsEachMemberBackAndFindsEachSpoiling) {
+  // Stored, deflated, and bzip2 (which goes to unzip's test), as zip writes them.
+  tree.Write("WORK/A.TXT", "alpha\n");
+  std::string lines;
+  for (int i = 0; i < 200; ++i) lines += "line of text " + std::to_string(i % 7) + "\n";
+  tree.Write("WORK/B.TXT", lines);
+  tree.Write("WORK/C.TXT", lines + lines);
+  const std::vector<std::string> env = {"PATH=/usr/bin:/bin"};
+  ASSERT_EQ(RunChild("/usr/bin/zip", {"-q", "-X", "T.ZIP", "A.TXT", "B.TXT"}, env, tree.Path("WORK")).status, 0);
+  ASSERT_EQ(RunChild("/usr/bin/zip", {"-q", "-X", "-Z", "bzip2", "T.ZIP", "C.TXT"}, env, tree.Path("WORK")).status, 0);
+  const std::string good = tree.Read("WORK/T.ZIP");
+  auto dir = ReadZipMembers(tree.Path("WORK/T.ZIP"), error);
+  ASSERT_TRUE(dir) << error;
+  ASSERT_EQ(dir->members.size(), 3u);
+  EXPECT_EQ(dir->members[0].method, 0);
+  EXPECT_EQ(dir->members[1].method, 8);
+  EXPECT_EQ(dir->members[2].method, 12);
+  EXPECT_FALSE(OwnTestReads(dir->members[2]));
+  Tools tools;
+  tools.unzip = "/usr/bin/unzip";
+  const std::vector<size_t> all = {0, 1, 2};
+  std::string said;
+  EXPECT_TRUE(TestMembers(tools, tree.Path("WORK/T.ZIP"), *dir, all, std::nullopt, said)) << said;
+
+  // Where each member's local header and data lie.
+  auto header = [&](size_t i) { return static_cast<size_t>(dir->members[i].localOffset); };
+  auto data = [&](size_t i) { return header(i) + 30 + dir->members[i].name.size(); };
+  struct Spoiling {
+    const char* what;
+    size_t at;
+    std::string named;  // the member the line names ("" for unzip's own words)
+  };
+  const Spoiling spoilings[] = {
+      {"a stored byte", data(0) + 2, "A.TXT: its data does not match its CRC"},
+      {"a deflated byte", data(1) + 10, "B.TXT: its data"},
+      {"the name in a local header", header(1) + 31, "B.TXT: its local header does not agree"},
+      {"the CRC in a local header", header(0) + 14, "A.TXT: its local header does not agree"},
+      {"a local signature", header(1), "B.TXT: its local header is missing"},
+      {"a bzip2 byte", data(2) + 20, ""},
+  };
+  for (const auto& s : spoilings) {
+    std::string spoiled = good;
+    spoiled[s.at] = static_cast<char>(spoiled[s.at] ^ 0x55);
+    tree.Write("WORK/T.ZIP", spoiled);
+    EXPECT_FALSE(TestMembers(tools, tree.Path("WORK/T.ZIP"), *dir, all, std::nullopt, said)) << s.what;
+    EXPECT_NE(said.find(s.named), std::string::npos) << s.what << ": " << said;
+  }
+  // Cut inside the second member's data: the first still reads back, the second is cut short.
+  tree.Write("WORK/T.ZIP", good.substr(0, data(1) + 5));
+  EXPECT_TRUE(TestMembers(tools, tree.Path("WORK/T.ZIP"), *dir, {0}, std::nullopt, said)) << said;
+  EXPECT_FALSE(TestMembers(tools, tree.Path("WORK/T.ZIP"), *dir, {1}, std::nullopt, said));
+  EXPECT_EQ(said, "B.TXT: its data is cut short\n");
 }
 
 }  // namespace

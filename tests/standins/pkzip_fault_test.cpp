@@ -107,7 +107,7 @@ TEST_F(PkzipFault, AnArchiveThatFailsItsTestTakesNoPlaceAndMovesNothing) {
                 "printf 'X' | dd of=\"$out\" bs=1 seek=40 conv=notrunc 2>/dev/null\nexit $rc\n");
   ExpectNothingChanged("PKZIP -m  -o D:\\OUT\\X " + w.List({"A.TXT"}));
   ChildResult r = w.Run("PKZIP -m  -o D:\\OUT\\X " + w.List({"A.TXT"}));
-  EXPECT_NE(r.err.find("PKZIP: the new archive fails unzip's test; nothing was changed.\n"),
+  EXPECT_NE(r.err.find("PKZIP: the new archive fails its test; nothing was changed.\n"),
             std::string::npos)
       << r.err;
 }

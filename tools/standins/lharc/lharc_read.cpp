@@ -303,7 +303,8 @@ Answer Ask(const Call& call, const std::string& name) {
 }
 
 // Puts the staged file in its place: over the file it replaces (whose name and mode it keeps), or
-// under lhasa's name, never over a file that appeared meanwhile. The directories it needs are made.
+// under its stored name as stored (lhasa gives DOS names in small letters), never over a file that
+// appeared meanwhile. The directories it needs are made, under their stored names too.
 std::string Place(const std::string& here, const std::string& staging, const Planned& p,
                   const std::string& staged) {
   std::string dir = here, stagedDir = staging;
@@ -315,7 +316,7 @@ std::string Place(const std::string& here, const std::string& staging, const Pla
       if (!IsDirectory(dir)) return "a file is in the way of its directory";
       continue;
     }
-    dir += "/" + stagedName.value_or(p.parts[k]);
+    dir += "/" + p.parts[k];
     if (mkdir(dir.c_str(), 0777) != 0 && errno != EEXIST) return Errno();
   }
   struct stat old;
@@ -324,7 +325,7 @@ std::string Place(const std::string& here, const std::string& staging, const Pla
       return Errno();
     return {};
   }
-  const std::string target = dir + "/" + staged.substr(staged.rfind('/') + 1);
+  const std::string target = dir + "/" + p.parts.back();
   if (chmod(staged.c_str(), NewFileMode()) != 0) return Errno();
   if (renameat2(AT_FDCWD, staged.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return {};
   if (errno != EINVAL && errno != ENOSYS) return Errno();

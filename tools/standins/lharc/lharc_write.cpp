@@ -36,6 +36,12 @@ std::string MemberLine(const std::string& name, const lzh::NewMemberResult& r) {
 
 using HostToDos = std::vector<std::pair<std::string, std::string>>;
 
+// The last part of a host path: the file's own name on the disk.
+std::string HostFileName(const std::string& hostPath) {
+  const size_t cut = hostPath.rfind('/');
+  return cut == std::string::npos ? hostPath : hostPath.substr(cut + 1);
+}
+
 // The writer's error with host paths put as the user knows them.
 std::string AsDos(std::string error, const HostToDos& hostToDos) {
   for (const auto& [host, dos] : hostToDos) {
@@ -178,12 +184,16 @@ int Compress(Call& call, const Line& line) {
     if (!listing.ok()) return Fail(call, archive->dosPath + ": " + listing.error);
   }
 
+  // Each file is stored under its host name: the long name, blanks and a leading dot kept.
   lzh::Change change;
   change.mode = ModeOf(line.command);
   HostToDos names;
   for (const FoundFile& f : files) {
-    change.add.push_back(
-        {.source = f.hostPath, .storedName = f.dosName, .date = f.date, .time = f.time, .attribute = f.attr});
+    change.add.push_back({.source = f.hostPath,
+                          .storedName = HostFileName(f.hostPath),
+                          .date = f.date,
+                          .time = f.time,
+                          .attribute = f.attr});
     names.emplace_back(f.hostPath, f.dosPath);
   }
   lzh::WriteResult r;
@@ -199,7 +209,7 @@ int Compress(Call& call, const Line& line) {
   for (size_t i = 0; i < sources.size(); ++i) {
     if (!r.added[i].Stored()) continue;
     moved.push_back(sources[i]);
-    stored.push_back(files[i].dosName);
+    stored.push_back(files[i].dosName);  // the source's own name, as RecordSource noted it
   }
   return RemoveMovedSources(call, moved, archive->hostPath, stored) == 0 ? 0 : 1;
 }

@@ -154,7 +154,7 @@ class ZipRewrite {
                                            const ZipDirectory* old);
   const std::string& Temp() const { return rewrite_->Temp(); }
   // Dates the new archive (-o: its newest member; -k: the old archive's date), reads it back
-  // (directory whole, `expect` satisfied, unzip's test of every member it can test: those not
+  // (directory whole, `expect` satisfied, TestMembers of every member that can be tested: those not
   // encrypted, and with a password those written now), and puts it in place. False after the line
   // saying what failed; the archive is then as it was.
   bool Commit(const Call& call, const Tools& tools, const std::optional<std::string>& password,
@@ -172,7 +172,18 @@ std::string BackendFailure(std::string_view tool, const BackendResult& result);
 
 // Words of the failure lines: the archive a rewrite made, and one whose test found an error.
 inline constexpr std::string_view kNewArchive = "the new archive ";
-inline constexpr std::string_view kFailsUnzipTest = "fails unzip's test";
+inline constexpr std::string_view kFailsTheTest = "fails its test";
+
+// The test of `members` (indices in `dir`) of the archive at `hostPath`, made here for the members
+// OwnTestReads takes: each local header read against its directory entry, the data unpacked and
+// summed against the size and CRC-32 the directory gives; the others (encrypted, or of another
+// method) by unzip's test, in one run. False, with a line for each fault (or what unzip said) in
+// `said`, when a member fails or unzip's test did not run to its end (`ended` tells which).
+bool TestMembers(const Tools& tools, const std::string& hostPath, const ZipDirectory& dir,
+                 const std::vector<size_t>& members, const std::optional<std::string>& password,
+                 std::string& said, BackendResult* ended = nullptr);
+// Stored and deflated members that are not encrypted.
+bool OwnTestReads(const ZipMember& m);
 
 // unzip's test of the archive at `hostPath`, quiet; `names` empty: every member. False, with what
 // unzip said in `said`, when it found an error or did not run to its end (`ended` tells which).

@@ -1,6 +1,6 @@
 // The archive a PKZIP-family command names, the members it picks, and the rewrite every changing
 // command goes through: backends work in a copy, which is read back (directory, expected members,
-// unzip's test) before it takes the archive's place.
+// the test of every member) before it takes the archive's place.
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -166,23 +166,22 @@ bool ZipRewrite::Commit(const Call& call, const Tools& tools, const std::optiona
   }
   // Members encrypted under a password we were not given cannot be tested; zip copied them as
   // they were.
-  std::vector<std::string> testable;
-  for (const auto& m : dir->members)
-    if (!m.Encrypted() || (password && writtenNow.count(m.name))) testable.push_back(m.name);
-  if (!testable.empty()) {
-    if (testable.size() == dir->members.size()) testable.clear();
-    std::string said;
-    BackendResult ended;
-    if (!UnzipTests(tools, temp, password, testable, said, &ended)) {
-      // A test that was stopped or ran out of time found nothing wrong: it says what ended it.
-      if (ended.interrupted || ended.timedOut) {
-        Fail(call, BackendFailure("unzip", ended));
-        return false;
-      }
-      tools::WriteAll(2, said);
-      Fail(call, std::string(kNewArchive) + std::string(kFailsUnzipTest));
+  std::vector<size_t> testable;
+  for (size_t i = 0; i < dir->members.size(); ++i) {
+    const ZipMember& m = dir->members[i];
+    if (!m.Encrypted() || (password && writtenNow.count(m.name))) testable.push_back(i);
+  }
+  std::string said;
+  BackendResult ended;
+  if (!TestMembers(tools, temp, *dir, testable, password, said, &ended)) {
+    // A test that was stopped or ran out of time found nothing wrong: it says what ended it.
+    if (ended.interrupted || ended.timedOut) {
+      Fail(call, BackendFailure("unzip", ended));
       return false;
     }
+    tools::WriteAll(2, said);
+    Fail(call, std::string(kNewArchive) + std::string(kFailsTheTest));
+    return false;
   }
   std::optional<timespec> when = keepDate ? oldTime_ : std::nullopt;
   if (newestDate && !dir->members.empty()) {

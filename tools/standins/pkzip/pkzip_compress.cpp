@@ -1,8 +1,9 @@
-// PKZIP's commands that change an archive: add, freshen, update and their moves (zip in a staging
-// directory of links under the files' host names), delete (zip -d on exact member names) and comments (zipnote). Each works
+// PKZIP's commands that change an archive: add, freshen, update and their moves (zip where the
+// files are, or in a staging directory of links under the files' host names), delete (zip -d on exact member names) and comments (zipnote). Each works
 // in a copy of the archive that takes its place only after it read back; a moved file goes only
 // after that, and only when the archive holds it as it is.
 #include <map>
+#include <unordered_map>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include "formats/le_bytes.h"
 #include "formats/zip_central_directory.h"
 #include "platform/term/cp437.h"
+#include "platform/text.h"
 #include "standins/pkzip/pkzip.h"
 
 namespace pl::standin::pkzip {
@@ -40,18 +42,51 @@ std::string NameList(const std::vector<std::string>& names) {
   return list;
 }
 
-const ZipMember* FindMember(const ZipDirectory& dir, const std::string& name) {
-  for (const auto& m : dir.members)
-    if (m.name == name) return &m;
-  return nullptr;
-}
+// The members of a directory by their stored names: the first of each name, as a search from the
+// start finds it.
+class MemberIndex {
+ public:
+  explicit MemberIndex(const ZipDirectory& dir) {
+    byName_.reserve(dir.members.size());
+    for (const auto& m : dir.members) byName_.emplace(m.name, &m);
+  }
+  const ZipMember* Find(const std::string& name) const {
+    auto it = byName_.find(name);
+    return it == byName_.end() ? nullptr : it->second;
+  }
 
-// True when the archive holds the file under its name with the same size and CRC.
-bool HoldsAsItIs(const ZipDirectory& dir, const ZipSource& source) {
-  const ZipMember* m = FindMember(dir, source.stored);
+ private:
+  std::unordered_map<std::string_view, const ZipMember*> byName_;
+};
+
+// True when the archive holds the file under its name with the same size and, with `sameBytes`,
+// the same CRC as the file has now.
+bool HoldsAsItIs(const MemberIndex& dir, const ZipSource& source, bool sameBytes) {
+  const ZipMember* m = dir.Find(source.stored);
   if (!m || m->unpacked != static_cast<uint64_t>(source.file.size)) return false;
+  if (!sameBytes) return true;
   auto crc = FileCrc32(source.file.hostPath);
   return crc && *crc == m->crc;
+}
+
+// The directory in which zip finds every file under the name it is stored as (the files of one
+// directory, a path below it with -p): zip runs there and nothing needs to be staged. Nothing
+// when the files lie apart, or a name is one the staging directory would refuse.
+std::optional<std::string> WorkDirOfAll(const std::vector<ZipSource>& sources) {
+  std::optional<std::string> common;
+  for (const auto& s : sources) {
+    const std::string& host = s.file.hostPath;
+    const std::string& name = s.stored;
+    if (UnsafeMemberName(name)) return std::nullopt;
+    for (const auto& part : SplitAt(name, "/"))
+      if (part.empty() || part == "." || part == "..") return std::nullopt;
+    if (host.size() < name.size() + 2 || !host.ends_with(name) || host[host.size() - name.size() - 1] != '/')
+      return std::nullopt;
+    std::string dir = host.substr(0, host.size() - name.size() - 1);
+    if (dir.empty() || dir[0] != '/' || (common && *common != dir)) return std::nullopt;
+    common = std::move(dir);
+  }
+  return common;
 }
 
 // A move's end, once the archive holding the files is written and read back: a file goes only when
@@ -101,9 +136,11 @@ bool MarkUtf8Names(const std::string& hostPath, std::string& why) {
   std::vector<int64_t> flagsAt;
   {
     int err = 0;
-    auto file = HostFileSource::Open(hostPath, err);
-    if (!file) return false;
-    auto reader = ZipCentralReader::Open(*file);
+    auto raw = HostFileSource::Open(hostPath, err);
+    if (!raw) return false;
+    BufferedSource directory(*raw), locals(*raw);
+    BufferedSource* file = &locals;
+    auto reader = ZipCentralReader::Open(directory);
     if (!reader) return false;
     ZipCentralEntry e;
     std::string name;
@@ -149,14 +186,20 @@ int RunZipCompress(Call& call, ZipCommand& cmd) {
   auto sources = CollectSources(call, cmd, *archive);
   if (!sources) return 1;
 
+  // zip stores the names it is given: it runs where the files are under those names, or else in
+  // a staging directory of links that gives them those names.
   std::string error;
-  auto staging = StagingDir::Create(error);
-  if (!staging) return Fail(call, error);
+  std::unique_ptr<StagingDir> staging;
+  std::optional<std::string> workDir = WorkDirOfAll(*sources);
   std::vector<std::string> names;
-  for (const auto& s : *sources) {
-    auto staged = staging->AddHostPath(s.file.hostPath, s.stored, error);
-    if (!staged) return Fail(call, error);
-    names.push_back(s.stored);
+  names.reserve(sources->size());
+  for (const auto& s : *sources) names.push_back(s.stored);
+  if (!workDir) {
+    staging = StagingDir::Create(error);
+    if (!staging) return Fail(call, error);
+    for (const auto& s : *sources)
+      if (!staging->AddHostPath(s.file.hostPath, s.stored, error)) return Fail(call, error);
+    workDir = staging->Path();
   }
 
   auto rewrite = ZipRewrite::Begin(call, *tools, *archive, old ? &*old : nullptr);
@@ -169,7 +212,7 @@ int RunZipCompress(Call& call, ZipCommand& cmd) {
   run.args.insert(run.args.end(), {"-X", "-D", "-nw"});
   if (cmd.password) run.args.insert(run.args.end(), {"-P", *cmd.password});
   run.args.insert(run.args.end(), {rewrite->Temp(), "-@"});
-  run.workDir = staging->Path();
+  run.workDir = *workDir;
   run.input = NameList(names);
   int status = 0;
   if (!RunChanging(call, run, "zip", &status)) return 1;
@@ -177,18 +220,19 @@ int RunZipCompress(Call& call, ZipCommand& cmd) {
     Say(call, std::string(kNothingToDo) + archive->dosPath + std::string(kNotChanged));
     // The archive already holds the files of a move: they go once it tests good.
     if (cmd.move && old) {
+      const MemberIndex index(*old);
       std::vector<bool> asItIs;
-      std::vector<std::string> held;
+      std::vector<size_t> held;
       for (const auto& s : *sources) {
         // A copy encrypted under a password not given cannot be tested: its file stays.
-        const ZipMember* m = FindMember(*old, s.stored);
-        asItIs.push_back(HoldsAsItIs(*old, s) && (cmd.password || !m->Encrypted()));
-        if (asItIs.back()) held.push_back(s.stored);
+        const ZipMember* m = index.Find(s.stored);
+        asItIs.push_back(HoldsAsItIs(index, s, true) && (cmd.password || !m->Encrypted()));
+        if (asItIs.back()) held.push_back(static_cast<size_t>(m - old->members.data()));
       }
       std::string said;
-      if (!held.empty() && !UnzipTests(*tools, archive->hostPath, cmd.password, held, said)) {
+      if (!held.empty() && !TestMembers(*tools, archive->hostPath, *old, held, cmd.password, said)) {
         tools::WriteAll(2, said);
-        return Fail(call, archive->dosPath + " " + std::string(kFailsUnzipTest));
+        return Fail(call, archive->dosPath + " " + std::string(kFailsTheTest));
       }
       RemoveMoved(call, *sources, asItIs, *archive);
     }
@@ -201,8 +245,12 @@ int RunZipCompress(Call& call, ZipCommand& cmd) {
   if (!written) return Fail(call, std::string(kNewArchive) + why);
   std::vector<bool> asItIs;
   std::set<std::string> writtenNow;
+  const MemberIndex writtenIndex(*written);
+  // An add writes every file it is given; freshen and update leave out those not newer, and a
+  // moved file goes only when the archive holds its bytes: those are compared by their CRC.
+  const bool sameBytes = cmd.move || cmd.op != ZipOp::Add;
   for (const auto& s : *sources) {
-    asItIs.push_back(HoldsAsItIs(*written, s));
+    asItIs.push_back(HoldsAsItIs(writtenIndex, s, sameBytes));
     if (asItIs.back()) writtenNow.insert(s.stored);
     // An add puts every file in; one missing means zip did not do what it said.
     if (cmd.op == ZipOp::Add && !asItIs.back())
@@ -219,9 +267,10 @@ int RunZipCompress(Call& call, ZipCommand& cmd) {
     if (!answers.Empty() && !WriteComments(call, *tools, rewrite->Temp(), answers)) return 1;
   }
   auto expect = [&](const ZipDirectory& dir, std::string& why) {
+    const MemberIndex now(dir);
     for (const auto& s : *sources) {
-      const ZipMember* before = FindMember(*written, s.stored);
-      const ZipMember* after = FindMember(dir, s.stored);
+      const ZipMember* before = writtenIndex.Find(s.stored);
+      const ZipMember* after = now.Find(s.stored);
       if (before && (!after || after->crc != before->crc)) {
         why = std::string(kDoesNotHold) + s.file.dosName + std::string(kAsItIs);
         return false;
@@ -311,8 +360,9 @@ int RunZipComments(Call& call, ZipCommand& cmd) {
       why = kLostMembers;
       return false;
     }
+    const MemberIndex index(dir);
     for (const auto& [name, comment] : answers.files) {
-      const ZipMember* m = FindMember(dir, name);
+      const ZipMember* m = index.Find(name);
       if (!m || m->comment != comment) {
         why = std::string(kCommentNotWritten) + Shown(name);
         return false;

@@ -38,7 +38,9 @@ std::optional<ZipDirectory> ReadZipMembers(const std::string& hostPath, std::str
     if (errorNumber) error += std::string(" (") + std::strerror(errorNumber) + ")";
     return std::nullopt;
   }
-  BufferedSource file(*raw);
+  // One buffer for the directory and one for the local headers, so that going from one to the
+  // other does not read either block again.
+  BufferedSource file(*raw), locals(*raw);
   bool endFound = false;
   auto reader = ZipCentralReader::Open(file, 0, &endFound);
   if (!reader) {
@@ -50,7 +52,7 @@ std::optional<ZipDirectory> ReadZipMembers(const std::string& hostPath, std::str
   dir.bias = reader->Bias();
   ZipMember m;
   while (reader->Next(m, &m.name, &m.comment)) {
-    if (m.localOffset < 0 || m.localOffset > file.Size() || !ZipLocalHeaderAt(file, m.localOffset + dir.bias)) {
+    if (m.localOffset < 0 || m.localOffset > file.Size() || !ZipLocalHeaderAt(locals, m.localOffset + dir.bias)) {
       error = kDamaged;
       return std::nullopt;
     }

@@ -60,7 +60,8 @@ class SourceSearch {
   // The files matching `pattern` in `dir` and, recursing, in the directories below it; `below` is
   // the path from the directory named to `dir`.
   void Walk(const std::string& dir, const std::string& pattern, const std::string& below) {
-    if (failed_ || !FirstVisit(dir)) return;
+    // Only a descent can come back to a directory.
+    if (failed_ || (recurse_ && !FirstVisit(dir))) return;
     for (const FoundFile& f : search_.Find(dir + pattern, cmd_.hiddenToo)) {
       ++matched_;
       Add(f, below);

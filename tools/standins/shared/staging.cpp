@@ -94,20 +94,20 @@ std::optional<std::string> StagingDir::Place(const std::string& hostFile, const 
 
 std::optional<std::string> StagingDir::Link(const std::string& hostFile, const std::string& name,
                                             std::string& error) {
-  for (const auto& staged : names_) {
-    if (staged == name) {
-      error = "two files are called " + name;
-      return std::nullopt;
-    }
+  if (staged_.count(name)) {
+    error = "two files are called " + name;
+    return std::nullopt;
   }
-  char cwd[PATH_MAX];
-  std::string target = NormalHostPath(hostFile, getcwd(cwd, sizeof cwd) ? cwd : "/");
+  char cwd[PATH_MAX] = "/";
+  if (!hostFile.starts_with('/') && !getcwd(cwd, sizeof cwd)) std::strcpy(cwd, "/");
+  std::string target = NormalHostPath(hostFile, cwd);
   std::string link = path_ + "/" + name;
   if (symlink(target.c_str(), link.c_str()) != 0) {
     error = "cannot stage " + name + " (" + std::strerror(errno) + ")";
     return std::nullopt;
   }
   names_.push_back(name);
+  staged_.insert(name);
   return link;
 }
 

@@ -22,6 +22,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "common/tool_dos.h"
@@ -196,6 +197,7 @@ class StagingDir {
                                    std::string& error);
   std::string path_;
   std::vector<std::string> names_;
+  std::unordered_set<std::string> staged_;  // the same, to find a name twice at once
 };
 
 // ---------------------------------------------------------------------------------------------
