@@ -15,6 +15,7 @@
 #include "core/messages.h"
 #include "core/notices.h"
 #include "core/program_exit.h"
+#include "core/tag_set.h"
 #include "core/text_format.h"
 #include "drivers/archive_systems.h"
 #include "drivers/program_runner.h"
@@ -71,18 +72,20 @@ enum class Action {
   Jump,
 };
 
+// One row of the window's key table: a named key and what it does.
 struct KeyAction {
   KeyCode key;
   Action action;
 };
 
-// The mouse driver's codes come as their own keys (scan byte E9h to EFh, no character).
+// The window's keys. The mouse driver's codes come as their own keys (scan byte E9h to EFh, no
+// character). Letters and the digits 0 to 7 (a range, not rows) jump: ActionFor.
 constexpr KeyAction kKeyActions[] = {
     {key::kEsc, Action::Leave},
     {key::kMouseRight, Action::Leave},
     {key::F(10), Action::LeaveFound},
     {key::kAltX, Action::Exit},
-    {0xE900, Action::Exit},
+    {key::kMouseExit, Action::Exit},
     {key::F(1), Action::Help},
     {key::kAltH, Action::Help},
     {key::kUp, Action::Up},
@@ -95,17 +98,17 @@ constexpr KeyAction kKeyActions[] = {
     {key::kMouseCtrlRight, Action::End},
     {key::kSpace, Action::Toggle},
     {key::kMouseShiftLeft, Action::Toggle},
-    {0x0D3D, Action::Tag},
-    {0x0D2B, Action::Tag},
+    {key::kEquals, Action::Tag},
+    {key::kPlus, Action::Tag},
     {key::kGreyPlus, Action::Tag},
-    {0x0C2D, Action::Untag},
+    {key::kMinus, Action::Untag},
     {key::kGreyMinus, Action::Untag},
-    {0x1414, Action::TagAll},
+    {key::kCtrlT, Action::TagAll},
     {key::F(6), Action::TagAll},
-    {0x1615, Action::UntagAll},
+    {key::kCtrlU, Action::UntagAll},
     {key::F(7), Action::UntagAll},
-    {0x1400, Action::TaggedOnly},
-    {0x1910, Action::Print},
+    {key::kAltT, Action::TaggedOnly},
+    {key::kCtrlP, Action::Print},
     {key::kEnter, Action::View},
     {key::kGreyEnter, Action::View},
     {key::kMouseLeft, Action::View},
@@ -192,6 +195,8 @@ class MemberWindow {
     viewPipe_ = " | " + s.config.Get(cfg::kListerName) + (s.mousePresent ? " /M /S" : " /S");
     stored_.resize(static_cast<size_t>(count_));
     std::iota(stored_.begin(), stored_.end(), 1);
+    // The member tags (TagSet::Members) reach as far as the members listed.
+    st_.memberCount = count_;
   }
 
   int Run(int firstMember) {
@@ -210,6 +215,8 @@ class MemberWindow {
       DrawPage();
       DrawTotals();
       const KeyCode k = s_.platform.keyboard.ReadKey();
+      // A click on a member row moves the cursor there: where it lands, not which key, decides,
+      // so it is no row of the key table.
       if (k == key::kMouseLeft && Clicked()) continue;
       if (Act(ActionFor(k), CharOf(k))) break;
     }
@@ -229,7 +236,7 @@ class MemberWindow {
     return title;
   }
 
-  bool Tagged(int i) const { return t_.Tags()[static_cast<size_t>(i - 1)] != 0; }
+  bool Tagged(int i) const { return TagSet::Members(s_).IsTagged(i); }
   // Only a member whose whole stored name is safe can be tagged or viewed; a folder entry holds no
   // file to tag or view.
   bool Usable(int i) const {
@@ -385,18 +392,11 @@ class MemberWindow {
   bool TagMember(int i) {
     if (Tagged(i)) return true;
     if (!Usable(i)) return false;
-    t_.Tags()[static_cast<size_t>(i - 1)] = 1;
-    ++st_.memberExtractionCount;
-    st_.taggedBytes += t_.Unpacked(i);
+    TagSet::Members(s_).Tag(i);
     return true;
   }
 
-  void UntagMember(int i) {
-    if (!Tagged(i)) return;
-    t_.Tags()[static_cast<size_t>(i - 1)] = 0;
-    --st_.memberExtractionCount;
-    st_.taggedBytes -= t_.Unpacked(i);
-  }
+  void UntagMember(int i) { TagSet::Members(s_).Untag(i); }
 
   // Space, "=" and "+", "-": only while tagging is allowed; the cursor moves down after a change.
   // A member that cannot be tagged beeps and keeps the cursor.
@@ -485,6 +485,7 @@ class MemberWindow {
     for (int k = 1; k <= front; ++k)
       shownInView_.push_back({stored_[static_cast<size_t>(k - 1)], t_.Name(k)});
     count_ = front;
+    st_.memberCount = count_;
     taggedOnly_ = true;
     ShowMember(1);
   }
@@ -501,6 +502,7 @@ class MemberWindow {
       return;
     }
     count_ = n;
+    st_.memberCount = count_;
     UntagAllMembers(t_.Limit());
     for (size_t k = 0; k < shownInView_.size(); ++k) {
       const auto& [member, name] = shownInView_[k];

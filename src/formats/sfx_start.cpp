@@ -28,7 +28,11 @@ std::optional<int64_t> LzhSfxStart(ByteSource& file, bool comProgram) {
     if (k == 0 && got >= 1 && b[0] == 0) return std::nullopt;
     if (got == 4 && b[2] == '-' && b[3] == 'l') return offsets[k];
   }
-  return SearchLzhHeader(file);
+  // A ZIP archive in the file bounds the search: an LZH archive it stores (zip stores .LZH files
+  // as they are) is a member of the ZIP, not the program's archive.
+  int64_t span = kLzhSfxSearchSpan;
+  if (auto zip = ZipSfxStart(file); zip && ZipLocalHeaderAt(file, *zip)) span = std::min(span, *zip);
+  return SearchLzhHeader(file, span);
 }
 
 std::optional<int64_t> SearchLzhHeader(ByteSource& file, int64_t span) {

@@ -27,8 +27,8 @@ inline constexpr int64_t kLzhSfxSearchSpan = 64 * 1024;
 // The first offset (of the .COM list when `comProgram`, else of the .EXE list) that holds an LZH
 // header ("-l" at its bytes 2 and 3); a zero first byte at offset 0 ends the search. When none
 // does, the first offset in the file's first 64 KiB where a whole valid header stands
-// (SearchLzhHeader): the self-extracting programs of every LHA version put their archives after
-// programs of their own sizes.
+// (SearchLzhHeader) and before any ZIP archive the file holds: the self-extracting programs of
+// every LHA version put their archives after programs of their own sizes.
 std::optional<int64_t> LzhSfxStart(ByteSource& file, bool comProgram);
 
 // The first offset below `span` where a whole valid LZH header stands: a known method, the header

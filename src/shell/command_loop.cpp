@@ -113,49 +113,85 @@ KeyCode MainScreenKey(KeyCode k) {
   return k;
 }
 
-// The keys the loop tests before it translates a key, in their order; then the translation and the
-// command table.
+// --- the keys the loop takes itself, before a key is translated into a command code ---
+
+// Ctrl-Enter runs the program under the cursor, then goes on as the key translates.
+std::optional<Next> RunProgramKey(Session& s, KeyCode) {
+  if (CursorExtensionIs(s, {"COM", "EXE", "BAT"})) {
+    RunCursorProgram(s);
+    ActivateCurrentFrame(s);
+  }
+  return std::nullopt;
+}
+
+std::optional<Next> WindowColoursKey(Session& s, KeyCode) {
+  EditWindowColours(s);
+  ActivateCurrentFrame(s);
+  ShowWindow(s, s.win.active, false);
+  return Next::Outer;
+}
+
+std::optional<Next> OtherColoursKey(Session& s, KeyCode k) {
+  if (k == key::AltF(2)) EditArchiveColours(s);
+  if (k == key::AltF(3)) EditMenuColours(s);
+  if (k == key::AltF(4)) EditDialogColours(s);
+  ActivateCurrentFrame(s);
+  return Next::Outer;
+}
+
+std::optional<Next> TagDateKey(Session& s, KeyCode) {
+  EntryResult date = EntryDialog(s, kEntryTagDate);
+  if (date.confirmed) {
+    s.config.Set(cfg::kTagDate, date.text);
+    TagByDate(s, s.config.Get(cfg::kTagDate));
+    ShowWindow(s, Side::Left, false, true);
+  }
+  return Next::Inner;
+}
+
+std::optional<Next> QuitKey(Session& s, KeyCode) {
+  if (ConfirmQuit(s)) ExitProgram(s);
+  return Next::Inner;
+}
+
+std::optional<Next> ExitKey(Session& s, KeyCode) {
+  ExitProgram(s);
+}
+
+std::optional<Next> StartPathsKey(Session& s, KeyCode k) {
+  return BackToStartPaths(s, k == key::kCtrlEnd);
+}
+
+struct LoopKey {
+  KeyCode key;
+  bool leftOnly;  // taken only in the LEFT window; in the RIGHT one the key goes on to the table
+  std::optional<Next> (*run)(Session& s, KeyCode k);  // nothing: the key goes on to the table
+};
+
+// In the order the loop tests them.
+constexpr LoopKey kLoopKeys[] = {
+    {key::kCtrlEnter, false, RunProgramKey},  {key::AltF(1), false, WindowColoursKey},
+    {key::AltF(2), false, OtherColoursKey},   {key::AltF(3), false, OtherColoursKey},
+    {key::AltF(4), false, OtherColoursKey},   {key::AltF(5), true, TagDateKey},
+    {key::kEsc, false, QuitKey},              {key::kAltX, false, ExitKey},
+    {key::kCtrlHome, true, StartPathsKey},    {key::kCtrlEnd, true, StartPathsKey},
+};
+
+// A key of the main screen: the loop's own keys (kLoopKeys), then the cursor keys, Backspace and
+// the speed search, then the translation into a command code and the command table. The cursor
+// keys, the speed-search characters and Backspace stay here: they are ranges of keys and a state
+// of the speed search, which rows of one key cannot name.
 Next HandleKey(Session& s, KeyCode k) {
   if (k == key::kMouseLeft)
     if (auto clicked = ClickInFileWindows(s)) return *clicked;
   k = MainScreenKey(k);
-  bool left = s.win.active == Side::Left;
-  if (k == key::kCtrlEnter) {
-    if (CursorExtensionIs(s, {"COM", "EXE", "BAT"})) {
-      RunCursorProgram(s);
-      ActivateCurrentFrame(s);
-    }
-  }
-  if (k == key::AltF(1)) {
-    EditWindowColours(s);
-    ActivateCurrentFrame(s);
-    ShowWindow(s, s.win.active, false);
-    return Next::Outer;
-  }
-  if (k == key::AltF(2) || k == key::AltF(3) || k == key::AltF(4)) {
-    if (k == key::AltF(2)) EditArchiveColours(s);
-    if (k == key::AltF(3)) EditMenuColours(s);
-    if (k == key::AltF(4)) EditDialogColours(s);
-    ActivateCurrentFrame(s);
-    return Next::Outer;
-  }
-  if (k == key::AltF(5) && left) {
-    EntryResult date = EntryDialog(s, kEntryTagDate);
-    if (date.confirmed) {
-      s.config.Set(cfg::kTagDate, date.text);
-      TagByDate(s, s.config.Get(cfg::kTagDate));
-      ShowWindow(s, Side::Left, false, true);
-    }
-    return Next::Inner;
-  }
-  if (k == key::kEsc) {
-    if (ConfirmQuit(s)) ExitProgram(s);
-    return Next::Inner;
+  const bool left = s.win.active == Side::Left;
+  for (const LoopKey& row : kLoopKeys) {
+    if (row.key != k || (row.leftOnly && !left)) continue;
+    if (auto next = row.run(s, k)) return *next;
+    break;
   }
   if (IsCursorKey(k)) return CursorBranch(s, k);
-  if (k == key::kAltX) ExitProgram(s);
-  if (k == key::kCtrlHome && left) return BackToStartPaths(s, false);
-  if (k == key::kCtrlEnd && left) return BackToStartPaths(s, true);
   if (k == key::kBackspace && !s.loop.speedSearch.empty()) {
     s.loop.speedSearch.pop_back();
     return Next::Inner;

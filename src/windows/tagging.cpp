@@ -5,6 +5,7 @@
 
 #include "core/colours.h"
 #include "core/messages.h"
+#include "core/tag_set.h"
 #include "core/text_format.h"
 #include "windows/display.h"
 
@@ -33,19 +34,11 @@ int DateField(std::string_view text, size_t from) {
 }  // namespace
 
 void TagEntry(Session& s, int i) {
-  FileEntry& e = s.left.list[static_cast<size_t>(i - 1)];
-  s.win.tagArray[static_cast<size_t>(i - 1)] = 1;
-  ++s.win.taggedCount;
-  s.win.taggedBytes += e.size;
-  e.tagMark = kTagMark;
+  TagSet::Files(s).Tag(i);
 }
 
 void UntagEntry(Session& s, int i) {
-  FileEntry& e = s.left.list[static_cast<size_t>(i - 1)];
-  e.tagMark = 0;
-  s.win.tagArray[static_cast<size_t>(i - 1)] = 0;
-  --s.win.taggedCount;
-  s.win.taggedBytes -= e.size;
+  TagSet::Files(s).Untag(i);
 }
 
 bool IsTagged(const Session& s, int i) {

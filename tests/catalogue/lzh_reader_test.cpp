@@ -362,6 +362,22 @@ TEST(LzhReader, ProgramsWithoutAValidHeaderOpenNothing) {
   EXPECT_EQ(LzhSfxStart(source, false), std::nullopt);
 }
 
+TEST(LzhReader, AnLzhStoredInAZipIsNoProgramsArchive) {
+  // zip stores .LZH files as they are: a ZIP program, or a ZIP taken as a program, holding one is
+  // read as the ZIP it is.
+  const Bytes zip = BuildZip({{.name = "INNER.LZH", .data = BuildLzh(kMembers)}});
+  Bytes program = Stub(5000);
+  Append(program, zip);
+  for (const Bytes* b : {static_cast<const Bytes*>(&program), &zip}) {
+    MemorySource source(*b);
+    EXPECT_EQ(LzhSfxStart(source, false), std::nullopt);
+    ArchiveTables t = Tables();
+    ArchiveRead read = ReadArchiveByKind(source, false, "EXE", true, t);
+    EXPECT_EQ(read.kind, ZipKind);
+    EXPECT_EQ(read.count, 1);
+  }
+}
+
 TEST(LzhReader, TheFixedOffsetsComeFirstThenTheFirstValidHeader) {
   // A valid archive at 500 and a header at 1870: the offset 1870 wins, as before the search.
   Bytes file = Stub(500);

@@ -72,6 +72,16 @@ inline constexpr KeyCode kMouseShiftLeft = 0xEC00;
 inline constexpr KeyCode kMouseCtrlLeft = 0xEB00;
 inline constexpr KeyCode kMouseCtrlRight = 0xEA00;
 inline constexpr KeyCode kAltH = 0x2300;
+// The mouse driver's code that ends the program (scan byte E9h).
+inline constexpr KeyCode kMouseExit = 0xE900;
+// Keys of the main keyboard by their character: "=", "+" (scan code 0Dh, as "=" is) and "-".
+inline constexpr KeyCode kEquals = 0x0D3D;
+inline constexpr KeyCode kPlus = 0x0D2B;
+inline constexpr KeyCode kMinus = 0x0C2D;
+inline constexpr KeyCode kCtrlP = 0x1910;
+inline constexpr KeyCode kCtrlT = 0x1414;
+inline constexpr KeyCode kCtrlU = 0x1615;
+inline constexpr KeyCode kAltT = 0x1400;
 }  // namespace key
 
 // The help key: F1, or Alt-H, its second binding for terminals that keep F1 for their own help.
