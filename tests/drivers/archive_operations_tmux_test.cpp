@@ -6,6 +6,7 @@
 // masked). And an Add whose backend is missing or cannot write leaves every file and the old archive
 // as they were, with the reason on the DOS screen.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +21,7 @@
 #include <regex>
 #include <span>
 #include <sstream>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -626,6 +628,70 @@ TEST_F(ArchiveOperationsInTmux, AnAddThatFailsLeavesTheFilesAndTheOldArchiveAndS
   EXPECT_NE(dosScreen_.find("nothing was changed."), std::string::npos) << dosScreen_;
   filesAsThey();
   EXPECT_EQ(Slurp(root_ / "work/BIG.DAT"), noise);
+}
+
+}  // namespace
+}  // namespace pl
+
+namespace pl {
+namespace {
+
+// What a stopped run may leave: our work directories and temporaries, and the response file.
+std::vector<std::string> Leftovers(const fs::path& root) {
+  std::vector<std::string> found;
+  for (const char* dir : {"", "work", "out"}) {
+    for (const auto& e : fs::directory_iterator(root / dir)) {
+      std::string name = e.path().filename();
+      if (name.rfind(".pl44-", 0) == 0 || name == "pl44resp.$!$" || name == "PL44RESP.$!$")
+        found.push_back(std::string(dir) + "/" + name);
+    }
+  }
+  return found;
+}
+
+TEST_F(ArchiveOperationsInTmux, SigtermDuringAnAddStopsTheArchiverAndLeavesNothingBehind) {
+  if (!HaveTool("zip")) GTEST_SKIP() << "Info-ZIP is not installed";
+  {
+    std::ofstream big(root_ / "work" / "BIG.DAT", std::ios::binary);
+    std::string block(1 << 20, '\0');
+    for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>((i * 2654435761u) >> 13);
+    for (int i = 0; i < 1024; ++i) big << block;
+  }
+  // pl44 under a shell that stays, so that no hangup of the terminal stops what pl44 started:
+  // only the signal sent to pl44 does.
+  tmux_ = std::make_unique<TmuxSession>(std::vector<std::string>{
+      "env", "TZ=UTC0", "PL44_DRIVES=C=" + root_.string() + ";D=" PL_BIN_DIR, "PATH=" PL_BIN_DIR ":/usr/bin:/bin",
+      "/bin/sh", "-c", "cd '" + root_.string() + "' && pl44 C:\\\\WORK C:\\\\OUT; echo pl44 ended; sleep 60"});
+  ASSERT_TRUE(Wait("Total Files", 15s)) << screen_;
+  pid_t pl44 = -1;
+  {
+    std::string children = Slurp(fs::path("/proc") / tmux_->Format("#{pane_pid}") / "task" /
+                                 tmux_->Format("#{pane_pid}") / "children");
+    pl44 = static_cast<pid_t>(std::stol(children));
+  }
+  Keys({"C-t", "F9"});
+  ASSERT_TRUE(Wait(" Name Archive File ")) << screen_;
+  Type("NEW");
+  Keys({"Enter"});
+  ASSERT_TRUE(Wait(" PKZIP Options ")) << screen_;
+  Type("a");
+  // The signal once the archiver is at work: its work directory is there beside the archive.
+  auto deadline = std::chrono::steady_clock::now() + 30s;
+  auto working = [&] {
+    for (const auto& e : fs::directory_iterator(root_ / "out"))
+      if (e.path().filename().string().rfind(".pl44-", 0) == 0) return true;
+    return false;
+  };
+  while (!working() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+  ASSERT_TRUE(working()) << tmux_->Capture();
+  ASSERT_EQ(kill(pl44, SIGTERM), 0);
+  ASSERT_TRUE(Wait("pl44 ended", 20s)) << screen_;
+  // The archiver stops too, and takes its work with it.
+  deadline = std::chrono::steady_clock::now() + 20s;
+  while (!Leftovers(root_).empty() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+  EXPECT_EQ(Leftovers(root_), std::vector<std::string>{});
+  EXPECT_FALSE(fs::exists(root_ / "out" / "new.zip"));
+  EXPECT_EQ(fs::file_size(root_ / "work" / "BIG.DAT"), uintmax_t{1} << 30);
 }
 
 }  // namespace

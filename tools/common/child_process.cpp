@@ -13,6 +13,42 @@ extern char** environ;
 
 namespace pl::tools {
 
+namespace {
+
+// The children started and not yet waited for, for a stop signal to be handed on to.
+constexpr int kMaxChildren = 32;
+volatile sig_atomic_t gChildren[kMaxChildren];
+
+void Remember(pid_t pid) {
+  for (auto& slot : gChildren) {
+    if (slot == 0) {
+      slot = pid;
+      return;
+    }
+  }
+}
+
+void Forget(pid_t pid) {
+  for (auto& slot : gChildren)
+    if (slot == pid) slot = 0;
+}
+
+void HandOn(int sig) {
+  for (auto& slot : gChildren)
+    if (slot > 0) kill(slot, sig);
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+}  // namespace
+
+void HandStopSignalsOn() {
+  struct sigaction act {};
+  act.sa_handler = HandOn;
+  sigemptyset(&act.sa_mask);
+  for (int sig : {SIGTERM, SIGHUP}) sigaction(sig, &act, nullptr);
+}
+
 int StartChild(const ChildStart& start, pid_t& pid) {
   std::vector<char*> argv, envp;
   for (const auto& a : start.argv) argv.push_back(const_cast<char*>(a.c_str()));
@@ -47,6 +83,7 @@ int StartChild(const ChildStart& start, pid_t& pid) {
   int rc = posix_spawn(&pid, start.program.c_str(), &actions, &attr, argv.data(), envp.data());
   posix_spawnattr_destroy(&attr);
   posix_spawn_file_actions_destroy(&actions);
+  if (rc == 0) Remember(pid);
   return rc;
 }
 
@@ -59,8 +96,12 @@ int ExitCodeOf(int status) {
 int WaitChild(pid_t pid) {
   int status = 0;
   while (waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return 1;
+    if (errno != EINTR) {
+      Forget(pid);
+      return 1;
+    }
   }
+  Forget(pid);
   return ExitCodeOf(status);
 }
 

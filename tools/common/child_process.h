@@ -29,6 +29,10 @@ struct ChildStart {
 // Starts the child with the default handling of every signal a terminal or a pipe sends, and an
 // empty signal mask (we may be ignoring some). Returns 0 and sets `pid`, or the errno of the failure.
 int StartChild(const ChildStart& start, pid_t& pid);
+// SIGTERM and SIGHUP sent to us are handed on to every child started and not yet waited for, then
+// end us as they would have: a program that runs others (plcmd) is never stopped alone, leaving
+// them at work.
+void HandStopSignalsOn();
 // Waits for the child (through interruptions); its exit status, or 128 + the signal that ended it.
 int WaitChild(pid_t pid);
 int ExitCodeOf(int waitStatus);

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "common/child_process.h"
 #include "common/tool_dos.h"
 #include "plcmd/command_line.h"
 #include "plcmd/interpreter.h"
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
   signal(SIGINT, SIG_IGN);
   signal(SIGQUIT, SIG_IGN);
   signal(SIGPIPE, SIG_IGN);
+  pl::tools::HandStopSignalsOn();
   std::string params = pl::tools::DosParameters(argc, argv);
   std::string_view line = pl::plcmd::LineAfterSwitch(params);
   pl::tools::ToolDos tool = pl::tools::MakeToolDos();

@@ -1,4 +1,5 @@
 #include "platform/dos/posix_exec.h"
+#include "platform/term/exit_removals.h"
 #include "platform/text.h"
 
 #include <fcntl.h>
@@ -178,9 +179,11 @@ int PosixExec::Run(const std::string& program, const std::string& params, const 
   posix_spawnattr_destroy(&attr);
   posix_spawn_file_actions_destroy(&actions);
   if (rc == 0) {
+    SetRunningChild(pid);
     int wait = 0;
     while (waitpid(pid, &wait, 0) < 0 && errno == EINTR) {
     }
+    SetRunningChild(0);
     if (WIFEXITED(wait)) status = WEXITSTATUS(wait);
   }
   sigaction(SIGINT, &oldInt, nullptr);

@@ -11,13 +11,15 @@
 namespace pl {
 namespace {
 
-constexpr int kSlots = 16;
+// The temporaries of a batch of copies and the response file.
+constexpr int kSlots = 64;
 
 struct Slot {
   volatile sig_atomic_t used = 0;
   char path[PATH_MAX];
 };
 Slot gSlots[kSlots];
+volatile sig_atomic_t gChild = 0;
 
 }  // namespace
 
@@ -36,8 +38,17 @@ void DropExitRemoval(int slot) {
   if (slot >= 0 && slot < kSlots) gSlots[slot].used = 0;
 }
 
+void SetRunningChild(int pid) {
+  gChild = pid;
+}
+
 void RunExitRemovals() {
   int saved = errno;
+  if (gChild > 0) {
+    // The command interpreter hands it on to what it runs.
+    kill(gChild, SIGTERM);
+    gChild = 0;
+  }
   for (auto& slot : gSlots) {
     if (!slot.used) continue;
     unlink(slot.path);

@@ -13,7 +13,10 @@ namespace pl {
 int AddExitRemoval(const std::string& hostPath);
 // The file has gone its ordinary way (renamed into place, or removed).
 void DropExitRemoval(int slot);
-// Removes every registered file; safe to call from a signal handler.
+// The program now running on the plain screen (0: none): a stop from outside reaches it too (the
+// command interpreter hands it on to the programs it started).
+void SetRunningChild(int pid);
+// Removes every registered file and stops the running child; safe to call from a signal handler.
 void RunExitRemovals();
 
 }  // namespace pl
