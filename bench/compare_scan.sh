@@ -3,7 +3,9 @@
 # bench/tools/pair_timer), on generated data of 10, 1,000 and 60,000 items:
 #
 #   first-frame     pl44 on a directory of that many files (File Limit raised) until its first frame
-#                   is drawn, beside `mc -u` on the same directory (both on a pseudo-terminal)
+#                   is drawn, beside `mc -u` on the same directory (both on a pseudo-terminal; the
+#                   frame is whole at the first quiet after pl44's totals, after mc's window title,
+#                   since both draw a box while they read a large directory)
 #   tree-scan       ScanDrive over that many directories, beside `find -type d`
 #   find-plain      Ctrl-S among the plain files (the drive's tree logged), beside `find -name`
 #   find-archives   Ctrl-S inside archives (every tenth file an archive), beside `find -name`
@@ -42,7 +44,7 @@ for n in $sizes; do
     "$tools/scan_tool" program "$d/BIN/pl44" 65535
     report first-frame "$n" "$(cd "$d/WORK" && HOME="$d/HOME" PL44_DRIVES="C=$d" PATH="$d/BIN:$PATH" \
       XDG_CACHE_HOME="$d/HOME/.cache" XDG_CONFIG_HOME="$d/HOME/.config" XDG_DATA_HOME="$d/HOME/.local" \
-      "$tools/pair_timer" --runs "$runs" --pty 400 -- "$d/BIN/pl44" -- mc -u "$d/WORK" "$d/WORK")"
+      "$tools/pair_timer" --runs "$runs" --pty 200 --marks "Total Files" $'\e]0;mc' -- "$d/BIN/pl44" -- mc -u "$d/WORK" "$d/WORK")"
   else
     echo "first-frame/$n peer not installed (mc)"
   fi

@@ -1,12 +1,14 @@
 // Times two commands as interleaved pairs (A, B, A, B, ...) and prints the medians, so that a
 // machine busy with other work slows both alike:
 //
-//   pair_timer [--runs N] [--warmup N] [--pty QUIET_MS] -- A ARGS... -- B ARGS...
+//   pair_timer [--runs N] [--warmup N] [--pty QUIET_MS [--marks A_TEXT B_TEXT]] -- A ARGS... -- B ARGS...
 //
 // prints one line "A_MS B_MS RATIO": the median time of each and the median of the pairs' ratios
 // A / B. Without --pty a run is the whole process, its output thrown away. With --pty each command
 // runs on a pseudo-terminal of 80 x 25 (TERM=xterm-256color) and a run is its first frame: from the
-// start to the last byte it sent before it stayed quiet for QUIET_MS; then it is killed. A command
+// start to the last byte it sent before it stayed quiet for QUIET_MS (with --marks: the first quiet
+// after its output held its text, for programs that draw a box while they read); then it is killed.
+// A command
 // that cannot be started, or (without --pty) ends with a status other than 0, stops the tool with
 // status 2.
 #include <fcntl.h>
@@ -37,6 +39,7 @@ struct Options {
   int runs = 15;
   int warmup = 2;
   int quietMs = -1;  // -1: whole processes
+  std::string markA, markB;
   std::vector<char*> a, b;
 };
 
@@ -68,7 +71,7 @@ double RunProcess(std::vector<char*>& argv) {
   return Ms(end - start);
 }
 
-double RunOnPty(std::vector<char*>& argv, int quietMs) {
+double RunOnPty(std::vector<char*>& argv, int quietMs, const std::string& mark) {
   int master = -1;
   winsize ws{};
   ws.ws_row = 25;
@@ -83,20 +86,26 @@ double RunOnPty(std::vector<char*>& argv, int quietMs) {
   }
   auto last = start;
   bool any = false;
+  bool marked = mark.empty();
+  std::string seen;
   char buf[65536];
   for (;;) {
     pollfd p{master, POLLIN, 0};
     int n = poll(&p, 1, quietMs);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      if (any) break;
-      if (Ms(Clock::now() - start) > 60000) Die(std::string(argv[0]) + " drew nothing in a minute");
+      if (any && marked) break;
+      if (Ms(Clock::now() - start) > 60000) Die(std::string(argv[0]) + " drew no whole frame in a minute");
       continue;
     }
     ssize_t got = read(master, buf, sizeof buf);
     if (got <= 0) break;  // it ended
     last = Clock::now();
     any = true;
+    if (!marked) {
+      seen.append(buf, static_cast<size_t>(got));
+      marked = seen.find(mark) != std::string::npos;
+    }
   }
   kill(pid, SIGKILL);
   int status = 0;
@@ -108,7 +117,8 @@ double RunOnPty(std::vector<char*>& argv, int quietMs) {
 }
 
 double Run(std::vector<char*>& argv, const Options& o) {
-  return o.quietMs >= 0 ? RunOnPty(argv, o.quietMs) : RunProcess(argv);
+  const std::string& mark = &argv == &o.a ? o.markA : o.markB;
+  return o.quietMs >= 0 ? RunOnPty(argv, o.quietMs, mark) : RunProcess(argv);
 }
 
 double Median(std::vector<double> v) {
@@ -129,6 +139,9 @@ Options Parse(int argc, char** argv) {
       o.warmup = std::atoi(argv[++i]);
     } else if (arg == "--pty") {
       o.quietMs = std::atoi(argv[++i]);
+    } else if (arg == "--marks" && i + 2 < argc) {
+      o.markA = argv[++i];
+      o.markB = argv[++i];
     } else {
       Die("unknown option " + arg);
     }
