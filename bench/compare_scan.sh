@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The scans side by side with their peers, as whole processes timed in interleaved pairs (medians,
-# bench/tools/pair_timer), on generated data of 10, 1,000 and 60,000 items:
+# bench/tools/pair_timer), on generated data of 10, 1,000, 10,000 and 60,000 items:
 #
 #   first-frame     pl44 on a directory of that many files (File Limit raised) until its first frame
 #                   is drawn, beside `mc -u` on the same directory (both on a pseudo-terminal; the
@@ -17,7 +17,7 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 build="${BUILD:-$here/../build}"
 tools="$build/bench"
-sizes="${SIZES:-10 1000 60000}"
+sizes="${SIZES:-10 1000 10000 60000}"
 runs="${RUNS:-11}"
 for t in pair_timer scan_tool; do
   [ -x "$tools/$t" ] || { echo "compare_scan: $tools/$t is missing: run make bench first" >&2; exit 2; }
