@@ -199,7 +199,7 @@ class MemberWindow {
     st_.memberCount = count_;
   }
 
-  int Run(int firstMember) {
+  MemberWindowResult Run(int firstMember) {
     members_.Open();
     totals_.Open();
     UntagAllMembers(t_.Limit());
@@ -224,8 +224,8 @@ class MemberWindow {
     members_.Close();
     st_.memberCount = count_;
     // Members tagged in a found archive are extracted from it: the search ends there, as on Esc.
-    if (st_.foundMode && st_.memberExtractionCount > 0) st_.stopSearch = true;
-    return st_.memberExtractionCount;
+    if (st_.foundMode && st_.memberExtractionCount > 0) endSearch_ = true;
+    return {st_.memberExtractionCount, endSearch_};
   }
 
  private:
@@ -264,7 +264,7 @@ class MemberWindow {
   bool Act(Action action, uint8_t ch) {
     switch (action) {
       case Action::Leave:
-        if (st_.foundMode) st_.stopSearch = true;
+        if (st_.foundMode) endSearch_ = true;
         return true;
       case Action::LeaveFound:
         return st_.foundMode;
@@ -605,6 +605,7 @@ class MemberWindow {
   // The position each listed member has in the archive as its reader returned it.
   std::vector<int> stored_;
   bool taggedOnly_ = false;
+  bool endSearch_ = false;
   // The members of the tagged-only view, by stored position and name.
   std::vector<std::pair<int, std::string>> shownInView_;
   std::string viewPipe_;
@@ -632,9 +633,9 @@ uint8_t ArchiveWindowSystem(const Session& s) {
   return ReadsArcKind(hot) ? hot : ArcFamilyPresent(s);
 }
 
-int ArchiveWindow(Session& s, std::string_view path, int firstMember, int count, bool taggingAllowed) {
+MemberWindowResult ArchiveWindow(Session& s, std::string_view path, int firstMember, int count, bool taggingAllowed) {
   count = std::min(count, s.archive.Count());
-  if (count <= 0) return 0;
+  if (count <= 0) return {};
   return MemberWindow(s, path, count, taggingAllowed).Run(firstMember);
 }
 
@@ -693,7 +694,7 @@ OpResult OpenArchiveEntry(Session& s, int index, bool selfExtracting) {
     st.pakInProgram = *read.kind == ArcKind;
   }
 
-  const int tagged = ArchiveWindow(s, path, 0, read.count, taggingAllowed);
+  const int tagged = ArchiveWindow(s, path, 0, read.count, taggingAllowed).tagged;
   ActivateCurrentFrame(s);
   OpResult result;
   if (tagged > 0) result = UnarchiveCommand(s, UnarchiveRequest(s));

@@ -25,8 +25,13 @@ bool EntryIsArchive(Session& s, int index);
 // reader of the archive at `path` left them), with the cursor on `firstMember` (0: the first).
 // Outside found mode the members are sorted by name first. Tagging is allowed only when the caller
 // allows it and the LEFT window is current. Returns the number of members tagged when the user left,
-// which is also the member-extraction count it leaves in the archive window's state.
-int ArchiveWindow(Session& s, std::string_view path, int firstMember, int count, bool taggingAllowed);
+// which is also the member-extraction count it leaves in the archive window's state, and, in found
+// mode, whether the search is to end (Esc, or members tagged for extraction).
+struct MemberWindowResult {
+  int tagged = 0;
+  bool endSearch = false;
+};
+MemberWindowResult ArchiveWindow(Session& s, std::string_view path, int firstMember, int count, bool taggingAllowed);
 
 // The family that views and extracts the members of the archive shown: the one whose program was
 // found inside (LHARC, PKUNZIP or PAK for an archive inside a program), else the window's family

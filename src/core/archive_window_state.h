@@ -47,9 +47,8 @@ struct ArchiveWindowState {
   bool taggingAllowed = false;
 
   // The file finder opens the window in found mode, in stored order with the cursor on the member
-  // found; Esc there sets the stop flag, which ends the search.
+  // found; Esc there ends the search (the window's result says so).
   bool foundMode = false;
-  bool stopSearch = false;
 };
 
 }  // namespace pl

@@ -37,6 +37,10 @@ struct LoopState {
   TaggedOnlyView taggedOnly;
 
   bool temporaryTag = false;  // the cursor entry was tagged only to give an operation a file
+
+  // Where the file windows last took a left click: the second press of a double click opens the
+  // file only when its first one was theirs too (not a menu's that closed under it).
+  int lastClickCol = 0, lastClickRow = 0;
 };
 
 constexpr int SideIndex(Side s) {

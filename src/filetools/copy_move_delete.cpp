@@ -63,7 +63,7 @@ constexpr uint8_t kNameColour = 0x1E, kMonoNameColour = 0x0E;
 constexpr uint8_t kOverwriteAttr = 0x0E;
 constexpr Rect kOverwriteFrame{27, 8, 53, 12};
 
-enum class Mode { Copy, Move, Delete };
+using Mode = FileOperation;
 
 // How the run through the tagged files ended.
 enum class End { Finished, Terminated, Failed };
@@ -427,13 +427,12 @@ bool SameDirectoryOnHost(Session& s) {
 }
 
 OpResult CopyMoveDelete(Session& s, const std::string& sourcePath, const std::string& destPath, int count,
-                        bool move, bool erase) {
-  return CopyMoveDelete(s, sourcePath, destPath, count, move, erase, kLargestFreeBlock);
+                        FileOperation mode) {
+  return CopyMoveDelete(s, sourcePath, destPath, count, mode, kLargestFreeBlock);
 }
 
 OpResult CopyMoveDelete(Session& s, const std::string& sourcePath, const std::string& destPath, int count,
-                        bool move, bool erase, int64_t largestFreeBlock) {
-  Mode mode = erase ? Mode::Delete : move ? Mode::Move : Mode::Copy;
+                        FileOperation mode, int64_t largestFreeBlock) {
   Screen& screen = s.platform.screen;
   int bottom = CopyDialogBottom(s.win.taggedCount, screen.Rows());
   std::string_view title = mode == Mode::Delete ? kDeleteTitle : mode == Mode::Move ? kMoveTitle : kCopyTitle;

@@ -12,12 +12,13 @@ namespace pl {
 // Alt-C, Alt-M, Del: the tagged LEFT files copied or moved to the destination, or deleted, in a
 // dialog that shows their names, asks once, and marks each file as it is done. A file that went
 // since the list was read is skipped and named; the LEFT window is then to be read again.
+enum class FileOperation { Copy, Move, Delete };
 OpResult CopyMoveDelete(Session& s, const std::string& sourcePath, const std::string& destPath, int count,
-                        bool move, bool erase);
+                        FileOperation operation);
 // The same with the largest free block of the heap given, from which the copy buffer is taken; the
 // form above takes the figure the program shows wherever free memory appears.
 OpResult CopyMoveDelete(Session& s, const std::string& sourcePath, const std::string& destPath, int count,
-                        bool move, bool erase, int64_t largestFreeBlock);
+                        FileOperation operation, int64_t largestFreeBlock);
 
 // The LEFT and RIGHT windows show one host directory (one device and inode), whatever their DOS
 // paths say: C: may be the home directory and Z:\HOME\ANN the same place, or a link may join them.

@@ -254,9 +254,9 @@ bool ShowFoundArchive(Session& s, const std::string& path, const Members& m, int
   st.pakInProgram = m.pakInProgram;
   st.lzhInProgram = m.lzhInProgram;
   st.foundMode = true;
-  ArchiveWindow(s, path, j, m.count, true);
+  const MemberWindowResult shown = ArchiveWindow(s, path, j, m.count, true);
   st.foundMode = false;
-  return st.stopSearch;
+  return shown.endSearch;
 }
 
 // The entries of a directory that may be archives, in the order DOS lists them.
@@ -327,7 +327,6 @@ SearchOutcome FindInArchives(Session& s, std::string_view targetText) {
   if (target.name.empty()) return out;
   Dos& dos = s.platform.dos;
   ArchiveWindowState& st = s.archiveWindow;
-  st.stopSearch = false;
   st.memberExtractionCount = 0;
   // The archive window may run the viewer; the current directory is put back afterwards.
   DirectoryKeeper directory(dos);
@@ -420,7 +419,6 @@ void FileSearch(Session& s) {
     }
     st.memberExtractionCount = 0;
     st.taggedBytes = 0;
-    st.stopSearch = false;
     st.family.reset();
     ClearProgramMarks(st);
   }

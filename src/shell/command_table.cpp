@@ -61,7 +61,7 @@ void CopyOrMove(Session& s, bool move) {
     return;
   }
   TagCursorIfNoneTagged(s, false);
-  OpResult r = CopyMoveDelete(s, s.left.Path(), s.right.Path(), s.left.Count(), move, false);
+  OpResult r = CopyMoveDelete(s, s.left.Path(), s.right.Path(), s.left.Count(), move ? FileOperation::Move : FileOperation::Copy);
   ShowWindow(s, Side::Right, true);
   ShowWindow(s, Side::Left, move || SameDirectory(s) || r.rereadLeft);
   if (move) UntagAll(s);
@@ -210,7 +210,7 @@ Next DeleteRow(Session& s, uint16_t) {
     return Next::Redraw;
   }
   TagCursorIfNoneTagged(s, false);
-  CopyMoveDelete(s, s.left.Path(), s.right.Path(), s.left.Count(), false, true);
+  CopyMoveDelete(s, s.left.Path(), s.right.Path(), s.left.Count(), FileOperation::Delete);
   UntagAll(s);
   RelistBoth(s, SameDirectory(s), true);
   s.win.taggedCount = 0;

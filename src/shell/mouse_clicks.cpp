@@ -21,7 +21,14 @@ std::optional<Next> ClickInFileWindows(Session& s) {
     int index = first + row - 1;
     if (w.Count() == 0 || index < 1 || index > w.Count()) return Next::Inner;
     s.loop.speedSearch.clear();
-    if (current && index == s.win.cursor) return keyboard.LastMouseDoubleClick() ? std::nullopt : std::optional(Next::Inner);
+    bool second = keyboard.LastMouseDoubleClick() && s.loop.lastClickCol == at.col && s.loop.lastClickRow == at.row;
+    s.loop.lastClickCol = at.col;
+    s.loop.lastClickRow = at.row;
+    if (current && index == s.win.cursor) {
+      if (!second) return Next::Inner;
+      s.loop.lastClickCol = s.loop.lastClickRow = 0;
+      return std::nullopt;
+    }
     if (!current) {
       ClearWindowDecorations(s, s.win.active);
       SwitchTo(s, side);

@@ -79,7 +79,9 @@ class ArchiveWindowTest : public ::testing::Test {
                               : ReadArcDirectory(s, path);
     EXPECT_GT(n, 0) << name;
     try {
-      tagged = ArchiveWindow(s, path, first, n, tagging);
+      const MemberWindowResult result = ArchiveWindow(s, path, first, n, tagging);
+      tagged = result.tagged;
+      endSearch = result.endSearch;
     } catch (const KeysExhausted&) {
       return true;
     }
@@ -105,6 +107,7 @@ class ArchiveWindowTest : public ::testing::Test {
 
   TestHost host;
   int tagged = -1;
+  bool endSearch = false;
 };
 
 TEST_F(ArchiveWindowTest, AZipIsListedSortedByNameWithItsTotals) {
@@ -142,15 +145,14 @@ TEST_F(ArchiveWindowTest, FoundModeLeavesWithF10OrStopsTheSearchWithEsc) {
   st.foundMode = true;
   host.Keys("F10");
   EXPECT_FALSE(Window("PLAIN.ZIP", ZipKind, 1));
-  EXPECT_FALSE(st.stopSearch);
+  EXPECT_FALSE(endSearch);
   host.Keys("Esc");
   EXPECT_FALSE(Window("PLAIN.ZIP", ZipKind, 1));
-  EXPECT_TRUE(st.stopSearch);
+  EXPECT_TRUE(endSearch);
   // Leaving with members tagged ends the search too.
-  st.stopSearch = false;
   host.Keys("Space", "F10");
   EXPECT_FALSE(Window("PLAIN.ZIP", ZipKind, 1));
-  EXPECT_TRUE(st.stopSearch);
+  EXPECT_TRUE(endSearch);
   EXPECT_EQ(tagged, 1);
   // Outside found mode F10 does nothing.
   st = ArchiveWindowState{};
@@ -554,6 +556,15 @@ class MemberView : public ArchiveWindowTest {
     return host.exec.runs[0].params;
   }
 };
+
+// A member named "@list" reaches the command line by its alias: no archiver takes it for a list file.
+TEST_F(MemberView, AMemberBeginningWithAnAtSignIsViewedByItsAlias) {
+  Put("AT.ZIP", BuildZip({{.name = "@list", .data = Text("not a list of names")}}));
+  host.Keys("Enter");
+  ASSERT_TRUE(Window("AT.ZIP", ZipKind));
+  EXPECT_EQ(Name(1), "_LIST~1     ");
+  EXPECT_THAT(ViewLine(), HasSubstr("PKUNZIP -C C:\\AT.ZIP _LIST~1 | LIST.COM /S"));
+}
 
 TEST_F(MemberView, MembersOfOneNameInSeveralFoldersAreEachViewedAlone) {
   Put("THREE.ZIP", BuildZip({{.name = "a/X.TXT", .data = Text("from a")},

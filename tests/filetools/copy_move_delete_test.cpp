@@ -397,7 +397,7 @@ TEST(CopyDialog, OnTwentyFourLinesTheDialogEndsOnTheLastLine) {
     return 0;
   };
   host.Keys("y");
-  EXPECT_THROW(CopyMoveDelete(s, s.left.Path(), s.right.Path(), s.left.Count(), false, false), KeysExhausted);
+  EXPECT_THROW(CopyMoveDelete(s, s.left.Path(), s.right.Path(), s.left.Count(), FileOperation::Copy), KeysExhausted);
   EXPECT_EQ(host.TextAt(24, 1, 1), "╘");
   EXPECT_EQ(host.TextAt(24, 31, 21), " Buffer Size = 51200 ");
   EXPECT_EQ(DialogText(host, 19, 2, 27), "Terminate operation (Y/N)?N");
@@ -407,7 +407,7 @@ TEST(CopyDialog, OnTwentyFourLinesTheDialogEndsOnTheLastLine) {
   host.keyboard.queue.clear();
   s.config.Set(cfg::kConfirmOverwrite, false);
   host.Keys("y");
-  EXPECT_THROW(CopyMoveDelete(s, s.left.Path(), s.right.Path(), s.left.Count(), false, false), KeysExhausted);
+  EXPECT_THROW(CopyMoveDelete(s, s.left.Path(), s.right.Path(), s.left.Count(), FileOperation::Copy), KeysExhausted);
   EXPECT_EQ(DialogSlot(host, 18, 2), "[  COPIED  ]");
   EXPECT_EQ(DialogSlot(host, 6, 17), "[  COPIED  ]");
   EXPECT_EQ(DialogText(host, 19, 2, 35), "Copied 20 files...any key continues");
@@ -429,7 +429,7 @@ TEST(CopyDialog, TheBufferIsTakenFromFreeMemory) {
   Session& s = host.session;
   TagAll(s);
   int before = host.sound.sounds;
-  EXPECT_THROW(CopyMoveDelete(s, s.left.Path(), s.right.Path(), s.left.Count(), false, false, 4096),
+  EXPECT_THROW(CopyMoveDelete(s, s.left.Path(), s.right.Path(), s.left.Count(), FileOperation::Copy, 4096),
                KeysExhausted);
   EXPECT_EQ(DialogText(host, 2, 2, 31), "Insuffient RAM for copy buffer.");
   EXPECT_EQ(host.sound.sounds, before + 1);  // the alarm, Beeps/Bells being on

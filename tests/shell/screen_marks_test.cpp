@@ -89,6 +89,16 @@ TEST(MouseInFileWindows, AClickPutsTheCursorOnTheRowClickedADoubleClickOpensIt) 
   ASSERT_EQ(opened.exec.runs.size(), 1u);
   EXPECT_NE(opened.exec.runs[0].Line().find("F003.TXT"), std::string::npos) << opened.exec.runs[0].Line();
   EXPECT_EQ(opened.session.win.cursor, 3);
+
+  // The second press of a double click whose first one went elsewhere (a menu entry that closed
+  // under the pointer) opens nothing, even on the cursor row.
+  TestHost menu;
+  menu.keyboard.mouse = true;
+  MakeNumberedFiles(menu, 8);
+  menu.keyboard.queue.push_back({key::kMouseLeft, {12, 4}, false, {}, true});
+  ASSERT_FALSE(RunProgram(menu).ended);
+  EXPECT_TRUE(menu.exec.runs.empty());
+  EXPECT_EQ(menu.session.win.cursor, 1);
 }
 
 TEST(MouseInFileWindows, AClickInTheOtherWindowMakesItCurrentOnThatRow) {

@@ -157,12 +157,12 @@ TEST_F(ArcLines, ExtractTestPrintDeleteLines) {
        [] { return "ARC egSECRET X.ARC D:\\OUT\\*.*"; },
        [&](const ChildResult& r) {
          EXPECT_EQ(r.status, 0);
-         EXPECT_EQ(Entries(Out()), (std::vector<std::string>{"a.txt", "b.txt", "c.dat"}));
-         EXPECT_EQ(ReadFile(Out("a.txt")), "old alpha\n");
-         EXPECT_EQ(ReadFile(Out("b.txt")), PackableText(500));
-         EXPECT_EQ(ReadFile(Out("c.dat")), NoiseBytes(3000));
+         EXPECT_EQ(Entries(Out()), (std::vector<std::string>{"A.TXT", "B.TXT", "C.DAT"}));
+         EXPECT_EQ(ReadFile(Out("A.TXT")), "old alpha\n");
+         EXPECT_EQ(ReadFile(Out("B.TXT")), PackableText(500));
+         EXPECT_EQ(ReadFile(Out("C.DAT")), NoiseBytes(3000));
          // Each file carries its member's date.
-         EXPECT_EQ(MtimeOf(Out("b.txt")), kOld);
+         EXPECT_EQ(MtimeOf(Out("B.TXT")), kOld);
        }},
       {"a wrong password extracts nothing", [&] { LeftArchive("SECRET"); },
        [] { return "ARC egWRONG X.ARC D:\\OUT\\*.*"; },
@@ -180,7 +180,7 @@ TEST_F(ArcLines, ExtractTestPrintDeleteLines) {
        [&](const ChildResult& r) {
          EXPECT_EQ(r.status, 0);
          EXPECT_EQ(ReadFile(Out("A.TXT")), "mine\n");
-         EXPECT_EQ(ReadFile(Out("b.txt")), PackableText(500));
+         EXPECT_EQ(ReadFile(Out("B.TXT")), PackableText(500));
          EXPECT_FALSE(tree.Exists("d/OUT/c.dat"));
          EXPECT_NE(r.err.find("D:\\OUT\\A.TXT exists; it was not overwritten."), std::string::npos);
        }},
@@ -213,7 +213,7 @@ TEST_F(ArcLines, ExtractTestPrintDeleteLines) {
        [] { return "ARC x C:\\LEFT\\X.ARC"; },
        [&](const ChildResult& r) {
          EXPECT_EQ(r.status, 0);
-         EXPECT_EQ(Entries(Left()), (std::vector<std::string>{"X.ARC", "a.txt", "b.txt", "c.dat"}));
+         EXPECT_EQ(Entries(Left()), (std::vector<std::string>{"A.TXT", "B.TXT", "C.DAT", "X.ARC"}));
        }},
       {"test", [&] { LeftArchive("SECRET"); }, [] { return "ARC tgSECRET C:\\LEFT\\X.ARC D:\\OUT\\*.*"; },
        [&](const ChildResult& r) {
@@ -300,7 +300,7 @@ TEST_F(ArcLines, ExtractTestPrintDeleteLines) {
        [&](const ChildResult& r) {
          EXPECT_EQ(r.status, 1);
          EXPECT_EQ(OwnNames(Left("X.ARC")), (std::vector<std::string>{"A.TXT", "X.ARC"}));
-         EXPECT_EQ(ReadFile(Left("a.txt")), "alpha\n");
+         EXPECT_EQ(ReadFile(Left("A.TXT")), "alpha\n");
          EXPECT_NE(r.err.find("C:\\LEFT\\X.ARC is the archive itself; it was not overwritten."),
                    std::string::npos);
        }},

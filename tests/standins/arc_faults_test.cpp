@@ -191,7 +191,7 @@ TEST_F(ArcFaults, MemberNamesThatLeaveTheTargetAreRefused) {
     ChildResult r = Run(line);
     EXPECT_EQ(r.status, 1);
     // A blank is no danger: that member is written too.
-    EXPECT_EQ(Entries(Out()), (std::vector<std::string>{"BAD NAME.TXT", "good.txt"}));
+    EXPECT_EQ(Entries(Out()), (std::vector<std::string>{"BAD NAME.TXT", "GOOD.TXT"}));
     for (const auto& f : AllFiles()) EXPECT_EQ(f.find("EVIL"), std::string::npos) << f;
     EXPECT_NE(
         r.err.find("the member ../EVIL1.TXT of C:\\LEFT\\BAD.ARC climbs out of its directory with ..; it is "
@@ -217,7 +217,7 @@ TEST_F(ArcFaults, DamagedArchivesAndOtherFiles) {
   WriteBytes(Left("X.ARC"), Bytes(cut.begin(), cut.end()));
   ChildResult r = Run("ARC e C:\\LEFT\\X.ARC D:\\OUT\\*.*");
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(Entries(Out()), std::vector<std::string>{"a.txt"});
+  EXPECT_EQ(Entries(Out()), std::vector<std::string>{"A.TXT"});
   EXPECT_NE(r.err.find("C:\\LEFT\\X.ARC is damaged: it ends inside the data of B.TXT"), std::string::npos)
       << r.err;
   LeftFile("C.TXT", "c\n");
@@ -250,7 +250,7 @@ TEST_F(ArcFaults, AnotherCopyOfTheStandInsFirstOnThePathIsNoBackend) {
   std::filesystem::create_directories(Out());
   r = Run("ARC e C:\\LEFT\\X.ARC D:\\OUT\\*.*");
   EXPECT_EQ(r.status, 0) << r.out << r.err;
-  EXPECT_EQ(ReadFile(Out("b.txt")), "b\n") << r.out << r.err;
+  EXPECT_EQ(ReadFile(Out("B.TXT")), "b\n") << r.out << r.err;
 }
 
 TEST_F(ArcFaults, MissingToolsAreNamed) {

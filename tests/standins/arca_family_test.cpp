@@ -77,10 +77,10 @@ TEST_F(ArcaLines, ArceLines) {
        [] { return "ARCE X.ARC D:\\OUT"; },
        [&](const ChildResult& r) {
          EXPECT_EQ(r.status, 0);
-         EXPECT_EQ(Entries(Out()), (std::vector<std::string>{"A.TXT", "b.txt", "c.dat"}));
+         EXPECT_EQ(Entries(Out()), (std::vector<std::string>{"A.TXT", "B.TXT", "C.DAT"}));
          EXPECT_EQ(ReadFile(Out("A.TXT")), "mine\n");
-         EXPECT_EQ(ReadFile(Out("c.dat")), NoiseBytes(3000));
-         EXPECT_EQ(MtimeOf(Out("b.txt")), kOld);
+         EXPECT_EQ(ReadFile(Out("C.DAT")), NoiseBytes(3000));
+         EXPECT_EQ(MtimeOf(Out("B.TXT")), kOld);
        }},
       {"/R replaces the files there",
        [&] {
@@ -96,7 +96,7 @@ TEST_F(ArcaLines, ArceLines) {
        [] { return "ARCE C:\\LEFT\\X.ARC A.TXT C.DAT D:\\OUT"; },
        [&](const ChildResult& r) {
          EXPECT_EQ(r.status, 0);
-         EXPECT_EQ(Entries(Out()), (std::vector<std::string>{"a.txt", "c.dat"}));
+         EXPECT_EQ(Entries(Out()), (std::vector<std::string>{"A.TXT", "C.DAT"}));
        }},
       {"archive window, test", [&] { LeftArchive(); },
        [] { return "ARCE C:\\LEFT\\X.ARC A.TXT B.TXT D:\\OUT /T"; },
@@ -121,7 +121,7 @@ TEST_F(ArcaLines, ArceLines) {
        [] { return "ARCE C:\\LEFT\\X.ARC"; },
        [&](const ChildResult& r) {
          EXPECT_EQ(r.status, 0);
-         EXPECT_EQ(Entries(Left()), (std::vector<std::string>{"X.ARC", "a.txt", "b.txt", "c.dat"}));
+         EXPECT_EQ(Entries(Left()), (std::vector<std::string>{"A.TXT", "B.TXT", "C.DAT", "X.ARC"}));
        }},
       {"a switch ARCE does not know", [&] { LeftArchive(); }, [] { return "ARCE X.ARC D:\\OUT /X"; },
        [&](const ChildResult& r) {

@@ -1,5 +1,7 @@
 // Running a backend: status, standard input, collected output, the time bound, and never this
 // program itself.
+#include <unistd.h>
+
 #include <chrono>
 
 #include "common/tool_dos.h"
@@ -33,6 +35,24 @@ TEST_F(BackendTest, StatusArgumentsAndOutput) {
   EXPECT_EQ(r.status, 3);
   EXPECT_FALSE(r.Succeeded());
   EXPECT_EQ(out, "[a b]\n[$(id)]\n[*]\n" + tree.Path("BIN") + "\ntail=\n");
+}
+
+TEST_F(BackendTest, ProgressIsLookedAtWhileItRunsAndSeesHowFarAFileWasRead) {
+  // The backend reads 400 bytes of a file and holds it open a while.
+  tree.Write("WORK/BIG.DAT", std::string(1000, 'x'));
+  BackendRun run = Script("reader", "exec 3< \"$1\"\ndd bs=400 count=1 <&3 >/dev/null 2>&1\nsleep 1\n");
+  run.args = {tree.Path("WORK/BIG.DAT")};
+  int looks = 0;
+  std::optional<uint64_t> furthest;
+  run.progress = [&](pid_t pid) {
+    ++looks;
+    if (auto at = ReadOffsetOf(pid, tree.Path("WORK/BIG.DAT"))) furthest = std::max(furthest.value_or(0), *at);
+  };
+  EXPECT_TRUE(RunBackend(run).Succeeded());
+  EXPECT_GE(looks, 2);
+  EXPECT_EQ(furthest, 400u);
+  // A process that holds the file nowhere: nothing.
+  EXPECT_EQ(ReadOffsetOf(getpid(), tree.Path("WORK/BIG.DAT")), std::nullopt);
 }
 
 TEST_F(BackendTest, StandardInputIsNullUnlessAskedFor) {

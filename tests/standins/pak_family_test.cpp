@@ -160,9 +160,9 @@ TEST_F(PakLines, ExtractLines) {
        [] { return "PAK E /WP /PATH /GSECRET X.PAK D:\\OUT"; },
        [&](const ChildResult& r) {
          EXPECT_EQ(r.status, 0);
-         EXPECT_EQ(Entries(Out()), (std::vector<std::string>{"A.TXT", "b.txt", "c.dat"}));
+         EXPECT_EQ(Entries(Out()), (std::vector<std::string>{"A.TXT", "B.TXT", "C.DAT"}));
          EXPECT_EQ(ReadFile(Out("A.TXT")), "mine\n");
-         EXPECT_EQ(ReadFile(Out("b.txt")), PackableText(500));
+         EXPECT_EQ(ReadFile(Out("B.TXT")), PackableText(500));
        }},
       {"newer only",
        [&] {
@@ -197,7 +197,7 @@ TEST_F(PakLines, ExtractLines) {
        [] { return "PAK X /WP C:\\LEFT\\X.PAK D:\\OUT\\A.TXT D:\\OUT\\B.TXT"; },
        [&](const ChildResult& r) {
          EXPECT_EQ(r.status, 0);
-         EXPECT_EQ(ReadFile(Out("a.txt")), "old alpha\n");
+         EXPECT_EQ(ReadFile(Out("A.TXT")), "old alpha\n");
          EXPECT_EQ(ReadFile(Out("B.TXT")), "mine\n");
          ExpectMembers(Left("X.PAK"),
                        {{"B.TXT", static_cast<uint32_t>(PackableText(500).size())}, {"C.DAT", 3000}});
@@ -265,8 +265,8 @@ TEST_F(PakLines, ExtractLines) {
        [&] { CrushedArchive(); }, [] { return "PAK E /WP C:\\LEFT\\M.PAK D:\\OUT"; },
        [&](const ChildResult& r) {
          EXPECT_EQ(r.status, 1);
-         EXPECT_EQ(Entries(Out()), std::vector<std::string>{"d.txt"});
-         EXPECT_EQ(ReadFile(Out("d.txt")), "stored\n");
+         EXPECT_EQ(Entries(Out()), std::vector<std::string>{"D.TXT"});
+         EXPECT_EQ(ReadFile(Out("D.TXT")), "stored\n");
          EXPECT_NE(r.err.find("C.TXT in C:\\LEFT\\M.PAK does not unpack to what was packed"),
                    std::string::npos);
        }},
@@ -283,27 +283,27 @@ TEST_F(PakLines, ExtractLines) {
        [] { return "PAK E /WP C:\\LEFT\\S.EXE D:\\OUT"; },
        [&](const ChildResult& r) {
          EXPECT_EQ(r.status, 0);
-         EXPECT_EQ(ReadFile(Out("s.txt")), "inside\n");
-         EXPECT_EQ(MtimeOf(Out("s.txt")), LocalTime(1996, 6, 1, 8, 30));
+         EXPECT_EQ(ReadFile(Out("S.TXT")), "inside\n");
+         EXPECT_EQ(MtimeOf(Out("S.TXT")), LocalTime(1996, 6, 1, 8, 30));
        }},
       {"/PATH restores the directories a member was stored with", [&] { PathArchive(); },
        [] { return "PAK E /WP /PATH C:\\LEFT\\P.PAK D:\\OUT"; },
        [&](const ChildResult& r) {
          EXPECT_EQ(r.status, 0);
-         EXPECT_EQ(ReadFile(Out("sub/f.txt")), "in sub\n");
-         EXPECT_EQ(ReadFile(Out("sub/g.txt")), "also\n");
+         EXPECT_EQ(ReadFile(Out("SUB/F.TXT")), "in sub\n");
+         EXPECT_EQ(ReadFile(Out("SUB/G.TXT")), "also\n");
        }},
       {"without /PATH the member goes into the directory itself", [&] { PathArchive(); },
        [] { return "PAK E /WP C:\\LEFT\\P.PAK D:\\OUT"; },
        [&](const ChildResult& r) {
          EXPECT_EQ(r.status, 0);
-         EXPECT_EQ(Entries(Out()), (std::vector<std::string>{"f.txt", "g.txt"}));
+         EXPECT_EQ(Entries(Out()), (std::vector<std::string>{"F.TXT", "G.TXT"}));
        }},
       {"the conversion's extraction into the current directory", [&] { LeftArchive({}, "X.PAK"); },
        [] { return "PAK e C:\\LEFT\\X.PAK"; },
        [&](const ChildResult& r) {
          EXPECT_EQ(r.status, 0);
-         EXPECT_EQ(Entries(Left()), (std::vector<std::string>{"X.PAK", "a.txt", "b.txt", "c.dat"}));
+         EXPECT_EQ(Entries(Left()), (std::vector<std::string>{"A.TXT", "B.TXT", "C.DAT", "X.PAK"}));
        }},
   });
 }

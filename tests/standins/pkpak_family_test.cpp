@@ -113,9 +113,9 @@ TEST_F(PkpakLines, PkunpakLines) {
        [] { return "PKUNPAK -xgSECRET X.ARC D:\\OUT"; },
        [&](const ChildResult& r) {
          EXPECT_EQ(r.status, 0);
-         EXPECT_EQ(Entries(Out()), (std::vector<std::string>{"A.TXT", "b.txt", "c.dat"}));
+         EXPECT_EQ(Entries(Out()), (std::vector<std::string>{"A.TXT", "B.TXT", "C.DAT"}));
          EXPECT_EQ(ReadFile(Out("A.TXT")), "mine\n");
-         EXPECT_EQ(ReadFile(Out("b.txt")), PackableText(500));
+         EXPECT_EQ(ReadFile(Out("B.TXT")), PackableText(500));
          // Only what was written is named as extracted.
          EXPECT_EQ(r.out, "Extracting file: B.TXT\nExtracting file: C.DAT\n");
          EXPECT_NE(r.err.find("D:\\OUT\\A.TXT exists; it was not overwritten."), std::string::npos) << r.err;
@@ -126,7 +126,7 @@ TEST_F(PkpakLines, PkunpakLines) {
        },
        [&](const ChildResult& r) {
          EXPECT_EQ(r.status, 0);
-         EXPECT_EQ(Entries(Out()), (std::vector<std::string>{"b.txt", "c.dat"}));
+         EXPECT_EQ(Entries(Out()), (std::vector<std::string>{"B.TXT", "C.DAT"}));
        }},
       {"replace",
        [&] {
@@ -152,7 +152,7 @@ TEST_F(PkpakLines, PkunpakLines) {
          EXPECT_EQ(ReadFile(Out("A.TXT")), "old alpha\n");
          EXPECT_EQ(ReadFile(Out("B.TXT")), "newer\n");
          EXPECT_EQ(r.out.find("B.TXT"), std::string::npos) << r.out;
-         EXPECT_EQ(ReadFile(Out("c.dat")), NoiseBytes(3000));
+         EXPECT_EQ(ReadFile(Out("C.DAT")), NoiseBytes(3000));
        }},
       {"test", [&] { LeftArchive(); }, [] { return "PKUNPAK -t X.ARC D:\\OUT"; },
        [&](const ChildResult& r) {
@@ -205,7 +205,7 @@ TEST_F(PkpakLines, PkunpakLines) {
        [] { return "PKUNPAK -x C:\\LEFT\\X.ARC"; },
        [&](const ChildResult& r) {
          EXPECT_EQ(r.status, 0);
-         EXPECT_EQ(Entries(Left()), (std::vector<std::string>{"X.ARC", "a.txt", "b.txt", "c.dat"}));
+         EXPECT_EQ(Entries(Left()), (std::vector<std::string>{"A.TXT", "B.TXT", "C.DAT", "X.ARC"}));
        }},
   });
 }

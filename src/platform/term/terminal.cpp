@@ -139,7 +139,7 @@ struct Terminal::Impl {
   bool noticeShown = false;
   bool inputClosed = false;
   bool resizePending = false;
-  int reportedLines = 0;  // the lines a timed key wait last saw
+  int reportedLines = 0;  // the lines at start, then those a timed key wait last saw
   // The fewest lines that show the screen: a grid of 25 lines gets along with 24 until the program
   // lays it out again for them (it does at its next key wait); a taller one needs all of its own.
   int NeededLines() const { return screen.Rows() == 25 ? 24 : screen.Rows(); }
@@ -231,6 +231,8 @@ void Terminal::Impl::Open() {
     throw std::runtime_error("the terminal type \"" + name + "\" is not known here");
   }
   set_term(scr);
+  // The lines the program lays its screen out for at start; a change from them ends a timed wait.
+  reportedLines = LINES;
   ::raw();
   noecho();
   nonl();
@@ -456,7 +458,6 @@ void Terminal::Impl::DropBlindKeys(bool mayLeave) {
 std::optional<KeyCode> Terminal::Impl::WaitForKey(std::optional<int64_t> until) {
   RawWhileWaiting rawWait(*this);
   Present();
-  if (reportedLines == 0) reportedLines = LINES;
   for (;;) {
     DropBlindKeys(true);
     if (!keys.empty()) return TakeKey();

@@ -179,13 +179,35 @@ class Extraction {
     return out;
   }
 
+  // The host path of a member with the parts that do not exist yet under the member's stored names
+  // as stored (new files get DOS names in small letters); the parts that exist keep their names.
+  static std::string StoredCase(const std::string& host, const std::string& targetHost, std::string_view relative) {
+    const std::vector<std::string> parts = SplitAt(relative, "\\/");
+    if (host.compare(0, targetHost.size(), targetHost) != 0) return host;
+    const std::vector<std::string> hostParts = SplitAt(std::string_view(host).substr(targetHost.size()), "/");
+    if (hostParts.size() != parts.size()) return host;
+    std::string out = targetHost;
+    bool there = true;
+    for (size_t k = 0; k < parts.size(); ++k) {
+      struct stat st;
+      if (there && lstat((out + "/" + hostParts[k]).c_str(), &st) == 0) {
+        out += "/" + hostParts[k];
+        continue;
+      }
+      there = false;
+      if (parts[k] == "." || parts[k] == "..") return host;
+      out += "/" + parts[k];
+    }
+    return out;
+  }
+
   // Moves one checked file to its place; true when it was written there.
   bool Place(const ArcMember& m, const std::string& unpacked, const std::string& dir,
              const std::string& targetHost) {
     std::string dos = JoinDos(dir, RelativeName(m.name, request_.keepPaths));
     std::string host;
     if (auto h = HostPathOf(call_, dos)) {
-      host = *h;
+      host = StoredCase(*h, targetHost, RelativeName(m.name, request_.keepPaths));
     } else if (auto h2 = MemberTargetPath(targetHost, RelativeName(m.name, request_.keepPaths))) {
       host = *h2;  // a name DOS cannot hold (too long): written as stored
     } else {

@@ -2,6 +2,7 @@
 // test (-t), one member to standard output (-C, the member view), to the printer (-pa, -pb) and
 // the listing (-v). Every member is checked before unzip runs: none is written outside the
 // directory extracted into, whatever its name, and none through a link.
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -12,6 +13,8 @@
 #include <cstring>
 #include <set>
 
+#include "platform/dos/dir_listing.h"
+#include "platform/dos/dos_names.h"
 #include "platform/dos/dos_time.h"
 #include "platform/dos/posix_printer.h"
 #include "platform/text.h"
@@ -80,6 +83,48 @@ bool LinkOnTheWay(const std::string& base, std::string_view relative, std::strin
   }
   return false;
 }
+
+// The directory extracted into, read once: the file a member's name meets there, found as the
+// DOS paths of the command line find it (the name itself, a DOS name in any case, an alias, a link
+// of that name leading nowhere), without a read of the directory for each member.
+class TargetFiles {
+ public:
+  explicit TargetFiles(const std::string& host) : host_(host) {
+    int err = 0;
+    listing_ = ReadDirListing(host, err);
+    if (DIR* d = opendir(host.c_str())) {
+      while (dirent* e = readdir(d))
+        if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) links_.emplace_back(e->d_name);
+      closedir(d);
+    }
+  }
+
+  // What is there under the file name `name` (no directory part): its path, with its lstat in `st`.
+  std::optional<std::string> Existing(std::string_view name, struct stat& st) const {
+    std::string path = host_ + (host_.ends_with('/') ? "" : "/");
+    if (lstat((path + std::string(name)).c_str(), &st) == 0) return path + std::string(name);
+    std::optional<std::string> form = DosFormOfName(name);
+    if (listing_) {
+      const ListedEntry* e = listing_->Find(name);
+      if (!e && form) e = listing_->FindByDosName(*form);
+      if (e && lstat((path + e->hostName).c_str(), &st) == 0) return path + e->hostName;
+    }
+    // A link that leads nowhere is in no listing, yet it holds the name.
+    if (!form) return std::nullopt;
+    for (const auto& link : links_) {
+      if (!SameText(link, *form)) continue;
+      struct stat to;
+      if (lstat((path + link).c_str(), &st) == 0 && S_ISLNK(st.st_mode) && stat((path + link).c_str(), &to) != 0)
+        return path + link;
+    }
+    return std::nullopt;
+  }
+
+ private:
+  std::string host_;
+  std::shared_ptr<DirListing> listing_;
+  std::vector<std::string> links_;
+};
 
 // A member encrypted under a password the line does not give is left alone: unzip would ask for the
 // password on the terminal, which a backend run in a process group of its own cannot read.
@@ -175,6 +220,7 @@ int Extract(Call& call, const UnzipCommand& cmd, const ArchiveFile& archive, con
   if (!picked) return 1;
   int refused = picked->refused;
   bool everything = requests.empty() && refused == 0;
+  const TargetFiles here(*targetHost);
   std::vector<size_t> chosen;
   std::vector<PlannedFile> planned;
   for (size_t i : picked->chosen) {
@@ -202,13 +248,17 @@ int Extract(Call& call, const UnzipCommand& cmd, const ArchiveFile& archive, con
     }
     // A file of the member's name is there as the file window sees it too: "a.txt" is A.TXT.
     std::string outDos = JoinDos(targetDos, out);
-    auto host = MemberTargetPath(*targetHost, out);
-    auto dosHost = HostPathOf(call, outDos);
     std::optional<std::string> existing;
-    if (host && lstat(host->c_str(), &st) == 0)
-      existing = *host;
-    else if (dosHost && lstat(dosHost->c_str(), &st) == 0)
-      existing = *dosHost;
+    if (out.find_first_of("/\\") == std::string_view::npos) {
+      existing = here.Existing(out, st);
+    } else {
+      auto host = MemberTargetPath(*targetHost, out);
+      auto dosHost = HostPathOf(call, outDos);
+      if (host && lstat(host->c_str(), &st) == 0)
+        existing = *host;
+      else if (dosHost && lstat(dosHost->c_str(), &st) == 0)
+        existing = *dosHost;
+    }
     if (m.IsDirectory()) {
       chosen.push_back(i);
       continue;
@@ -254,6 +304,20 @@ int Extract(Call& call, const UnzipCommand& cmd, const ArchiveFile& archive, con
   run.args.push_back(archive.hostPath);
   if (!everything) AddPatterns(run, dir, chosen);
   run.workDir = staging->Path();
+  // A big member shows how far its file has grown.
+  std::vector<const PlannedFile*> big;
+  for (const auto& p : planned)
+    if (dir.members[p.member].unpacked >= kProgressFrom) big.push_back(&p);
+  ProgressLines progress(call, "unpacked");
+  if (!big.empty()) {
+    run.progress = [&](pid_t) {
+      for (const PlannedFile* p : big) {
+        struct stat grown;
+        if (lstat((staging->Path() + "/" + p->out).c_str(), &grown) == 0 && S_ISREG(grown.st_mode))
+          progress.Show(p->outDos, static_cast<uint64_t>(grown.st_size), dir.members[p->member].unpacked);
+      }
+    };
+  }
   BackendResult result = RunBackend(run);
   if (!result.started || result.timedOut || result.interrupted) return Fail(call, result.error);
   const bool diskFull = result.status == kUnzipDiskFull;

@@ -17,6 +17,7 @@
 #include <ctime>
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -247,6 +248,28 @@ bool IsStandinProgram(const std::string& path);
 std::string_view StandinMarker();
 // FindTool, or the line "NAME: the Linux tool TOOL is not installed; nothing was changed.".
 std::optional<std::string> RequireTool(const Call& call, std::string_view tool);
+
+// ---------------------------------------------------------------------------------------------
+// Progress of long work: a file of this size or more shows how far its packing or unpacking has
+// come while the backend works on it.
+
+inline constexpr uint64_t kProgressFrom = uint64_t{64} << 20;
+
+// How far the process `pid` has read the file at `hostPath` (the offset of its descriptor open on
+// that file, the furthest of several); nothing when it holds none open.
+std::optional<uint64_t> ReadOffsetOf(pid_t pid, const std::string& hostPath);
+
+// The lines that show it: "NAME: 40% packed", one at each tenth of the way.
+class ProgressLines {
+ public:
+  ProgressLines(const Call& call, std::string verb) : call_(call), verb_(std::move(verb)) {}
+  void Show(const std::string& name, uint64_t done, uint64_t total);
+
+ private:
+  const Call& call_;
+  std::string verb_;
+  std::map<std::string, int> shown_;  // the tenth last shown of each file
+};
 
 // ---------------------------------------------------------------------------------------------
 // Rewriting an archive.
