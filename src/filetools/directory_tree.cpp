@@ -7,6 +7,7 @@
 #include <set>
 #include <span>
 #include <utility>
+#include <vector>
 
 #include "core/colours.h"
 #include "core/dialog_frame.h"
@@ -114,10 +115,15 @@ ScanResult ScanDrive(Session& s, int driveNumber, int limit) {
   // A directory reached twice (a bind mount, a drive inside another) is taken the first time only.
   std::set<std::pair<uint64_t, uint64_t>> seen;
   std::string drive = DriveText(letter);
+  // Each directory is listed through the walk, by the number it was given in its parent's listing;
+  // the length of its tree path says which subdirectories DOS could still enter.
+  std::unique_ptr<DriveWalk> walk = dos.StartDriveWalk(driveNumber - 1);
+  std::vector<uint32_t> walkIds = {0};
+  std::vector<size_t> pathLengths = {0};
   for (int parent = 0;; ++parent) {
-    std::string path = tree.TreePath(parent);
+    const size_t pathLength = pathLengths[static_cast<size_t>(parent)];
     SubdirListing listing;
-    int rc = dos.ListSubdirectories(parent == 0 ? drive + "\\" : drive + path, listing);
+    int rc = walk->List(walkIds[static_cast<size_t>(parent)], listing);
     if (parent == 0) {
       if (rc != 0) {
         result.driveFailed = true;
@@ -133,13 +139,15 @@ ScanResult ScanDrive(Session& s, int driveNumber, int limit) {
       // Only plain directories: one that is also hidden, system, read-only or archive stays out.
       if (e.attr != attr::kDirectory || e.name.empty() || e.name[0] == '.') continue;
       // A path DOS cannot hold cannot be entered either.
-      if (drive.size() + path.size() + 1 + e.name.size() > kMaxDosPath) continue;
+      if (drive.size() + pathLength + 1 + e.name.size() > kMaxDosPath) continue;
       if (!seen.insert({e.device, e.inode}).second) continue;
       if (tree.Count() >= limit) {
         result.limitReached = true;
         break;
       }
       tree.AddNode(parent, e.name);
+      walkIds.push_back(e.walkId);
+      pathLengths.push_back(pathLength + 1 + e.name.size());
     }
     if (result.limitReached) break;
     if (watch.Stopped(tree.Count())) {

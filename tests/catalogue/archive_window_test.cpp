@@ -557,6 +557,15 @@ class MemberView : public ArchiveWindowTest {
   }
 };
 
+// A member named "@list" reaches the command line by its alias: no archiver takes it for a list file.
+TEST_F(MemberView, AMemberBeginningWithAnAtSignIsViewedByItsAlias) {
+  Put("AT.ZIP", BuildZip({{.name = "@list", .data = Text("not a list of names")}}));
+  host.Keys("Enter");
+  ASSERT_TRUE(Window("AT.ZIP", ZipKind));
+  EXPECT_EQ(Name(1), "_LIST~1     ");
+  EXPECT_THAT(ViewLine(), HasSubstr("PKUNZIP -C C:\\AT.ZIP _LIST~1 | LIST.COM /S"));
+}
+
 TEST_F(MemberView, MembersOfOneNameInSeveralFoldersAreEachViewedAlone) {
   Put("THREE.ZIP", BuildZip({{.name = "a/X.TXT", .data = Text("from a")},
                              {.name = "b/X.TXT", .data = Text("from b")},

@@ -340,6 +340,19 @@ TEST_F(ArchiveSearch, AProgramWithAnArchiveInsideIsSearchedToo) {
   EXPECT_FALSE(host.session.archiveWindow.zipInProgram);
 }
 
+// A JAR is a ZIP by its content: the finder looks into it as into any ZIP.
+TEST_F(ArchiveSearch, ArchivesKnownByTheirContentAndLongMemberNamesAreFound) {
+  WriteBytes(host, "LIB/APP.JAR", ZipOf({"META-INF/MANIFEST.MF", "app/Main.class"}));
+  WriteBytes(host, "LIB/NOTES.TXT", test::Text("PK but no archive"));
+  host.Keys("Ctrl-S", "y", "MANIFEST.MF", "Enter");
+  AnswerWindows({"F10"});
+  f.Run();
+  ASSERT_EQ(windows.size(), 1u);
+  EXPECT_NE(windows[0].title.find(" C:\\LIB\\APP.JAR "), std::string::npos) << windows[0].title;
+  EXPECT_EQ(windows[0].cursorName, "MANIFEST.MF");
+  EXPECT_EQ(windows[0].family, kPkzip);
+}
+
 TEST_F(ArchiveSearch, MembersTaggedInAFoundArchiveEndTheSearchAndAreExtractedFromIt) {
   WriteBytes(host, "A/ONE.ZIP", ZipOf({"GOAL.TXT", "OTHER.TXT"}));
   WriteBytes(host, "B/TWO.ZIP", ZipOf({"GOAL.TXT"}));

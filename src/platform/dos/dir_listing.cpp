@@ -27,9 +27,14 @@ DirListing::Identity IdentityOf(const struct stat& st) {
 }
 
 void DirListing::Index() {
+  indexed_ = false;
   byDos_.clear();
   byHost_.clear();
   byHostUpper_.clear();
+}
+
+void DirListing::BuildIndex() const {
+  indexed_ = true;
   byDos_.reserve(entries.size());
   byHost_.reserve(entries.size());
   for (size_t i = 0; i < entries.size(); ++i) {
@@ -39,11 +44,13 @@ void DirListing::Index() {
 }
 
 const ListedEntry* DirListing::FindByDosName(std::string_view name) const {
+  if (!indexed_) BuildIndex();
   auto it = byDos_.find(UpperCase(name));
   return it == byDos_.end() ? nullptr : &entries[it->second];
 }
 
 const ListedEntry* DirListing::FindByHostName(std::string_view hostName) const {
+  if (!indexed_) BuildIndex();
   auto it = byHost_.find(hostName);
   return it == byHost_.end() ? nullptr : &entries[it->second];
 }

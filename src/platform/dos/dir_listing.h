@@ -47,11 +47,16 @@ class DirListing {
   // of its clock would not show in the modification time.
   bool MayBeStale() const;
 
+  // Forgets the name indexes; the first look-up by name builds them (a read that is only listed,
+  // as the file windows and the finder list a directory, never needs them).
   void Index();
 
  private:
-  std::unordered_map<std::string_view, size_t> byDos_;
-  std::unordered_map<std::string_view, size_t> byHost_;
+  void BuildIndex() const;
+
+  mutable bool indexed_ = false;
+  mutable std::unordered_map<std::string_view, size_t> byDos_;
+  mutable std::unordered_map<std::string_view, size_t> byHost_;
   mutable std::unordered_map<std::string, size_t> byHostUpper_;  // built on first need
 };
 

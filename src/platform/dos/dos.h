@@ -89,11 +89,21 @@ struct SubdirEntry {
   uint8_t attr = attr::kDirectory;
   uint64_t device = 0;  // the host's device and inode
   uint64_t inode = 0;
+  uint32_t walkId = 0;  // a DriveWalk's number for this directory (0 outside a walk)
 };
 struct SubdirListing {
   uint64_t device = 0;  // of the directory listed
   uint64_t inode = 0;
   std::vector<SubdirEntry> entries;
+};
+
+// The bounded walk of one drive, each directory reached through the one above it instead of by its
+// path: List(0) lists the drive's root, List(id) the directory an earlier List gave as the walkId of
+// one of its entries. The rules and results are those of Dos::ListSubdirectories.
+class DriveWalk {
+ public:
+  virtual ~DriveWalk() = default;
+  virtual int List(uint32_t id, SubdirListing& out) = 0;
 };
 
 // File open modes: access in the low bits, sharing bits as DOS has them (40h deny-none) ignored.
@@ -193,6 +203,9 @@ class Dos {
     (void)dosDir, (void)out;
     return doserr::kInvalidFunction;
   }
+
+  // A walk of the drive (0 = A:); this one lists each directory by its DOS path.
+  virtual std::unique_ptr<DriveWalk> StartDriveWalk(int drive);
 
   // --- files the program keeps about a drive, in the user's cache directory ---
   // ($XDG_CACHE_HOME/pelicrate/, ~/.cache/pelicrate/ by default): one file of each name per drive
@@ -334,6 +347,30 @@ class Dos {
   // the current directory became its deepest ancestor that fits.
   virtual bool StartDirectoryShortened() = 0;
 };
+
+// The walk by DOS paths, for every Dos that has nothing faster.
+class PathDriveWalk final : public DriveWalk {
+ public:
+  PathDriveWalk(Dos& dos, int drive) : dos_(dos), paths_{std::string(1, static_cast<char>('A' + drive)) + ":"} {}
+  int List(uint32_t id, SubdirListing& out) override {
+    if (id >= paths_.size()) return doserr::kPathNotFound;
+    const std::string dir = paths_[id];
+    int rc = dos_.ListSubdirectories(id == 0 ? dir + "\\" : dir, out);
+    for (SubdirEntry& e : out.entries) {
+      e.walkId = static_cast<uint32_t>(paths_.size());
+      paths_.push_back(dir + "\\" + e.name);
+    }
+    return rc;
+  }
+
+ private:
+  Dos& dos_;
+  std::vector<std::string> paths_;  // by walk number; 0 is the drive ("C:")
+};
+
+inline std::unique_ptr<DriveWalk> Dos::StartDriveWalk(int drive) {
+  return std::make_unique<PathDriveWalk>(*this, drive);
+}
 
 // One drive letter and the host directory it stands for.
 struct DriveMapping {

@@ -1,6 +1,8 @@
 #include "platform/dos/host_attr.h"
 
+#include <sys/syscall.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -14,13 +16,37 @@ namespace {
 constexpr const char* kXattrName = "user.DOSATTRIB";
 constexpr uint8_t kXattrBits = attr::kHidden | attr::kSystem | attr::kArchive;
 
-// The file an attribute call works on: by path, or by a descriptor held open (fd >= 0).
+// The file an attribute call works on: by path, by a descriptor held open (fd >= 0), or as the
+// entry `path` of a directory held open (dirFd >= 0, its own host path in dirPath).
 struct AttrTarget {
   const char* path = nullptr;
   int fd = -1;
+  int dirFd = -1;
+  const std::string* dirPath = nullptr;
+};
+
+// getxattrat (Linux 6.13): an extended attribute of a directory's entry without walking its path.
+// Its number is the same on every architecture.
+constexpr long kGetXattrAt = 464;
+struct XattrArgs {
+  uint64_t value;
+  uint32_t size;
+  uint32_t flags;
 };
 
 ssize_t GetXattr(const AttrTarget& t, char* buf, size_t size) {
+  if (t.dirFd >= 0) {
+    static bool unavailable = false;
+    if (!unavailable) {
+      XattrArgs args{reinterpret_cast<uintptr_t>(buf), static_cast<uint32_t>(size), 0};
+      long n = syscall(kGetXattrAt, t.dirFd, t.path, 0, kXattrName, &args, sizeof args);
+      // An older kernel has no such call; a filter may refuse it (EPERM): then by the path.
+      if (n >= 0 || (errno != ENOSYS && errno != EPERM)) return n;
+      if (errno == ENOSYS) unavailable = true;
+    }
+    std::string path = *t.dirPath == "/" ? "/" + std::string(t.path) : *t.dirPath + "/" + t.path;
+    return getxattr(path.c_str(), kXattrName, buf, size);
+  }
   return t.fd >= 0 ? fgetxattr(t.fd, kXattrName, buf, size) : getxattr(t.path, kXattrName, buf, size);
 }
 
@@ -91,23 +117,27 @@ int WriteAttr(const AttrTarget& t, const struct stat& st, bool dotName, uint8_t 
 }  // namespace
 
 int ReadDosAttrXattr(const std::string& hostPath) {
-  return ReadXattr({hostPath.c_str(), -1});
+  return ReadXattr({hostPath.c_str(), -1, -1, nullptr});
 }
 
 uint8_t DosAttrOf(const std::string& hostPath, const struct stat& st, bool dotName) {
-  return AttrOf({hostPath.c_str(), -1}, st, dotName);
+  return AttrOf({hostPath.c_str(), -1, -1, nullptr}, st, dotName);
+}
+
+uint8_t DosAttrOfAt(int dirFd, const char* name, const std::string& dirPath, const struct stat& st, bool dotName) {
+  return AttrOf({name, -1, dirFd, &dirPath}, st, dotName);
 }
 
 uint8_t DosAttrOfFd(int fd, const struct stat& st, bool dotName) {
-  return AttrOf({nullptr, fd}, st, dotName);
+  return AttrOf({nullptr, fd, -1, nullptr}, st, dotName);
 }
 
 int WriteDosAttr(const std::string& hostPath, const struct stat& st, bool dotName, uint8_t attr) {
-  return WriteAttr({hostPath.c_str(), -1}, st, dotName, attr);
+  return WriteAttr({hostPath.c_str(), -1, -1, nullptr}, st, dotName, attr);
 }
 
 int WriteDosAttrFd(int fd, const struct stat& st, bool dotName, uint8_t attr) {
-  return WriteAttr({nullptr, fd}, st, dotName, attr);
+  return WriteAttr({nullptr, fd, -1, nullptr}, st, dotName, attr);
 }
 
 }  // namespace pl

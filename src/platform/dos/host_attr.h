@@ -15,6 +15,9 @@ namespace pl {
 int ReadDosAttrXattr(const std::string& hostPath);
 // The attribute byte of a host file; `st` is its stat (links followed).
 uint8_t DosAttrOf(const std::string& hostPath, const struct stat& st, bool dotName);
+// The same for the entry `name` of a directory held open (no path is walked); `dirPath` is that
+// directory's host path, taken where the host has no call for it.
+uint8_t DosAttrOfAt(int dirFd, const char* name, const std::string& dirPath, const struct stat& st, bool dotName);
 // The same for a file held open.
 uint8_t DosAttrOfFd(int fd, const struct stat& st, bool dotName);
 // Gives a host file the attribute byte (the directory and volume bits are not taken from it):

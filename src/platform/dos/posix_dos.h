@@ -40,6 +40,7 @@ class PosixDos final : public Dos {
   int FindFirst(std::string_view pattern, uint8_t attrMask, SearchRec& rec) override;
   int FindNext(SearchRec& rec) override;
   int ListSubdirectories(std::string_view dosDir, SubdirListing& out) override;
+  std::unique_ptr<DriveWalk> StartDriveWalk(int drive) override;
   int ReadDriveCacheFile(int drive, std::string_view name, size_t limit, std::string& bytes) override;
   int WriteDriveCacheFile(int drive, std::string_view name, std::string_view bytes) override;
 
@@ -86,6 +87,8 @@ class PosixDos final : public Dos {
   bool StartDirectoryShortened() override { return startShortened_; }
 
  private:
+  friend class PosixDriveWalk;
+
   struct Drive {
     bool mapped = false;
     std::string root;                  // as configured, normalised

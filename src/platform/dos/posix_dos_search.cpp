@@ -1,5 +1,7 @@
 // PosixDos: the directory search (FindFirst/FindNext).
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/dos/dos_names.h"
 #include "platform/dos/dos_path.h"
@@ -23,6 +25,16 @@ struct SearchState {
   size_t next = 0;
   const ListedEntry* only = nullptr;  // a plain name: just this entry
   bool onlyDone = false;
+  // The directory held open: each entry is looked at through it, without walking its path again
+  // (-1: it could not be opened, and entries are looked at by their paths).
+  int dirFd = -1;
+
+  SearchState() = default;
+  SearchState(const SearchState&) = delete;
+  SearchState& operator=(const SearchState&) = delete;
+  ~SearchState() {
+    if (dirFd >= 0) close(dirFd);
+  }
 };
 
 void FillRecord(SearchRec& rec, uint8_t attrByte, const struct stat& st, const std::string& name) {
@@ -94,6 +106,7 @@ int PosixDos::FindFirst(std::string_view pattern, uint8_t attrMask, SearchRec& r
     }
     if (!state->only) return doserr::kFileNotFound;
   }
+  state->dirFd = open(r.hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   rec.state = state;
   int result = FindNext(rec);
   if (result == doserr::kNoMoreFiles && !state->pattern.wild) return doserr::kFileNotFound;
@@ -130,11 +143,14 @@ int PosixDos::FindNext(SearchRec& rec) {
       e = &entries[state->next++];
       if (!MatchDosPattern(state->pattern, e->dosName)) continue;
     }
-    std::string host = JoinHost(state->hostDir, e->hostName);
     struct stat st;
+    const int fd = state->dirFd;
+    const int looked = fd >= 0 ? fstatat(fd, e->hostName.c_str(), &st, 0)
+                               : stat(JoinHost(state->hostDir, e->hostName).c_str(), &st);
     // Gone since the read, or no longer a file or directory: DOS never saw it.
-    if (stat(host.c_str(), &st) != 0 || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))) continue;
-    uint8_t a = DosAttrOf(host, st, e->hidden);
+    if (looked != 0 || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))) continue;
+    uint8_t a = fd >= 0 ? DosAttrOfAt(fd, e->hostName.c_str(), state->hostDir, st, e->hidden)
+                        : DosAttrOf(JoinHost(state->hostDir, e->hostName), st, e->hidden);
     if (!MaskAdmits(a, state->mask)) continue;
     FillRecord(rec, a, st, e->dosName);
     Remember(state->hostDir, e->dosName, st, e->hostName);

@@ -1,7 +1,10 @@
 // PosixDos: the bounded walk over a drive's directories (the directory tree), and the files the
 // program keeps about drives in the user's cache directory.
+#include <dirent.h>
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,6 +12,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/dos/dos_names.h"
 #include "platform/dos/host_attr.h"
 #include "platform/dos/posix_dos.h"
 
@@ -156,6 +160,175 @@ int PosixDos::ListSubdirectories(std::string_view dosDir, SubdirListing& out) {
   }
   close(fd);
   return doserr::kOk;
+}
+
+// The walk of one drive through descriptors: the root is held open for the walk's life, and each
+// directory is opened below it by the host names the walk itself listed (never through a link), read
+// once in the order the host gives, and its subdirectories looked at through its own descriptor.
+class PosixDriveWalk final : public DriveWalk {
+ public:
+  PosixDriveWalk(PosixDos& dos, int drive) : dos_(dos), drive_(drive) {}
+  ~PosixDriveWalk() override {
+    if (rootFd_ >= 0) close(rootFd_);
+  }
+  PosixDriveWalk(const PosixDriveWalk&) = delete;
+  PosixDriveWalk& operator=(const PosixDriveWalk&) = delete;
+
+  int List(uint32_t id, SubdirListing& out) override {
+    out = {};
+    if (drive_ < 0 || drive_ >= 26 || !dos_.drives_[drive_].mapped) return doserr::kPathNotFound;
+    if (nodes_.empty()) nodes_.push_back({"", DriveName(drive_) + "\\", 0, 0});
+    if (id >= nodes_.size()) return doserr::kPathNotFound;
+    const std::string rel = nodes_[id].relPath;
+    const std::string dosPath = nodes_[id].dosPath;
+    if (int err = dos_.Fault("listdirs", dosPath)) {
+      if (err == EACCES || err == EPERM) return doserr::kOk;
+      return dos_.Fail(PathFailure(err));
+    }
+    const PosixDos::Drive& d = dos_.drives_[drive_];
+    if (rootFd_ < 0) {
+      struct stat st;
+      // A mapped drive whose directory is missing (an unmounted stick) is a drive not ready.
+      if (stat(d.root.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return dos_.Fail(MapErrno(ENOMEDIUM, HostAccess::Read));
+      struct stat rootSt;
+      if (stat(d.realRoot.c_str(), &rootSt) != 0) return dos_.FailErrno(errno, HostAccess::Read);
+      rootFd_ = open(d.root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      if (rootFd_ < 0) {
+        if (errno == EACCES || errno == EPERM) return doserr::kOk;
+        return dos_.Fail(PathFailure(errno));
+      }
+      rootDev_ = rootSt.st_dev;
+      keepOut_ = !SystemDirectories::Under(d.realRoot);
+    }
+    int fd = id == 0 ? openat(rootFd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : OpenBelow(rel);
+    if (fd < 0) {
+      // Not ours to read, or no longer a directory of the drive (a link in its place): it holds
+      // nothing as far as the walk goes.
+      if (errno == EACCES || errno == EPERM || errno == ELOOP || errno == EXDEV) return doserr::kOk;
+      return dos_.Fail(PathFailure(errno));
+    }
+    int rc = ListOpen(fd, id, rel, dosPath, d, out);
+    close(fd);
+    return rc;
+  }
+
+ private:
+  struct Node {
+    std::string relPath;  // host names below the root, joined with "/"
+    std::string dosPath;  // the DOS path the fault hook is asked with
+    uint64_t device = 0;
+    uint64_t inode = 0;
+  };
+
+  static DosFailure PathFailure(int err) {
+    DosFailure f = MapErrno(err, HostAccess::Read);
+    if (f.code == doserr::kFileNotFound) f.code = doserr::kPathNotFound;
+    return f;
+  }
+
+  int OpenBelow(const std::string& rel) {
+    if (!noOpenat2_) {
+      open_how how{};
+      how.flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+      how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_BENEATH;
+      long fd = syscall(SYS_openat2, rootFd_, rel.c_str(), &how, sizeof how);
+      if (fd >= 0 || (errno != ENOSYS && errno != EPERM)) return static_cast<int>(fd);
+      noOpenat2_ = true;
+    }
+    return openat(rootFd_, rel.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  }
+
+  int ListOpen(int fd, uint32_t id, const std::string& rel, const std::string& dosPath, const PosixDos::Drive& d,
+               SubdirListing& out) {
+    const SystemDirectories& system = System();
+    if (id == 0) {
+      struct stat dirSt;
+      // /proc, /sys and /dev are kept out of a drive that holds them; a drive mapped inside one of
+      // them (D=/dev/shm/work) is walked as any other.
+      if (fstat(fd, &dirSt) != 0 || dirSt.st_dev != rootDev_ || (keepOut_ && system.Holds(dirSt))) return doserr::kOk;
+      out.device = dirSt.st_dev;
+      out.inode = dirSt.st_ino;
+    } else {
+      // Looked at in its parent's listing, and opened by the same names without following a link.
+      out.device = nodes_[id].device;
+      out.inode = nodes_[id].inode;
+    }
+    // Every entry the file windows would list names the others' aliases: regular files and
+    // directories, links to them.
+    names_.clear();
+    kinds_.clear();
+    alignas(8) char buf[32768];
+    for (;;) {
+      ssize_t n = getdents64(fd, buf, sizeof buf);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        if (errno == EACCES || errno == EPERM) return doserr::kOk;
+        return dos_.FailErrno(errno, HostAccess::Read);
+      }
+      if (n == 0) break;
+      for (ssize_t at = 0; at < n;) {
+        const auto* e = reinterpret_cast<const dirent64*>(buf + at);
+        at += e->d_reclen;
+        const char* name = e->d_name;
+        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
+        Kind kind;
+        if (e->d_type == DT_REG) {
+          kind = Kind::File;
+        } else if (e->d_type == DT_DIR) {
+          kind = Kind::Directory;
+        } else if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
+          struct stat target;
+          if (fstatat(fd, name, &target, 0) != 0) continue;
+          if (S_ISREG(target.st_mode)) {
+            kind = Kind::File;
+          } else if (S_ISDIR(target.st_mode)) {
+            kind = e->d_type == DT_LNK ? Kind::File : Kind::Directory;  // a link is no subdirectory
+          } else {
+            continue;
+          }
+        } else {
+          continue;
+        }
+        names_.emplace_back(name);
+        kinds_.push_back(kind);
+      }
+    }
+    std::vector<AssignedName> dosNames = AssignDosNames(names_);
+    const std::string hostDir = rel.empty() ? d.root : JoinHost(d.root, rel);
+    for (size_t i = 0; i < names_.size(); ++i) {
+      if (kinds_[i] != Kind::Directory) continue;
+      struct stat st;
+      // Not followed: a link to a directory (a loop, a link to "/") is no subdirectory here.
+      if (fstatat(fd, names_[i].c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode)) continue;
+      if (st.st_dev != rootDev_ || (keepOut_ && system.Holds(st))) continue;
+      SubdirEntry sub;
+      sub.name = std::move(dosNames[i].dosName);
+      sub.attr = DosAttrOfAt(fd, names_[i].c_str(), hostDir, st, dosNames[i].hidden);
+      sub.device = st.st_dev;
+      sub.inode = st.st_ino;
+      sub.walkId = static_cast<uint32_t>(nodes_.size());
+      nodes_.push_back({rel.empty() ? names_[i] : rel + "/" + names_[i],
+                        id == 0 ? dosPath + sub.name : dosPath + "\\" + sub.name, sub.device, sub.inode});
+      out.entries.push_back(std::move(sub));
+    }
+    return doserr::kOk;
+  }
+
+  enum class Kind : uint8_t { File, Directory };
+
+  PosixDos& dos_;
+  int drive_;
+  int rootFd_ = -1;
+  dev_t rootDev_ = 0;
+  bool keepOut_ = true;
+  bool noOpenat2_ = false;
+  std::vector<Node> nodes_;  // by walk number; 0 is the root
+  std::vector<std::string> names_;
+  std::vector<Kind> kinds_;
+};
+
+std::unique_ptr<DriveWalk> PosixDos::StartDriveWalk(int drive) {
+  return std::make_unique<PosixDriveWalk>(*this, drive);
 }
 
 std::string PosixDos::DriveCachePath(int drive, std::string_view name) const {
