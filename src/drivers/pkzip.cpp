@@ -14,6 +14,7 @@
 #include "drivers/program_runner.h"
 #include "platform/term/keys.h"
 #include "platform/text.h"
+#include "windows/display.h"
 #include "windows/entry_dialog.h"
 
 namespace pl {
@@ -599,8 +600,8 @@ OpResult PkunzipUnarchive(Session& s, const ArchiveRequest& request) {
   return r;
 }
 
-void PkzipFix(Session& s, int cursor) {
-  if (cursor < 1 || cursor > s.left.Count() || !IsZip(s.left.list[static_cast<size_t>(cursor - 1)])) return;
+OpResult PkzipFix(Session& s, int cursor) {
+  if (cursor < 1 || cursor > s.left.Count() || !IsZip(s.left.list[static_cast<size_t>(cursor - 1)])) return {};
   const std::string name = EntryName(s.left.list[static_cast<size_t>(cursor - 1)]);
   DosScreenBracket bracket(s);
   {
@@ -612,6 +613,11 @@ void PkzipFix(Session& s, int cursor) {
   DosWrite(s, "Any key returns to Pelicrate....");
   DosNewLine(s);
   WaitKey(s, false);
+  // PKFIXED.ZIP is written into the LEFT directory.
+  OpResult r;
+  r.rereadLeft = true;
+  r.rereadRight = SameDirectory(s);
+  return r;
 }
 
 }  // namespace pl

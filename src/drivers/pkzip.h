@@ -62,7 +62,8 @@ RunPlan PkunzipUnarchivePlan(const ConfigRecord& config, const PkunzipChoice& ch
 // after a question for each.
 OpResult PkzipArchive(Session& s, const ArchiveRequest& request);
 OpResult PkunzipUnarchive(Session& s, const ArchiveRequest& request);
-// Ctrl-Z: PKZIPFIX on the LEFT entry `cursor` (a .ZIP file), run in the LEFT directory.
-void PkzipFix(Session& s, int cursor);
+// Ctrl-Z: PKZIPFIX on the LEFT entry `cursor` (a .ZIP file), run in the LEFT directory; the LEFT
+// window is read again (and the RIGHT one when it shows the same directory).
+OpResult PkzipFix(Session& s, int cursor);
 
 }  // namespace pl

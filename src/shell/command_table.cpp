@@ -192,9 +192,9 @@ Next EnterOrEdit(Session& s, uint16_t code) {
 
 Next FixZip(Session& s, uint16_t) {
   if (CursorExtensionIs(s, {"ZIP"})) {
-    PkzipFix(s, s.win.cursor);
+    const OpResult r = PkzipFix(s, s.win.cursor);
     ActivateCurrentFrame(s);
-    RelistBoth(s, SameDirectory(s), true);
+    RelistAfter(s, r);
   }
   return Next::Redraw;
 }

@@ -55,58 +55,77 @@ void ShellSortKeys(Keyed& k) {
                    [&](size_t a, size_t b) { k.Swap(a, b); });
 }
 
-// The exchange sort: for i = 0 .. n-2, for j = i+1 .. n-1, entries i and j are exchanged when out of
-// order (no faster procedure that gives its order of equal keys is known to us, so it runs as
-// written, over packed keys). Pass i carries the smallest key seen so far along the list and drops it where a smaller one
-// is picked up; once it carries the smallest key left (known beforehand: the i-th of the keys in
-// order), nothing later can be exchanged, and the pass ends there. A pass whose first key is that
-// key already exchanges nothing at all. Lists with many equal keys (a directory's dates) end most
-// passes early.
-// Over keys with their entries' places in the low 32 bits (`bits` of key above them): one word
-// moved per exchange, compared by its key part alone.
-template <class Word>
-void ExchangeSortPacked(std::vector<Word>& w, int shift) {
-  const size_t n = w.size();
-  std::vector<Word> ordered(n);
-  for (size_t i = 0; i < n; ++i) ordered[i] = w[i] >> shift;
-  std::sort(ordered.begin(), ordered.end());
-  for (size_t i = 0; i + 1 < n; ++i) {
-    const Word least = ordered[i];
-    Word carried = w[i];
-    if ((carried >> shift) == least) continue;
-    for (size_t j = i + 1; j < n; ++j) {
-      const Word here = w[j];
-      if ((here >> shift) < (carried >> shift)) {
-        w[j] = carried;
-        carried = here;
-        if ((carried >> shift) == least) break;
-      }
-    }
-    w[i] = carried;
+// Counts of marked places, and how many marked places lie in a range, in O(log n).
+class PlaceCounts {
+ public:
+  explicit PlaceCounts(size_t n) : tree_(n + 1, 0) {}
+  void Mark(size_t place) {
+    for (size_t i = place + 1; i < tree_.size(); i += i & (~i + 1)) ++tree_[i];
   }
+  // Marked places below `end`.
+  uint32_t Below(size_t end) const {
+    uint32_t sum = 0;
+    for (size_t i = end; i > 0; i -= i & (~i + 1)) sum += tree_[i];
+    return sum;
+  }
+
+ private:
+  std::vector<uint32_t> tree_;
+};
+
+// The exchange sort (for i = 0 .. n-2, for j = i+1 .. n-1, entries i and j exchanged when out of
+// order) leaves the keys in order; what it decides is the order of equal keys, and that can be told
+// without running it. Pass i carries the smallest key seen so far along the list and drops it where
+// a smaller one is picked up: every place where a new smallest key stands passes its entry on to the
+// next such place. For the entries of one key K, only those of smaller keys matter (larger ones never
+// stand in their way), and their own order changes in one way alone: while entries of smaller keys
+// are left, a pass whose first entry of key <= K has key K moves that entry behind the other K
+// entries before the first smaller one. Counting the K entries before each smaller entry of the list
+// as it was, those counts come up one per pass, in the list's order, and say how many K entries
+// are at the front each time. So the entries of each key are put in their order of the list, and
+// rotated, a group of passes at a time, as those counts say; O(n log n) and the rotations. A test
+// proves it equal to the procedure on random lists with many equal keys.
+std::vector<uint32_t> ExchangeSortOrder(const std::vector<uint64_t>& keys) {
+  const size_t n = keys.size();
+  std::vector<uint32_t> byKey(n);
+  for (size_t i = 0; i < n; ++i) byKey[i] = static_cast<uint32_t>(i);
+  std::sort(byKey.begin(), byKey.end(), [&](uint32_t a, uint32_t b) {
+    return keys[a] != keys[b] ? keys[a] < keys[b] : a < b;
+  });
+  PlaceCounts smaller(n);
+  std::vector<uint32_t> order;
+  order.reserve(n);
+  for (size_t first = 0; first < n;) {
+    size_t end = first;
+    while (end < n && keys[byKey[end]] == keys[byKey[first]]) ++end;
+    const size_t count = end - first;
+    // The key's entries, in the order of the list.
+    auto group = order.insert(order.end(), byKey.begin() + static_cast<std::ptrdiff_t>(first),
+                              byKey.begin() + static_cast<std::ptrdiff_t>(end));
+    // The smaller entries after the j-th of this key and before the next each find j+1 of its
+    // entries in front, one pass each.
+    for (size_t j = 0; j < count; ++j) {
+      const size_t after = byKey[first + j] + 1;
+      const size_t before = j + 1 < count ? byKey[first + j + 1] : n;
+      const uint32_t passes = smaller.Below(before) - smaller.Below(after);
+      const size_t front = j + 1;
+      if (front >= 2 && passes % front)
+        std::rotate(group, group + static_cast<std::ptrdiff_t>(passes % front), group + static_cast<std::ptrdiff_t>(front));
+    }
+    for (size_t k = first; k < end; ++k) smaller.Mark(byKey[k]);
+    first = end;
+  }
+  return order;
 }
 
-// The entries' keys (sizes or dates, at most 64 bits) in the order asked for, sorted with their
-// places: keys that fit 32 bits (dates, most sizes) go with their place in one 64-bit word, the
-// others in a 128-bit one. A descending order takes each key's complement within its width.
+// The entries' keys (sizes or dates, at most 64 bits), a descending order taking their complements.
 std::vector<uint32_t> ExchangeSortPlaces(const std::vector<FileEntry>& list, uint8_t type, bool ascending) {
-  const size_t n = list.size();
-  std::vector<uint64_t> keys(n);
-  uint64_t widest = 0;
-  for (size_t i = 0; i < n; ++i) widest |= keys[i] = static_cast<uint64_t>(KeyOf(list[i], type));
-  std::vector<uint32_t> places(n);
-  if ((widest >> 32) == 0) {
-    std::vector<uint64_t> w(n);
-    for (size_t i = 0; i < n; ++i) w[i] = ((ascending ? keys[i] : 0xFFFFFFFFu - keys[i]) << 32) | i;
-    ExchangeSortPacked(w, 32);
-    for (size_t i = 0; i < n; ++i) places[i] = static_cast<uint32_t>(w[i]);
-  } else {
-    std::vector<Key> w(n);
-    for (size_t i = 0; i < n; ++i) w[i] = (static_cast<Key>(ascending ? keys[i] : ~keys[i]) << 32) | i;
-    ExchangeSortPacked(w, 32);
-    for (size_t i = 0; i < n; ++i) places[i] = static_cast<uint32_t>(w[i]);
+  std::vector<uint64_t> keys(list.size());
+  for (size_t i = 0; i < list.size(); ++i) {
+    uint64_t key = static_cast<uint64_t>(KeyOf(list[i], type));
+    keys[i] = ascending ? key : ~key;
   }
-  return places;
+  return ExchangeSortOrder(keys);
 }
 
 }  // namespace

@@ -50,8 +50,9 @@ void ShellSort(std::vector<T>& e, OutOfOrder outOfOrder) {
 }
 
 // Sorts by the settings' sort type and order; whole entries move together. The order is exactly the
-// one the two procedures above give (ties included); they run over precomputed keys, and the
-// exchange sort skips the comparisons that cannot lead to an exchange.
+// one the specified procedures give (ties included): the gap-halving sort above over precomputed
+// keys, and for Size and Date the order the exchange sort (every pair i < j exchanged when out of
+// order) would leave, told in O(n log n) without running it.
 void SortList(Session& s, std::vector<FileEntry>& list);
 void SortList(std::vector<FileEntry>& list, uint8_t sortType, bool ascending);
 

@@ -80,7 +80,7 @@ bool SameContent(const std::string& unpacked, const std::string& source) {
 class Adding {
  public:
   Adding(Call& call, const AddRequest& request, const OpenedArchive& archive)
-      : call_(call), request_(request), archive_(archive) {}
+      : call_(call), request_(request), archive_(archive), search_(call) {}
 
   int Run(const std::string& arc) {
     FindSources();
@@ -119,6 +119,18 @@ class Adding {
     run.userTerminal = request_.userTerminal;
     std::string said;
     run.output = &said;
+    // A big file shows how far arc has read it.
+    ProgressLines progress(call_, "packed");
+    std::vector<const Source*> big;
+    for (const Source* s : chosen)
+      if (static_cast<uint64_t>(s->record.size) >= kProgressFrom) big.push_back(s);
+    if (!big.empty()) {
+      run.progress = [&](pid_t pid) {
+        for (const Source* s : big)
+          if (auto at = ReadOffsetOf(pid, s->found.hostPath))
+            progress.Show(s->found.dosName, *at, static_cast<uint64_t>(s->record.size));
+      };
+    }
     BackendResult packed = RunBackend(run);
     ShowArcLines(said);
     if (!packed.Succeeded()) return Fail(call_, "arc could not pack the files: " + WhyNot(packed, "arc"));
@@ -194,8 +206,8 @@ class Adding {
         ++problems_;
       }
       for (auto& f : found) {
-        auto record = RecordSource(f.hostPath, f.dosName);
-        if (!record) continue;
+        std::optional<SourceFile> record =
+            SourceFile{f.hostPath, f.dosName, f.dev, f.ino, static_cast<off_t>(f.size), f.mtime};
         if (archiveExists && record->dev == self.st_dev && record->ino == self.st_ino)
           continue;  // never into itself
         if (record->size > off_t{0xFFFFFFFF}) {
@@ -222,7 +234,7 @@ class Adding {
 
   void Collect(const std::string& dir, const std::string& pattern, bool wild, bool recurse,
                std::vector<FoundFile>& out, std::set<std::pair<dev_t, ino_t>>& visited) {
-    for (auto& f : FindFiles(call_, dir + pattern, !wild)) out.push_back(std::move(f));
+    for (auto& f : search_.Find(dir + pattern, !wild)) out.push_back(std::move(f));
     if (!recurse) return;
     // A directory reached twice (a link to a directory above) is walked once.
     struct stat st;
@@ -334,6 +346,7 @@ class Adding {
   Call& call_;
   const AddRequest& request_;
   const OpenedArchive& archive_;
+  FileSearch search_;  // each directory read once for all the names
   std::vector<Source> sources_;
   int problems_ = 0;
 };

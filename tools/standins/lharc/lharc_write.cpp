@@ -161,20 +161,19 @@ int Compress(Call& call, const Line& line) {
   std::vector<FoundFile> files;
   struct stat archiveStat {};
   const bool archiveThere = archive->exists && stat(archive->hostPath.c_str(), &archiveStat) == 0;
+  // Each directory is read once for all the names; a file is taken once however often it is named.
+  FileSearch search(call);
+  std::set<std::pair<dev_t, ino_t>> taken;
   for (const std::string& name : line.names) {
-    std::vector<FoundFile> found = FindFiles(call, name, line.Has('a'));
+    std::vector<FoundFile> found = search.Find(name, line.Has('a'));
     if (found.empty()) Say(call, CleanDosPath(name) + std::string(kNoSuchFile));
     for (FoundFile& f : found) {
-      auto source = RecordSource(f.hostPath, f.dosName);
-      if (!source) continue;
-      if (archiveThere && source->dev == archiveStat.st_dev && source->ino == archiveStat.st_ino) {
+      if (archiveThere && f.dev == archiveStat.st_dev && f.ino == archiveStat.st_ino) {
         Say(call, archive->dosPath + std::string(kArchiveItself));
         continue;
       }
-      bool twice = false;
-      for (const auto& s : sources) twice = twice || (s.dev == source->dev && s.ino == source->ino);
-      if (twice) continue;
-      sources.push_back(*source);
+      if (!taken.insert({f.dev, f.ino}).second) continue;
+      sources.push_back({f.hostPath, f.dosName, f.dev, f.ino, static_cast<off_t>(f.size), f.mtime});
       files.push_back(std::move(f));
     }
   }

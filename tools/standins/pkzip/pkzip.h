@@ -49,6 +49,8 @@ std::vector<std::string> MemberNames(const ZipDirectory& dir);
 
 // The CRC-32 of a file's bytes, as ZIP stores it; nothing when it cannot be read.
 std::optional<uint32_t> FileCrc32(const std::string& hostPath);
+// The same for a file open for reading, from where it stands to its end.
+std::optional<uint32_t> OpenFileCrc32(int fd);
 
 // A stored name as it may be shown on the screen: control characters written as ^X.
 std::string Shown(std::string_view name);

@@ -336,28 +336,40 @@ int Extract(Call& call, const UnzipCommand& cmd, const ArchiveFile& archive, con
   }
   // Without paths, members of one name in several folders leave the last one written.
   std::set<std::string> placed;
+  // Each file is looked at and moved relative to the two directories, held open once.
+  const int stagedDir = open(staging->Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int targetDir = open(targetHost->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   for (auto p = planned.rbegin(); p != planned.rend(); ++p) {
     if (!placed.insert(p->out).second) continue;
     const ZipMember& m = dir.members[p->member];
     std::string staged = staging->Path() + "/" + p->out;
-    struct stat made;
-    bool whole = lstat(staged.c_str(), &made) == 0 && S_ISREG(made.st_mode) &&
-                 static_cast<uint64_t>(made.st_size) == m.unpacked;
+    // Not through a link, and never waiting on something that is no file.
+    const int made = stagedDir < 0 ? -1 : openat(stagedDir, p->out.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct stat got;
+    bool whole = made >= 0 && fstat(made, &got) == 0 && S_ISREG(got.st_mode) &&
+                 static_cast<uint64_t>(got.st_size) == m.unpacked;
     if (whole) {
-      auto crc = FileCrc32(staged);
+      auto crc = OpenFileCrc32(made);
       whole = crc && *crc == m.crc;
     }
+    if (made >= 0) close(made);
     if (!whole) {
       Say(call, p->outDos + std::string(diskFull ? kNotWrittenFull : kNotWrittenDamaged) +
                     std::string(p->existing ? kOldKept : kFullStop));
       ++failed;
       continue;
     }
+    // A file of its own name, with nothing there: one move between the two directories.
+    if (!p->existing && stagedDir >= 0 && targetDir >= 0 && p->out.find('/') == std::string::npos &&
+        renameat2(stagedDir, p->out.c_str(), targetDir, p->out.c_str(), RENAME_NOREPLACE) == 0)
+      continue;
     if (std::string why = PlaceFile(staged, *targetHost, p->out, p->existing); !why.empty()) {
       Say(call, p->outDos + std::string(kCannotPlace) + why + ")" + std::string(p->existing ? kOldKept : kFullStop));
       ++failed;
     }
   }
+  if (stagedDir >= 0) close(stagedDir);
+  if (targetDir >= 0) close(targetDir);
   if (failed) Say(call, std::to_string(failed) + std::string(failed == 1 ? kOneFailed : kSomeFailed));
   if (result.status != 0 && !failed && !diskFull) return result.status;
   return failed || refused ? 1 : 0;
