@@ -183,13 +183,17 @@ bool ZipRewrite::Commit(const Call& call, const Tools& tools, const std::optiona
     Fail(call, std::string(kNewArchive) + std::string(kFailsTheTest));
     return false;
   }
-  std::optional<timespec> when = keepDate ? oldTime_ : std::nullopt;
+  // The date the new archive gets: the old one's (kept), or its newest member's, or none.
+  timespec when{0, 0};
+  bool dated = keepDate && oldTime_;
+  if (dated) when = *oldTime_;
   if (newestDate && !dir->members.empty()) {
     uint32_t newest = 0;
     for (const auto& m : dir->members) newest = std::max(newest, m.DateTime());
     when = timespec{UnpackDosTime(static_cast<uint16_t>(newest), static_cast<uint16_t>(newest >> 16)), 0};
+    dated = true;
   }
-  if (when && !SetModificationTime(temp, *when)) {
+  if (dated && !SetModificationTime(temp, when)) {
     Fail(call, kCannotDate);
     return false;
   }
