@@ -90,6 +90,7 @@ bool LinkOnTheWay(const std::string& base, std::string_view relative, std::strin
 class TargetFiles {
  public:
   explicit TargetFiles(const std::string& host) : host_(host) {
+    fd_ = open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     int err = 0;
     listing_ = ReadDirListing(host, err);
     if (DIR* d = opendir(host.c_str())) {
@@ -99,10 +100,22 @@ class TargetFiles {
     }
   }
 
-  // What is there under the file name `name` (no directory part): its path, with its lstat in `st`.
-  std::optional<std::string> Existing(std::string_view name, struct stat& st) const {
+  ~TargetFiles() {
+    if (fd_ >= 0) close(fd_);
+  }
+  TargetFiles(const TargetFiles&) = delete;
+  TargetFiles& operator=(const TargetFiles&) = delete;
+
+  // What is there under the file name `name` (no directory part): its path, with its lstat in `st`;
+  // `exactLink` tells whether it is a link under that very name.
+  std::optional<std::string> Existing(std::string_view name, struct stat& st, bool& exactLink) const {
     std::string path = host_ + (host_.ends_with('/') ? "" : "/");
-    if (lstat((path + std::string(name)).c_str(), &st) == 0) return path + std::string(name);
+    const std::string exact(name);
+    exactLink = false;
+    if (fd_ >= 0 ? fstatat(fd_, exact.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 : lstat((path + exact).c_str(), &st) == 0) {
+      exactLink = S_ISLNK(st.st_mode);
+      return path + exact;
+    }
     std::optional<std::string> form = DosFormOfName(name);
     if (listing_) {
       const ListedEntry* e = listing_->Find(name);
@@ -122,6 +135,7 @@ class TargetFiles {
 
  private:
   std::string host_;
+  int fd_ = -1;
   std::shared_ptr<DirListing> listing_;
   std::vector<std::string> links_;
 };
@@ -238,20 +252,21 @@ int Extract(Call& call, const UnzipCommand& cmd, const ArchiveFile& archive, con
     }
     if (!cmd.paths && m.IsDirectory()) continue;  // without paths unzip makes no directories
     std::string_view out = cmd.paths ? std::string_view(m.name) : NameAfterPath(m.name);
-    std::string linkDos;
-    if (LinkOnTheWay(*targetHost, out, linkDos)) {
+    // A file of the member's name is there as the file window sees it too: "a.txt" is A.TXT.
+    const bool flat = out.find_first_of("/\\") == std::string_view::npos && !out.empty() && out != ".";
+    std::optional<std::string> existing;
+    bool exactLink = false;
+    if (flat) existing = here.Existing(out, st, exactLink);
+    std::string linkDos = flat ? std::string(out) : std::string();
+    if (flat ? exactLink : LinkOnTheWay(*targetHost, out, linkDos)) {
       Say(call, JoinDos(targetDos, linkDos) + std::string(kThroughLink) + Shown(m.name) +
                     std::string(kIsLeftAlone));
       ++refused;
       everything = false;
       continue;
     }
-    // A file of the member's name is there as the file window sees it too: "a.txt" is A.TXT.
     std::string outDos = JoinDos(targetDos, out);
-    std::optional<std::string> existing;
-    if (out.find_first_of("/\\") == std::string_view::npos) {
-      existing = here.Existing(out, st);
-    } else {
+    if (!flat) {
       auto host = MemberTargetPath(*targetHost, out);
       auto dosHost = HostPathOf(call, outDos);
       if (host && lstat(host->c_str(), &st) == 0)
