@@ -116,6 +116,7 @@ std::shared_ptr<DirListing> ReadDirListingAt(int dirFd, const char* path, int& e
     } else if (d->d_type == DT_DIR) {
       directory = true;
     } else if (d->d_type == DT_LNK || d->d_type == DT_UNKNOWN) {
+      listing->hasLinks = true;
       // Links are followed; a dangling one, or one to a device or FIFO, does not exist for DOS.
       struct stat target;
       if (fstatat(fd, d->d_name, &target, 0) != 0) continue;

@@ -42,6 +42,9 @@ class DirListing {
     bool operator==(const Identity& o) const;
   } identity;
   timespec readTime{};  // when it was read
+  // It held a symbolic link (or an entry of unknown kind): what such an entry leads to can change
+  // without the directory changing, so only a new read can tell what it is now.
+  bool hasLinks = false;
 
   // True when the directory changed so close to the read that a later change within the same tick
   // of its clock would not show in the modification time.

@@ -170,9 +170,11 @@ void PosixDos::RefreshCwdDos(int drive) {
 std::shared_ptr<DirListing> PosixDos::Listing(const std::string& hostDir, bool fresh, int& err,
                                               bool* cached) {
   if (cached) *cached = false;
-  if (!fresh) {
+  {
     auto it = cache_.find(hostDir);
-    if (it != cache_.end()) {
+    // A fresh read is the same as the last one while the directory is unchanged since, unless the
+    // last read came so close to a change that the clock may not have shown it, or links were read.
+    if (it != cache_.end() && (!fresh || (!it->second->hasLinks && !it->second->MayBeStale()))) {
       struct stat st;
       if (stat(hostDir.c_str(), &st) == 0 && IdentityOf(st) == it->second->identity) {
         if (cached) *cached = true;
