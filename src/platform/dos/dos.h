@@ -150,7 +150,7 @@ struct CopyRequest {
   // with 5, also one that appears while the copy runs.
   bool replace = false;
   // The copy joins a batch: written and closed, but made durable and given its name only by
-  // CommitCopies, with the batch's others (one sync for all). Copies only; a move is never deferred.
+  // CommitCopies, with the batch's others (one pass of syncs). Copies only; a move is never deferred.
   bool deferDurability = false;
   char* buffer = nullptr;  // the block read and written at a time
   size_t bufferSize = 0;
@@ -273,8 +273,9 @@ class Dos {
   // unless the request may replace it: then it is copied over); across file systems a copy as
   // CopyFileTo makes, and the source erased only when that copy is in place.
   virtual int MoveFileTo(DirHandle from, std::string_view name, DirHandle to, const CopyRequest& request) = 0;
-  // Puts the deferred copies made since the last call in place: one durability point (a sync of
-  // each target file system), then each takes its name. The DOS result of each, in the order they
+  // Puts the deferred copies made since the last call in place: one durability point (each one's
+  // write-back began when it was written; one pass of syncs waits for them all), then each takes
+  // its name. The DOS result of each, in the order they
   // were made (0: in place; a copy after a failure is not put in place and gets that failure).
   virtual std::vector<int> CommitCopies() { return {}; }
   // Erases a file (never a directory); a read-only file is refused with 5.

@@ -190,6 +190,7 @@ class PosixDos final : public Dos {
     std::string temp, host, targetPath;
     bool exists;
     int exitRemoval;
+    int fd;  // open until its sync
   };
   std::vector<PendingCopy> pending_;  // the copies of the batch that CommitCopies puts in place
   int CopyFailure(int err, HostAccess access);

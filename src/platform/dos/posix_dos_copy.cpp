@@ -105,6 +105,7 @@ void PosixDos::CloseDirectory(DirHandle dir) {
   // Copies of a batch never committed into it go with it.
   std::erase_if(pending_, [&](const PendingCopy& p) {
     if (p.to != dir) return false;
+    if (p.fd >= 0) close(p.fd);
     unlinkat(it->second.fd, p.temp.c_str(), 0);
     DropExitRemoval(p.exitRemoval);
     return true;
@@ -240,24 +241,17 @@ std::vector<int> PosixDos::CommitCopies() {
   std::vector<PendingCopy> batch;
   batch.swap(pending_);
   std::vector<int> results(batch.size(), doserr::kOk);
+  // One pass of syncs: the write-back of each began when it was written, so they are mostly done.
   int failed = 0;
-  std::vector<DirHandle> synced;
-  for (const PendingCopy& p : batch) {
-    HeldDir* to = FindDir(p.to);
-    if (!to) {
-      failed = doserr::kInvalidHandle;
-      break;
+  for (PendingCopy& p : batch) {
+    if (!failed) {
+      if (int err = Fault("sync", {}))
+        failed = CopyFailure(err, HostAccess::Write);
+      else if (fsync(p.fd) != 0)
+        failed = CopyFailure(errno, HostAccess::Write);
     }
-    if (std::find(synced.begin(), synced.end(), p.to) != synced.end()) continue;
-    if (int err = Fault("sync", {})) {
-      failed = CopyFailure(err, HostAccess::Write);
-      break;
-    }
-    if (syncfs(to->fd) != 0) {
-      failed = CopyFailure(errno, HostAccess::Write);
-      break;
-    }
-    synced.push_back(p.to);
+    if (close(p.fd) != 0 && errno != EINTR && !failed) failed = CopyFailure(errno, HostAccess::Write);
+    p.fd = -1;
   }
   for (size_t k = 0; k < batch.size(); ++k) {
     const PendingCopy& p = batch[k];
@@ -397,18 +391,21 @@ int PosixDos::CopyHeld(const HeldFile& file, int sourceFd, HeldDir& to, const Co
     if (int err = Fault("sync", {})) return fail(CopyFailure(err, HostAccess::Write));
     if (fsync(out) != 0) return fail(CopyFailure(errno, HostAccess::Write));
   }
+  if (deferred) {
+    // Its write-back starts now; CommitCopies waits for it (fsync) and closes it.
+    if (int err = Fault("close", {})) return fail(CopyFailure(err, HostAccess::Write));
+    sync_file_range(out, 0, 0, SYNC_FILE_RANGE_WRITE);
+    pending_.push_back({toHandle, temp, host, targetPath, exists, removal.slot, out});
+    out = -1;
+    removal.slot = -1;  // the batch's now
+    return doserr::kOk;
+  }
   int fault = Fault("close", {});
   int closed = close(out);
   int closeErr = errno;
   out = -1;
   if (fault) return fail(CopyFailure(fault, HostAccess::Write));
   if (closed != 0 && closeErr != EINTR) return fail(CopyFailure(closeErr, HostAccess::Write));
-
-  if (deferred) {
-    pending_.push_back({toHandle, temp, host, targetPath, exists, removal.slot});
-    removal.slot = -1;  // the batch's now
-    return doserr::kOk;
-  }
   return PlaceCopy(to, temp, host, targetPath, exists);
 }
 
