@@ -136,9 +136,13 @@ TEST_F(ConversionInTmux, WithEraseOnOnlyAVerifiedSourceGoes) {
   ASSERT_TRUE(Wait("Erase converted files")) << screen_;
   Keys({"E"});
   ASSERT_TRUE(Wait(" Erase converted files          ON")) << screen_;
-  Keys({"Escape"});
+  // One Esc a level, each once the last has acted: two in one burst would be taken for Alt-Esc.
   Keys({"Escape"});
   ASSERT_TRUE(tmux_->WaitFor([](const std::string& s) { return s.find("Erase converted") == std::string::npos; }, 10s,
+                             &screen_))
+      << screen_;
+  Keys({"Escape"});
+  ASSERT_TRUE(tmux_->WaitFor([](const std::string& s) { return s.find(" Options ") == std::string::npos; }, 10s,
                              &screen_))
       << screen_;
   TargetIs("L", "Convert to LZH");
