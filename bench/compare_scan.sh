@@ -42,6 +42,7 @@ for n in $sizes; do
     "$tools/scan_tool" make-flat "$d/WORK" "$n"
     cp "$build/bin/pl44" "$d/BIN/pl44"
     "$tools/scan_tool" program "$d/BIN/pl44" 65535
+    sleep 3  # a directory as most are: not changed in the last seconds (a read so close to a change is never reused)
     report first-frame "$n" "$(cd "$d/WORK" && HOME="$d/HOME" PL44_DRIVES="C=$d" PATH="$d/BIN:$PATH" \
       XDG_CACHE_HOME="$d/HOME/.cache" XDG_CONFIG_HOME="$d/HOME/.config" XDG_DATA_HOME="$d/HOME/.local" \
       "$tools/pair_timer" --runs "$runs" --pty 200 --marks "Total Files" $'\e]0;mc' -- "$d/BIN/pl44" -- mc -u "$d/WORK" "$d/WORK")"
