@@ -137,13 +137,21 @@ std::unique_ptr<ArchiveRewrite> ArchiveRewrite::Begin(const std::string& archive
   if (exists && stat(target.c_str(), &st) != 0) exists = false;
   SweepLeftovers(DirOf(target));
   std::string dir = WorkDirTemplate(DirOf(target), "new");
+  // No stopping signal between the directory's making and its guard: one that comes meanwhile
+  // waits until the guard can remove the directory.
+  sigset_t stops, before;
+  sigemptyset(&stops);
+  for (int sig : kStopSignals) sigaddset(&stops, sig);
+  sigprocmask(SIG_BLOCK, &stops, &before);
   if (!mkdtemp(dir.data())) {
     error = "cannot write in " + DirOf(target) + " (" + Errno() + ")";
+    sigprocmask(SIG_SETMASK, &before, nullptr);
     return nullptr;
   }
   std::string temp = dir + "/" + target.substr(target.rfind('/') + 1);
   std::unique_ptr<ArchiveRewrite> rewrite(new ArchiveRewrite(target, dir, temp));
   rewrite->guarded_ = Guard(temp, dir);
+  sigprocmask(SIG_SETMASK, &before, nullptr);
   if (copyOld && exists && !CopyFile(target, temp, error)) return nullptr;
   return rewrite;
 }
