@@ -35,10 +35,6 @@ struct Source {
   uint32_t dateTime = 0;
 };
 
-std::string DirOf(const std::string& path) {
-  return path.substr(0, path.rfind('/'));
-}
-
 // The name of the archive arc writes: the archive's own, so that arc's lines name it.
 std::string FreshName(const std::string& dos) {
   std::string name = UpperCase(DosFileName(dos));
@@ -102,7 +98,7 @@ class Adding {
     }
     auto rewrite = ArchiveRewrite::Begin(archive_.host, false, error);
     if (!rewrite) return Fail(call_, "cannot write " + archive_.dos + ": " + InDosTerms(call_, error, archive_.dos, archive_.host));
-    auto scratch = ScratchDir::Create(DirOf(rewrite->Temp()), error);
+    auto scratch = ScratchDir::Create(HostDirOf(rewrite->Temp()), error);
     if (!scratch) return Fail(call_, "cannot write " + archive_.dos + ": " + error);
 
     // arc packs into an archive named relative to the directory it runs in, so that its lines

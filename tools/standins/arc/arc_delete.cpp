@@ -9,10 +9,6 @@
 namespace pl::standin {
 namespace {
 
-std::string DirOf(const std::string& path) {
-  return path.substr(0, path.rfind('/'));
-}
-
 // arc matches the names it is given as DOS patterns, by case: it may delete exactly the chosen
 // members only when no kept member carries a chosen name and no chosen name holds a wildcard.
 bool ArcCanDelete(const OpenedArchive& archive, const std::vector<size_t>& chosen) {
@@ -71,7 +67,7 @@ int DeleteMembers(Call& call, const OpenedArchive& archive, const std::vector<si
   if (byArc) {
     BackendRun run;
     run.program = *arc;
-    run.workDir = DirOf(rewrite->Temp());
+    run.workDir = HostDirOf(rewrite->Temp());
     run.env = {"TMPDIR=" + run.workDir};  // arc's own scratch files go with ours
     run.args = {"d", rewrite->Temp()};
     std::set<std::string> names;

@@ -25,9 +25,6 @@ struct OpenedArchive {
 std::optional<OpenedArchive> OpenArchive(Call& call, const ArchiveName& name, bool mustExist,
                                          bool forChange = false);
 
-// The directory for scratch files that need not lie beside anything: $TMPDIR, else /tmp.
-std::string TempRoot();
-
 // A private directory (mode 0700) in `parent`, removed with everything in it at the end of its
 // scope, links removed and never followed.
 class ScratchDir {

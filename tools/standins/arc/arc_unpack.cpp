@@ -91,11 +91,6 @@ std::optional<std::string> UnpackedFile(const std::string& dir, const std::strin
 
 }  // namespace
 
-std::string TempRoot() {
-  const char* tmp = std::getenv("TMPDIR");
-  return tmp && tmp[0] == '/' ? tmp : "/tmp";
-}
-
 std::unique_ptr<ScratchDir> ScratchDir::Create(const std::string& parent, std::string& error) {
   std::string templ = parent + "/.pl44-XXXXXX";
   if (!mkdtemp(templ.data())) {

@@ -126,9 +126,7 @@ struct LhasaArchive {
 
 std::optional<LhasaArchive> ArchiveForLhasa(const Archive& archive, std::string& error) {
   if (archive.start == 0) return LhasaArchive{archive.hostPath, nullptr};
-  const char* tmp = std::getenv("TMPDIR");
-  auto dir =
-      std::make_unique<PrivateDir>(std::string(tmp && tmp[0] == '/' ? tmp : "/tmp") + "/pl44-lzh-XXXXXX");
+  auto dir = std::make_unique<PrivateDir>(TempRoot() + "/pl44-lzh-XXXXXX");
   if (dir->Path().empty()) {
     error = std::string(kCannotCopy) + Errno();
     return std::nullopt;
@@ -327,11 +325,7 @@ std::string Place(const std::string& here, const std::string& staging, const Pla
   }
   const std::string target = dir + "/" + p.parts.back();
   if (chmod(staged.c_str(), NewFileMode()) != 0) return Errno();
-  if (renameat2(AT_FDCWD, staged.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return {};
-  if (errno != EINVAL && errno != ENOSYS) return Errno();
-  if (link(staged.c_str(), target.c_str()) != 0) return Errno();  // a file system without the flag
-  unlink(staged.c_str());
-  return {};
+  return MoveNoReplace(staged, target);
 }
 
 }  // namespace

@@ -42,15 +42,6 @@ std::string HostFileName(const std::string& hostPath) {
   return cut == std::string::npos ? hostPath : hostPath.substr(cut + 1);
 }
 
-// The writer's error with host paths put as the user knows them.
-std::string AsDos(std::string error, const HostToDos& hostToDos) {
-  for (const auto& [host, dos] : hostToDos) {
-    for (size_t at = error.find(host); !host.empty() && at != std::string::npos; at = error.find(host, at))
-      error.replace(at, host.size(), dos), at += dos.size();
-  }
-  return error;
-}
-
 // The new archive at `temp` reads back: every header is whole, the member count is the writer's,
 // and each member written now decodes to its CRC.
 bool ReadsBack(const std::string& temp, int64_t start, const lzh::WriteResult& r,
@@ -82,7 +73,7 @@ bool WriteArchive(Call& call, const Archive& archive, const lzh::Change& change,
   const std::string hostDir = archive.hostPath.substr(0, archive.hostPath.rfind('/'));
   auto rewrite = ArchiveRewrite::Begin(archive.hostPath, false, error);
   if (!rewrite) {
-    Fail(call, AsDos(error, {{archive.hostPath, archive.dosPath}, {hostDir, dosDir}}));
+    Fail(call, ReplaceHostPaths(error, {{archive.hostPath, archive.dosPath}, {hostDir, dosDir}}));
     return false;
   }
   HostToDos names = {{rewrite->Temp(), archive.dosPath}, {rewrite->Target(), archive.dosPath}};
@@ -90,7 +81,7 @@ bool WriteArchive(Call& call, const Archive& archive, const lzh::Change& change,
   r = archive.exists ? lzh::RewriteArchive(rewrite->Target(), rewrite->Temp(), change, archive.start)
                      : lzh::CreateArchive(rewrite->Temp(), change.add, change.storeOnly);
   if (!r.ok()) {
-    Fail(call, AsDos(r.error, names));
+    Fail(call, ReplaceHostPaths(r.error, names));
     return false;
   }
   bool stores = !r.removed.empty();
@@ -109,7 +100,7 @@ bool WriteArchive(Call& call, const Archive& archive, const lzh::Change& change,
   if (!rewrite->Commit(
           [&](const std::string& temp) { return ReadsBack(temp, start, r, newNames, written.listing); },
           error)) {
-    Fail(call, std::string(kWriteFailed) + archive.dosPath + ": " + AsDos(error, names));
+    Fail(call, std::string(kWriteFailed) + archive.dosPath + ": " + ReplaceHostPaths(error, names));
     return false;
   }
   written.changed = true;

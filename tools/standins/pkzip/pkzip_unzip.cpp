@@ -187,12 +187,6 @@ struct PlannedFile {
   std::optional<std::string> existing;
 };
 
-// Where a salvaged copy of a damaged archive is made: $TMPDIR, else /tmp.
-std::string TempDirectory() {
-  const char* tmp = std::getenv("TMPDIR");
-  return tmp && tmp[0] == '/' ? tmp : "/tmp";
-}
-
 // Puts the checked file `staged` in its place below `targetHost`: over the file it replaces (whose
 // mode it takes), or under its own name, never over a file that appeared meanwhile. The directories
 // it needs are made. Empty when it worked, else why not.
@@ -210,12 +204,7 @@ std::string PlaceFile(const std::string& staged, const std::string& targetHost, 
     target += "/" + parts[k];
     if (mkdir(target.c_str(), 0777) != 0 && errno != EEXIST) return std::strerror(errno);
   }
-  target += "/" + parts.back();
-  if (renameat2(AT_FDCWD, staged.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return {};
-  if (errno != EINVAL && errno != ENOSYS) return std::strerror(errno);
-  if (link(staged.c_str(), target.c_str()) != 0) return std::strerror(errno);  // no such flag there
-  unlink(staged.c_str());
-  return {};
+  return MoveNoReplace(staged, target + "/" + parts.back());
 }
 
 int Extract(Call& call, const UnzipCommand& cmd, const ArchiveFile& archive, const ZipDirectory& dir,
@@ -451,7 +440,7 @@ int RunPkunzip(Call& call) {
   if (!dir && cmd->op != UnzipOp::Print) {
     std::string error;
     auto zip = FindTool("zip");
-    if (zip) salvaged = WorkDir::Create(TempDirectory(), "salvage", error);
+    if (zip) salvaged = WorkDir::Create(TempRoot(), "salvage", error);
     std::string copy = salvaged ? salvaged->Path() + "/SALVAGED.ZIP" : "";
     std::string said;
     if (salvaged && SalvageCopy(*zip, archive->hostPath, copy, nullptr, &said)) dir = ReadZipMembers(copy, error);

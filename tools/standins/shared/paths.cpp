@@ -1,8 +1,13 @@
 // DOS paths, wildcards and the search for files.
 #include <dirent.h>
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 
 #include "platform/dos/dir_listing.h"
 #include "platform/dos/dos_names.h"
@@ -46,6 +51,36 @@ std::optional<std::string> HostPathOf(Call& call, std::string_view dosPath) {
   return link ? link : host;
 }
 
+std::string TempRoot() {
+  const char* tmp = std::getenv("TMPDIR");
+  return tmp && tmp[0] == '/' ? tmp : "/tmp";
+}
+
+std::string HostDirOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string ReplaceHostPaths(std::string text, const std::vector<std::pair<std::string, std::string>>& hostToDos) {
+  for (const auto& [host, shown] : hostToDos) {
+    for (size_t at = text.find(host); !host.empty() && at != std::string::npos; at = text.find(host, at)) {
+      text.replace(at, host.size(), shown);
+      at += shown.size();
+    }
+  }
+  return text;
+}
+
+std::string MoveNoReplace(const std::string& from, const std::string& to) {
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return {};
+  if (errno != EINVAL && errno != ENOSYS) return std::strerror(errno);
+  // A file system without the flag: a new link fails on an existing name, as the rename should.
+  if (link(from.c_str(), to.c_str()) != 0) return std::strerror(errno);
+  unlink(from.c_str());
+  return {};
+}
+
 std::string InDosTerms(const Call& call, std::string text, std::string_view dosPath, const std::string& hostPath) {
   std::string dos = CleanDosPath(dosPath);
   std::string dosDir(DosDirectoryPart(dos));
@@ -53,14 +88,7 @@ std::string InDosTerms(const Call& call, std::string text, std::string_view dosP
   if (dosDir.size() > 3 && dosDir.back() == '\\') dosDir.pop_back();
   size_t slash = hostPath.rfind('/');
   std::string hostDir = slash == std::string::npos ? "" : hostPath.substr(0, slash);
-  std::pair<std::string, std::string> forms[] = {{hostPath, dos}, {hostDir, dosDir}};
-  for (const auto& [host, shown] : forms) {
-    for (size_t at = text.find(host); !host.empty() && at != std::string::npos; at = text.find(host, at)) {
-      text.replace(at, host.size(), shown);
-      at += shown.size();
-    }
-  }
-  return text;
+  return ReplaceHostPaths(std::move(text), {{hostPath, dos}, {hostDir, dosDir}});
 }
 
 std::string_view DosFileName(std::string_view dosPath) {

@@ -19,12 +19,6 @@
 namespace pl::standin {
 namespace {
 
-std::string DirOf(const std::string& path) {
-  size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 std::string Errno() {
   return std::strerror(errno);
 }
@@ -135,8 +129,8 @@ std::unique_ptr<ArchiveRewrite> ArchiveRewrite::Begin(const std::string& archive
   // runs on one archive take turns instead of one undoing the other.
   if (!LockArchive(target, "", error)) return nullptr;
   if (exists && stat(target.c_str(), &st) != 0) exists = false;
-  SweepLeftovers(DirOf(target));
-  std::string dir = WorkDirTemplate(DirOf(target), "new");
+  SweepLeftovers(HostDirOf(target));
+  std::string dir = WorkDirTemplate(HostDirOf(target), "new");
   // No stopping signal between the directory's making and its guard: one that comes meanwhile
   // waits until the guard can remove the directory.
   sigset_t stops, before;
@@ -144,7 +138,7 @@ std::unique_ptr<ArchiveRewrite> ArchiveRewrite::Begin(const std::string& archive
   for (int sig : kStopSignals) sigaddset(&stops, sig);
   sigprocmask(SIG_BLOCK, &stops, &before);
   if (!mkdtemp(dir.data())) {
-    error = "cannot write in " + DirOf(target) + " (" + Errno() + ")";
+    error = "cannot write in " + HostDirOf(target) + " (" + Errno() + ")";
     sigprocmask(SIG_SETMASK, &before, nullptr);
     return nullptr;
   }
@@ -188,7 +182,7 @@ bool ArchiveRewrite::Commit(const std::function<bool(const std::string& temp)>& 
     return false;
   }
   committed_ = true;
-  int dirFd = open(DirOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int dirFd = open(HostDirOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dirFd >= 0) {
     fsync(dirFd);
     close(dirFd);

@@ -17,8 +17,7 @@
 namespace pl::standin {
 
 std::unique_ptr<StagingDir> StagingDir::Create(std::string& error) {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string templ = std::string(tmp && tmp[0] == '/' ? tmp : "/tmp") + "/pl44-stage-XXXXXX";
+  std::string templ = TempRoot() + "/pl44-stage-XXXXXX";
   if (!mkdtemp(templ.data())) {
     error = std::string("cannot make a staging directory (") + std::strerror(errno) + ")";
     return nullptr;

@@ -90,6 +90,15 @@ std::optional<std::vector<std::string>> ReadResponseFile(Call& call, std::string
 // The host path of a DOS path ("C:\LEFT\A.TXT", "A.TXT", "D:\OUT"); names that do not exist yet are
 // written as they would be created. Nothing for a drive that is not mapped or a name DOS cannot hold.
 std::optional<std::string> HostPathOf(Call& call, std::string_view dosPath);
+// The directory for scratch files that need not lie beside anything: $TMPDIR, else /tmp.
+std::string TempRoot();
+// The directory part of a host path ("." for a bare name, "/" for one in the root).
+std::string HostDirOf(const std::string& path);
+// `text` with every host path of `hostToDos` put as the DOS path beside it, for messages.
+std::string ReplaceHostPaths(std::string text, const std::vector<std::pair<std::string, std::string>>& hostToDos);
+// Moves the file `from` to `to`, which must not exist (never over a file that appeared meanwhile);
+// empty when it worked, else why not.
+std::string MoveNoReplace(const std::string& from, const std::string& to);
 // `text` (a message) with the archive's host path and host directory put as the user knows them:
 // the DOS path `dosPath` and its directory (the current one for a bare name).
 std::string InDosTerms(const Call& call, std::string text, std::string_view dosPath, const std::string& hostPath);

@@ -17,6 +17,7 @@
 
 #include "common/child_process.h"
 #include "platform/dos/leftovers.h"
+#include "standins/shared/standin.h"
 
 namespace pl::standin {
 namespace {
@@ -24,12 +25,6 @@ namespace {
 constexpr std::string_view kInUse = " is in use by another program";
 constexpr std::string_view kWaiting = " is in use by another program; waiting up to ";
 constexpr std::string_view kSeconds = " seconds.";
-
-std::string DirOf(const std::string& path) {
-  size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
 
 std::string BaseName(const std::string& path) {
   size_t slash = path.rfind('/');
@@ -101,11 +96,11 @@ bool LockArchive(const std::string& hostPath, std::string_view caller, std::stri
     bool there = stat(hostPath.c_str(), &st) == 0;
     if (there && AlreadyHeld(st)) return true;
     // This run holds the directory already, for the archive it is about to make.
-    if (!there && stat(DirOf(hostPath).c_str(), &st) == 0 && AlreadyHeld(st)) return true;
+    if (!there && stat(HostDirOf(hostPath).c_str(), &st) == 0 && AlreadyHeld(st)) return true;
     bool throughDir = false;
     int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0 && errno == ENOENT) {
-      fd = open(DirOf(hostPath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      fd = open(HostDirOf(hostPath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
       throughDir = true;
     }
     // What cannot be opened cannot be rewritten either: the run itself says why.
