@@ -46,6 +46,43 @@ class NoSound : public Sound {
   void Play(std::initializer_list<Tone>) override {}
 };
 
+// A session of the program over drive C: = `root` (its log in `cache`, none when empty), its
+// devices doing nothing.
+class DriveSession {
+ public:
+  DriveSession(const std::filesystem::path& root, const std::filesystem::path& cache) {
+    PosixDosOptions o;
+    o.drives = {{'C', root.string()}};
+    o.hostPath = "";
+    o.programPath = (root / "pl44").string();
+    o.cacheDir = cache.string();
+    dos_ = MakePosixDos(o);
+    platform_ = std::make_unique<Platform>(
+        Platform{screen_, keys_, *dos_, exec_, dosScreen_, printer_, sound_, clock_, {}});
+    session = std::make_unique<Session>(*platform_);
+    session->left.SetPath("C:\\*.*");
+  }
+  ~DriveSession() {
+    session.reset();
+    dos_.reset();
+  }
+  DriveSession(const DriveSession&) = delete;
+  DriveSession& operator=(const DriveSession&) = delete;
+
+  std::unique_ptr<Session> session;
+
+ private:
+  Screen screen_;
+  EscKeys keys_;
+  std::unique_ptr<Dos> dos_;
+  NoExec exec_;
+  NoDosScreen dosScreen_;
+  NoPrinter printer_;
+  NoSound sound_;
+  RealClock clock_;
+  std::unique_ptr<Platform> platform_;
+};
+
 class HomeSession {
  public:
   // `moreFiles`: files added to each directory of the tree beside the two it has.
@@ -59,20 +96,11 @@ class HomeSession {
     directories = test::MakeHomeLikeTree(Home());
     files = 2 * directories;
     if (moreFiles > 0) AddFiles(moreFiles);
-    PosixDosOptions o;
-    o.drives = {{'C', Home().string()}};
-    o.hostPath = "";
-    o.programPath = (base_ / "pl44").string();
-    o.cacheDir = (base_ / "cache").string();
-    dos_ = MakePosixDos(o);
-    platform_ = std::make_unique<Platform>(
-        Platform{screen_, keys_, *dos_, exec_, dosScreen_, printer_, sound_, clock_, {}});
-    session = std::make_unique<Session>(*platform_);
-    session->left.SetPath("C:\\*.*");
+    drive_ = std::make_unique<DriveSession>(Home(), base_ / "cache");
+    session = drive_->session.get();
   }
   ~HomeSession() {
-    session.reset();
-    dos_.reset();
+    drive_.reset();
     std::error_code ec;
     std::filesystem::remove_all(base_, ec);
   }
@@ -89,7 +117,7 @@ class HomeSession {
 
   int directories = 0;  // the plain directories, those the tree lists
   int files = 0;        // the files in them
-  std::unique_ptr<Session> session;
+  Session* session = nullptr;  // the drive's, while this lives
 
  private:
   // The files go into the plain directories only, those the tree lists: no link is followed.
@@ -114,15 +142,7 @@ class HomeSession {
   }
 
   std::filesystem::path base_;
-  Screen screen_;
-  EscKeys keys_;
-  std::unique_ptr<Dos> dos_;
-  NoExec exec_;
-  NoDosScreen dosScreen_;
-  NoPrinter printer_;
-  NoSound sound_;
-  RealClock clock_;
-  std::unique_ptr<Platform> platform_;
+  std::unique_ptr<DriveSession> drive_;
 };
 
 }  // namespace pl::bench

@@ -143,34 +143,6 @@ void SetFileLimit(const fs::path& file, int limit) {
   std::exit(2);
 }
 
-// A session of the program over drive C: = `root`, its devices doing nothing.
-class DriveSession {
- public:
-  DriveSession(const fs::path& root, const fs::path& cache) {
-    PosixDosOptions o;
-    o.drives = {{'C', root.string()}};
-    o.hostPath = "";
-    o.programPath = (root / "pl44").string();
-    o.cacheDir = cache.string();
-    dos_ = MakePosixDos(o);
-    platform_ = std::make_unique<Platform>(
-        Platform{screen_, keys_, *dos_, exec_, dosScreen_, printer_, sound_, clock_, {}});
-    session = std::make_unique<Session>(*platform_);
-    session->left.SetPath("C:\\*.*");
-  }
-  std::unique_ptr<Session> session;
-
- private:
-  Screen screen_;
-  EscKeys keys_;
-  std::unique_ptr<Dos> dos_;
-  NoExec exec_;
-  NoDosScreen dosScreen_;
-  NoPrinter printer_;
-  NoSound sound_;
-  RealClock clock_;
-  std::unique_ptr<Platform> platform_;
-};
 
 int Search(const fs::path& root, const fs::path& cache, const char* name, bool archives) {
   DriveSession d(root, cache);
