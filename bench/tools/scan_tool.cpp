@@ -143,7 +143,6 @@ void SetFileLimit(const fs::path& file, int limit) {
   std::exit(2);
 }
 
-
 int Search(const fs::path& root, const fs::path& cache, const char* name, bool archives) {
   DriveSession d(root, cache);
   SearchOutcome out = archives ? FindInArchives(*d.session, name) : FindPlainFile(*d.session, name);

@@ -14,6 +14,7 @@
 #include "core/dialog_frame.h"
 #include "core/memory_figure.h"
 #include "core/messages.h"
+#include "core/text_format.h"
 #include "platform/text.h"
 #include "platform/ui/questions.h"
 #include "windows/tagging.h"
@@ -58,7 +59,6 @@ constexpr int kBufferSizes[] = {51200, 32768, 12288, 8192, 4096};
 constexpr int kPauseMs = 100;
 // Copies made durable together: at most this many wait for their names at a time.
 constexpr size_t kBatchFiles = 48;
-constexpr size_t kSlotWidth = 12;
 constexpr uint8_t kNameColour = 0x1E, kMonoNameColour = 0x0E;
 constexpr uint8_t kOverwriteAttr = 0x0E;
 constexpr Rect kOverwriteFrame{27, 8, 53, 12};
@@ -242,8 +242,7 @@ void CommitStaged(Operation& op) {
       continue;
     }
     if (!failure) failure = rc;
-    op.Write(op.staged[k].name + std::string(kSlotWidth - std::min(kSlotWidth, op.staged[k].name.size()), ' '),
-             op.staged[k].at.row, op.staged[k].at.col);
+    op.Write(PadRight(op.staged[k].name, kCopiedMark.size()), op.staged[k].at.row, op.staged[k].at.col);
   }
   op.staged.clear();
   if (failure == doserr::kDiskFull) {
