@@ -92,7 +92,9 @@ std::optional<std::string> UnpackedFile(const std::string& dir, const std::strin
 }  // namespace
 
 std::unique_ptr<ScratchDir> ScratchDir::Create(const std::string& parent, std::string& error) {
-  std::string templ = parent + "/.pl44-XXXXXX";
+  // Named after this process, as every work directory of ours: what a killed run left is swept.
+  SweepLeftovers(parent);
+  std::string templ = WorkDirTemplate(parent, "arc");
   if (!mkdtemp(templ.data())) {
     error = Errno();
     return nullptr;

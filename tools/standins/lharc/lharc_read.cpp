@@ -24,11 +24,11 @@
 #include "platform/dos/dos_time.h"
 #include "platform/text.h"
 #include "standins/lharc/lharc_internal.h"
+#include "standins/shared/work_dirs.h"
 
 namespace pl::standin::lharc {
 namespace {
 
-constexpr const char* kStagingName = "/.pl44-x-XXXXXX";
 constexpr std::string_view kNoMembers = " holds no members";
 constexpr std::string_view kNoMemberChosen = "none of the names is a member";
 constexpr std::string_view kOnlyBefore = "; only the members before it are read.";
@@ -352,7 +352,8 @@ int Extract(Call& call, const Line& line) {
 
   // A directory that cannot be written in is said before the user is asked anything; the private
   // directory itself is made only after the questions, which Ctrl-C may end.
-  if (PrivateDir probe(here + kStagingName); probe.Path().empty())
+  SweepLeftovers(here);
+  if (PrivateDir probe(WorkDirTemplate(here, "lharc")); probe.Path().empty())
     return Fail(call, std::string(kCannotStage) + Errno());
 
   // What the switches decide before anything is extracted: without /c only members newer than the
@@ -410,7 +411,7 @@ int Extract(Call& call, const Line& line) {
   }
 
   // lhasa extracts into a private directory beside the files it may replace.
-  PrivateDir staging(here + kStagingName);
+  PrivateDir staging(WorkDirTemplate(here, "lharc"));
   if (staging.Path().empty()) return Fail(call, std::string(kCannotStage) + Errno());
   std::vector<size_t> members;
   for (const Planned& p : go) members.push_back(p.member);
