@@ -65,15 +65,9 @@ struct Written {
 bool WriteArchive(Call& call, const Archive& archive, const lzh::Change& change, const HostToDos& sources,
                   lzh::WriteResult& r, Written& written) {
   std::string error;
-  // The archive's directory as the user knows it: "D:\OUT" ("D:\" for a root).
-  std::string dosDir(DosDirectoryPart(archive.dosPath));
-  // An archive named without a directory is in the current one.
-  if (dosDir.empty()) call.dos().GetCurrentDir(-1, dosDir);
-  if (dosDir.size() > 3 && dosDir.back() == '\\') dosDir.pop_back();
-  const std::string hostDir = archive.hostPath.substr(0, archive.hostPath.rfind('/'));
   auto rewrite = ArchiveRewrite::Begin(archive.hostPath, false, error);
   if (!rewrite) {
-    Fail(call, ReplaceHostPaths(error, {{archive.hostPath, archive.dosPath}, {hostDir, dosDir}}));
+    Fail(call, InDosTerms(call, error, archive.dosPath, archive.hostPath));
     return false;
   }
   HostToDos names = {{rewrite->Temp(), archive.dosPath}, {rewrite->Target(), archive.dosPath}};
