@@ -168,8 +168,8 @@ std::vector<std::string> CheckTools(const std::vector<Include>& includes) {
   return faults;
 }
 
-TEST(Layers, ToolsUseOnlyFormatsAndTheDosLayer) {
-  fs::path root = fs::path(PL_SOURCE_DIR) / "tools";
+// The includes of every header and source file below `root`.
+std::vector<Include> IncludesUnder(const fs::path& root) {
   std::vector<Include> all;
   for (const auto& entry : fs::recursive_directory_iterator(root)) {
     std::string ext = entry.path().extension().string();
@@ -177,6 +177,12 @@ TEST(Layers, ToolsUseOnlyFormatsAndTheDosLayer) {
     auto found = IncludesOf(root, entry.path());
     all.insert(all.end(), found.begin(), found.end());
   }
+  return all;
+}
+
+TEST(Layers, ToolsUseOnlyFormatsAndTheDosLayer) {
+  fs::path root = fs::path(PL_SOURCE_DIR) / "tools";
+  std::vector<Include> all = IncludesUnder(root);
   ASSERT_GT(all.size(), 100u) << "the sources were not found under " << root;
   std::string report;
   for (const auto& f : CheckTools(all)) report += f + "\n";
@@ -206,13 +212,7 @@ TEST(Layers, ToolsUseOnlyFormatsAndTheDosLayer) {
 
 TEST(Layers, EveryIncludeOfTheTreeRunsDownward) {
   fs::path root = fs::path(PL_SOURCE_DIR) / "src";
-  std::vector<Include> all;
-  for (const auto& entry : fs::recursive_directory_iterator(root)) {
-    std::string ext = entry.path().extension().string();
-    if (!entry.is_regular_file() || (ext != ".h" && ext != ".cpp")) continue;
-    auto found = IncludesOf(root, entry.path());
-    all.insert(all.end(), found.begin(), found.end());
-  }
+  std::vector<Include> all = IncludesUnder(root);
   ASSERT_GT(all.size(), 100u) << "the sources were not found under " << root;
   std::vector<std::string> faults = Check(all);
   std::string report;
