@@ -13,6 +13,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstdint>
 #include <ctime>
 #include <functional>
@@ -234,6 +235,12 @@ struct BackendRun {
   // When set, called about four times a second while the backend runs (with its process id), to
   // show how far long work has come.
   std::function<void(pid_t)> progress;
+  // When set, called every `watchEvery` while the backend runs, so that what it has finished can
+  // be taken on while it works on; never once a stop was asked for or its time ran out. (A timer,
+  // not the backend's own doings, wakes it: woken by the backend, it would take turns with the
+  // backend on one processor.)
+  std::function<void()> watch;
+  std::chrono::milliseconds watchEvery{2};
 };
 
 struct BackendResult {
