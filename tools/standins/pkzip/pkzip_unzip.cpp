@@ -5,7 +5,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
-#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <set>
+#include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -222,11 +222,12 @@ bool MadeWhole(int stagedDir, const std::string& name, const ZipMember& m, struc
   return whole;
 }
 
-// Puts unzip's files in place while it is still at work on the next ones. unzip writes one file at
-// a time and is done with it (its mode and date set) before it creates the next: a file is finished
-// once another is created after it. Only a file of its own name in the directory extracted into,
-// with nothing there and no other member of that name, is taken early, and only when it checks
-// whole; every other file waits for the end of unzip's run and is dealt with there as always.
+// Puts unzip's files in place while it is still at work on the next ones. unzip writes the
+// members one at a time in the order of the archive's directory, and is done with each (its mode
+// and date set) before it makes the next: a file is finished once the file of a later member is
+// there. Only a file of its own name in the directory extracted into, with nothing there and no
+// other member of that name, is taken early, and only when it checks whole; every other file waits
+// for the end of unzip's run and is dealt with there as always.
 //
 // A file taken early is linked into place (which never replaces a file either): a move out of the
 // private directory would wait on unzip's making of the next file there. Its name in the private
@@ -234,53 +235,39 @@ bool MadeWhole(int stagedDir, const std::string& name, const ZipMember& m, struc
 // name that is there already is first removed, then made anew).
 class EarlyPlacement {
  public:
-  EarlyPlacement(const std::string& stagingPath, int stagedDir, int targetDir, const ZipDirectory& dir,
-                 std::vector<PlannedFile>& planned)
+  EarlyPlacement(int stagedDir, int targetDir, const ZipDirectory& dir, std::vector<PlannedFile>& planned)
       : stagedDir_(stagedDir), targetDir_(targetDir), dir_(dir), planned_(planned) {
     if (stagedDir < 0 || targetDir < 0) return;
     std::unordered_map<std::string_view, size_t> count;
     for (const auto& p : planned) ++count[p.out];
-    for (size_t k = 0; k < planned.size(); ++k) {
-      const PlannedFile& p = planned[k];
-      if (!p.existing && p.out.find('/') == std::string::npos && count[p.out] == 1) byName_.emplace(p.out, k);
+    size_t early = 0;
+    for (const auto& p : planned) {
+      // A name two members share tells nothing of which of them unzip has made.
+      unique_.push_back(count[p.out] == 1);
+      eligible_.push_back(unique_.back() && !p.existing && p.out.find('/') == std::string::npos);
+      early += eligible_.back();
     }
-    if (byName_.size() < 2) return;
-    fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (fd_ >= 0 && inotify_add_watch(fd_, stagingPath.c_str(), IN_CREATE | IN_ONLYDIR) < 0) {
-      close(fd_);
-      fd_ = -1;
-    }
+    active_ = early >= 2;
   }
-  ~EarlyPlacement() {
-    if (fd_ >= 0) close(fd_);
-  }
-  EarlyPlacement(const EarlyPlacement&) = delete;
-  EarlyPlacement& operator=(const EarlyPlacement&) = delete;
 
   // Whether unzip's run is followed at all.
-  bool Active() const { return fd_ >= 0 && !broken_; }
+  bool Active() const { return active_; }
 
-  // Reads what unzip created since the last look and places the files it has finished.
+  // Places the files unzip has finished since the last look.
   void Take() {
-    alignas(inotify_event) char events[16384];
-    while (Active()) {
-      ssize_t got = read(fd_, events, sizeof events);
-      if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) return;
-      for (ssize_t at = 0; at < got && Active();) {
-        const auto* e = reinterpret_cast<const inotify_event*>(events + at);
-        at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
-        // Events lost: the file before them may not be the one last seen created.
-        if (e->mask & IN_Q_OVERFLOW) {
-          last_.reset();
-          continue;
-        }
-        if (e->len == 0) continue;
-        if (last_) Settle(*last_);
-        auto it = byName_.find(std::string_view(e->name));
-        last_.reset();
-        if (it != byName_.end()) last_ = it->second;
+    while (active_ && next_ < planned_.size()) {
+      // The file of the next later member of a name of its own tells that unzip is past this one.
+      size_t later = std::max(signal_, next_ + 1);
+      while (later < planned_.size() && !unique_[later]) ++later;
+      if (later >= planned_.size()) return;
+      struct stat st;
+      if (fstatat(stagedDir_, planned_[later].out.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        signal_ = later;
+        return;
       }
+      for (; next_ < later && active_; ++next_)
+        if (eligible_[next_]) Settle(next_);
+      signal_ = later + 1;
     }
   }
 
@@ -311,7 +298,7 @@ class EarlyPlacement {
     if (!MadeWhole(stagedDir_, p.out, dir_.members[p.member], got, buf_)) return;
     if (linkat(stagedDir_, p.out.c_str(), targetDir_, p.out.c_str(), 0) != 0) {
       // A file system without links: the rest waits for the end of the run.
-      if (errno != EEXIST) broken_ = true;
+      if (errno != EEXIST) active_ = false;
       return;
     }
     p.placed = true;
@@ -320,13 +307,14 @@ class EarlyPlacement {
     placedOrder_.push_back(k);
   }
 
-  int fd_ = -1;
-  bool broken_ = false;
+  bool active_ = false;
   int stagedDir_, targetDir_;
   const ZipDirectory& dir_;
   std::vector<PlannedFile>& planned_;
-  std::unordered_map<std::string_view, size_t> byName_;  // the files that may go early
-  std::optional<size_t> last_;                           // the last of them seen created
+  std::vector<bool> unique_;    // of a name no other member has
+  std::vector<bool> eligible_;  // may go early
+  size_t next_ = 0;             // the first file not yet known to be finished
+  size_t signal_ = 0;           // the first file not yet seen made
   std::vector<size_t> placedOrder_;
   std::vector<uint8_t> buf_;
 };
@@ -459,7 +447,7 @@ int Extract(Call& call, const UnzipCommand& cmd, const ArchiveFile& archive, con
     if (stagedDir >= 0) close(stagedDir);
     if (targetDir >= 0) close(targetDir);
   };
-  EarlyPlacement early(staging->Path(), stagedDir, targetDir, dir, planned);
+  EarlyPlacement early(stagedDir, targetDir, dir, planned);
   if (early.Active()) run.watch = [&] { early.Take(); };
   // A big member shows how far its file has grown.
   std::vector<const PlannedFile*> big;
