@@ -160,11 +160,12 @@ class ZipRewrite {
   const std::string& Temp() const { return rewrite_->Temp(); }
   // Dates the new archive (-o: its newest member; -k: the old archive's date), reads it back
   // (directory whole, `expect` satisfied, TestMembers of every member that can be tested: those not
-  // encrypted, and with a password those written now), and puts it in place. False after the line
-  // saying what failed; the archive is then as it was.
+  // encrypted, and with a password those written now), and puts it in place (durably before files
+  // are erased, `erasesAfter`: see ArchiveRewrite::Commit). False after the line saying what
+  // failed; the archive is then as it was.
   bool Commit(const Call& call, const Tools& tools, const std::optional<std::string>& password,
               const std::set<std::string>& writtenNow, bool newestDate, bool keepDate,
-              const std::function<bool(const ZipDirectory&, std::string& why)>& expect);
+              const std::function<bool(const ZipDirectory&, std::string& why)>& expect, bool erasesAfter);
 
  private:
   std::unique_ptr<ArchiveRewrite> rewrite_;
