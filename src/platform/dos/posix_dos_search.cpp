@@ -26,15 +26,9 @@ struct SearchState {
   const ListedEntry* only = nullptr;  // a plain name: just this entry
   bool onlyDone = false;
   // The directory held open: each entry is looked at through it, without walking its path again
-  // (-1: it could not be opened, and entries are looked at by their paths).
-  int dirFd = -1;
-
-  SearchState() = default;
-  SearchState(const SearchState&) = delete;
-  SearchState& operator=(const SearchState&) = delete;
-  ~SearchState() {
-    if (dirFd >= 0) close(dirFd);
-  }
+  // (none, or -1: it could not be opened, and entries are looked at by their paths).
+  std::shared_ptr<const HostDirFd> dir;
+  int DirFd() const { return dir ? dir->fd : -1; }
 };
 
 void FillRecord(SearchRec& rec, uint8_t attrByte, const struct stat& st, const std::string& name) {
@@ -84,18 +78,30 @@ int PosixDos::FindFirst(std::string_view pattern, uint8_t attrMask, SearchRec& r
     if (g.critical >= 0) critical_ = g.critical;
     return SearchErrorCode(g);
   }
-  if (noName || attrMask == attr::kVolumeId) return doserr::kNoMoreFiles;
-
-  auto state = std::make_shared<SearchState>();
-  state->listing = listing;
-  state->hostDir = r.hostDir;
-  state->mask = attrMask;
-  state->pattern = ParseDosPattern(name);
-  if (!r.hostParts.empty() && (attrMask & attr::kDirectory)) {
-    state->dotsLeft = 2;
+  if (noName) return doserr::kNoMoreFiles;
+  std::string parentHostDir;
+  if (!r.hostParts.empty()) {
     auto up = r.hostParts;
     up.pop_back();
-    state->parentHostDir = HostDirOf(r.drive, up);
+    parentHostDir = HostDirOf(r.drive, up);
+  }
+  return SearchListing(listing, r.hostDir, r.hostParts.empty() ? nullptr : &parentHostDir, nullptr, name,
+                       attrMask, rec);
+}
+
+int PosixDos::SearchListing(const std::shared_ptr<DirListing>& listing, const std::string& hostDir,
+                            const std::string* parentHostDir, std::shared_ptr<const HostDirFd> dir,
+                            std::string_view name, uint8_t attrMask, SearchRec& rec) {
+  rec.state.reset();
+  if (attrMask == attr::kVolumeId) return doserr::kNoMoreFiles;
+  auto state = std::make_shared<SearchState>();
+  state->listing = listing;
+  state->hostDir = hostDir;
+  state->mask = attrMask;
+  state->pattern = ParseDosPattern(name);
+  if (parentHostDir && (attrMask & attr::kDirectory)) {
+    state->dotsLeft = 2;
+    state->parentHostDir = *parentHostDir;
   }
   if (!state->pattern.wild && name != "." && name != "..") {
     // A plain name: the one entry it stands for, found as any other path names it.
@@ -106,7 +112,7 @@ int PosixDos::FindFirst(std::string_view pattern, uint8_t attrMask, SearchRec& r
     }
     if (!state->only) return doserr::kFileNotFound;
   }
-  state->dirFd = open(r.hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  state->dir = dir ? std::move(dir) : std::make_shared<const HostDirFd>(open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   rec.state = state;
   int result = FindNext(rec);
   if (result == doserr::kNoMoreFiles && !state->pattern.wild) return doserr::kFileNotFound;
@@ -144,7 +150,7 @@ int PosixDos::FindNext(SearchRec& rec) {
       if (!MatchDosPattern(state->pattern, e->dosName)) continue;
     }
     struct stat st;
-    const int fd = state->dirFd;
+    const int fd = state->DirFd();
     const int looked = fd >= 0 ? fstatat(fd, e->hostName.c_str(), &st, 0)
                                : stat(JoinHost(state->hostDir, e->hostName).c_str(), &st);
     // Gone since the read, or no longer a file or directory: DOS never saw it.
