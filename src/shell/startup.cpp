@@ -245,8 +245,7 @@ void StartUp(Session& s, const std::vector<std::string>& args) {
   screen.SetCursor(CursorShape::Hidden);
   ShowTitleLines(s);
   CreateFileWindows(s);
-  ReadDirectory(s, Side::Left, true);
-  ReadDirectory(s, Side::Right, true);
+  ReadBothWindows(s);
   int initialLeft = LookUpArgument(s, args);
   s.win.active = Side::Right;
   if (s.right.frame) s.right.frame->Activate();

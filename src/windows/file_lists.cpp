@@ -33,8 +33,10 @@ bool ListedAsRow(uint8_t attr) {
 }
 
 // Appends the results of one search to the list, up to the file limit; true when a result that
-// would have been listed was left out because the list was full.
-bool ReadOneMask(Session& s, std::string_view path, std::vector<FileEntry>& list, int& error) {
+// would have been listed was left out because the list was full. `complained` is set when the
+// search failed with a message on the screen.
+bool ReadOneMask(Session& s, std::string_view path, std::vector<FileEntry>& list, int& error,
+                 bool* complained = nullptr) {
   error = 0;
   Dos& dos = s.platform.dos;
   SearchRec rec;
@@ -42,6 +44,7 @@ bool ReadOneMask(Session& s, std::string_view path, std::vector<FileEntry>& list
   if (rc >= doserr::kCriticalBase && rc <= doserr::kCriticalBase + 12) {
     ShowMessage(s, static_cast<uint16_t>(rc));
     error = rc;
+    if (complained) *complained = true;
     return false;
   }
   if (rc != 0) {
@@ -57,6 +60,44 @@ bool ReadOneMask(Session& s, std::string_view path, std::vector<FileEntry>& list
     }
   }
   return false;
+}
+
+// A listing cut by the file limit is said once, when the loop next waits for a key (the window
+// is being drawn now); a directory that fits again may be said to be cut again later.
+void NoteCut(Session& s, const DirWindow& w, bool cut) {
+  if (cut) {
+    QueueLimitCut(s, ListLimit::Files, w.Directory());
+  } else if (s.notices.filesCutAt == w.Directory()) {
+    s.notices.filesCutAt.clear();
+  }
+}
+
+// ReadDirectory, telling whether the list was cut and whether a search failed with a message.
+int ReadWindow(Session& s, Side side, bool sort, int* error, bool& cut, bool& complained) {
+  s.triggerEvent = kFileAccess;
+  DirWindow& w = s.Window(side);
+  w.list.clear();
+  int err = 0;
+  cut = false;
+  complained = false;
+  for (int i = 1; i <= 6; ++i) {
+    MaskEntry m = w.MaskAt(i);
+    if (!m.active) continue;
+    w.SetPath(w.Directory() + m.mask);
+    cut = ReadOneMask(s, w.Path(), w.list, err, &complained) || cut;
+  }
+  if (error) *error = err;
+  NoteCut(s, w, cut);
+  if (sort && w.list.size() > 1) SortList(s, w.list);
+  return w.Count();
+}
+
+// The masks a window is read through, in the order they are searched.
+std::vector<std::string> ActiveMasks(const DirWindow& w) {
+  std::vector<std::string> masks;
+  for (int i = 1; i <= 6; ++i)
+    if (MaskEntry m = w.MaskAt(i); m.active) masks.push_back(m.mask);
+  return masks;
 }
 
 }  // namespace
@@ -85,27 +126,23 @@ void AllocateLists(Session& s) {
 }
 
 int ReadDirectory(Session& s, Side side, bool sort, int* error) {
-  s.triggerEvent = kFileAccess;
-  DirWindow& w = s.Window(side);
-  w.list.clear();
-  int err = 0;
-  bool cut = false;
-  for (int i = 1; i <= 6; ++i) {
-    MaskEntry m = w.MaskAt(i);
-    if (!m.active) continue;
-    w.SetPath(w.Directory() + m.mask);
-    cut = ReadOneMask(s, w.Path(), w.list, err) || cut;
+  bool cut = false, complained = false;
+  return ReadWindow(s, side, sort, error, cut, complained);
+}
+
+void ReadBothWindows(Session& s) {
+  bool cut = false, complained = false;
+  ReadWindow(s, Side::Left, true, nullptr, cut, complained);
+  DirWindow& right = s.right;
+  const std::vector<std::string> masks = ActiveMasks(right);
+  if (complained || right.Directory() != s.left.Directory() || masks != ActiveMasks(s.left)) {
+    ReadDirectory(s, Side::Right, true);
+    return;
   }
-  if (error) *error = err;
-  // A listing cut by the file limit is said once, when the loop next waits for a key (the window
-  // is being drawn now); a directory that fits again may be said to be cut again later.
-  if (cut) {
-    QueueLimitCut(s, ListLimit::Files, w.Directory());
-  } else if (s.notices.filesCutAt == w.Directory()) {
-    s.notices.filesCutAt.clear();
-  }
-  if (sort && w.list.size() > 1) SortList(s, w.list);
-  return w.Count();
+  // The same searches, a moment later, would list the same files in the same order.
+  if (!masks.empty()) right.SetPath(right.Directory() + masks.back());
+  right.list = s.left.list;
+  NoteCut(s, right, cut);
 }
 
 int ReadDirectoryPath(Session& s, std::string_view path, std::vector<FileEntry>& list, bool sort,

@@ -19,6 +19,10 @@ void AllocateLists(Session& s);
 // listing cut by the file limit leaves a notice for the command loop's next key wait.
 int ReadDirectory(Session& s, Side side, bool sort, int* error = nullptr);
 
+// Both windows at start-up, LEFT first. When the RIGHT window shows the same directory through the
+// same masks, it takes the LEFT window's sorted list instead of searching the directory again.
+void ReadBothWindows(Session& s);
+
 // The list entry of one search result.
 FileEntry EntryOfSearch(const SearchRec& rec);
 

@@ -95,6 +95,34 @@ TEST(Lh5Codec, RoundTrips) {
   EXPECT_EQ(DecompressLh5({}, 0), Bytes{});
 }
 
+// Percentages as a listener of the coding hears them.
+std::vector<uint64_t> HeardPercentages(std::span<const uint8_t> data, uint64_t step, Bytes& packed) {
+  std::vector<uint64_t> heard;
+  lzh::CodingProgress progress;
+  progress.step = step;
+  progress.report = [&](uint64_t done, uint64_t total) {
+    EXPECT_EQ(total, data.size());
+    heard.push_back(total == 0 ? 100 : done * 100 / total);
+  };
+  packed = CompressLh5(data, &progress);
+  return heard;
+}
+
+TEST(Lh5Codec, ProgressIsToldFromTheStartToTheEndWithoutChangingTheStream) {
+  const Bytes prose = ProseText(200'000, 9);
+  Bytes packed;
+  const std::vector<uint64_t> heard = HeardPercentages(prose, 10'000, packed);
+  EXPECT_TRUE(packed == CompressLh5(prose)) << "a listener changes nothing in what is written";
+  ASSERT_GE(heard.size(), 20u);  // 0, about every 5%, 100
+  EXPECT_LE(heard.size(), 22u);
+  EXPECT_EQ(heard.front(), 0u);
+  EXPECT_EQ(heard.back(), 100u);
+  for (size_t i = 1; i < heard.size(); ++i) EXPECT_LT(heard[i - 1], heard[i]) << "at " << i;
+  // A step larger than the data: the start and the end only; nothing to code: both at once.
+  EXPECT_EQ(HeardPercentages(prose, 1 << 30, packed), (std::vector<uint64_t>{0, 100}));
+  EXPECT_EQ(HeardPercentages({}, 10, packed), (std::vector<uint64_t>{100, 100}));
+}
+
 TEST(Lh5Codec, PastTheWindowNothingIsCopied) {
   // Two random halves a window and one byte apart: the second is not found, so it costs as much
   // as the first. A window apart, it is found.

@@ -397,6 +397,33 @@ TEST_F(LzhRewrite, AddUpdateAndFreshen) {
   }
 }
 
+TEST_F(LzhRewrite, EachStoredNewMemberTellsHowFarItHasCome) {
+  // Update: A goes in coded, B (not newer) is left out, D goes in; the old members are copied.
+  Change change;
+  change.mode = AddMode::Update;
+  const std::string prose(reinterpret_cast<const char*>(ProseText(50'000, 4).data()), 50'000);
+  change.add = {Fresh("A.TXT", DosDate(1996, 1, 1), prose), Fresh("B.TXT", DosDate(1994, 1, 1), prose),
+                Fresh("D.TXT", DosDate(1997, 1, 1), "short")};
+  change.progress.step = 4'000;
+  std::vector<std::pair<size_t, uint64_t>> heard;  // the member, its percentage
+  change.progress.report = [&](size_t added, uint64_t done, uint64_t total) {
+    EXPECT_EQ(total, ReadBytes(change.add[added].source).size());
+    heard.emplace_back(added, done * 100 / total);
+  };
+  const lzh::WriteResult r = lzh::RewriteArchive(old_, out_, change);
+  ASSERT_TRUE(r.ok()) << r.error;
+  ASSERT_GE(heard.size(), 14u);
+  // A from 0 to 100, rising, then D (stored as it is: its start and its end).
+  const auto d = std::find_if(heard.begin(), heard.end(), [](const auto& h) { return h.first != 0; });
+  ASSERT_NE(d, heard.end());
+  EXPECT_EQ(heard.front().second, 0u);
+  EXPECT_EQ(std::prev(d)->second, 100u);
+  for (auto h = std::next(heard.begin()); h != d; ++h) EXPECT_LT(std::prev(h)->second, h->second);
+  EXPECT_EQ(std::vector(d, heard.end()), (std::vector<std::pair<size_t, uint64_t>>{{2, 0}, {2, 100}}));
+  EXPECT_EQ(r.added[0].method, "-lh5-");
+  EXPECT_EQ(r.added[2].method, "-lh0-");
+}
+
 TEST_F(LzhRewrite, NamesMeetIgnoringCaseAndALaterNewMemberWins) {
   Change change;
   change.add = {Fresh("b.txt", DosDate(1996, 1, 1), "first"), Fresh("E.TXT", DosDate(1996, 1, 1), "e one"),

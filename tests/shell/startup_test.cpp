@@ -217,8 +217,8 @@ TEST(StartUp, ARunTimeErrorWhileReadingADirectoryNamesFileAccess) {
   MakeThreeFiles(host);
   int searches = 0;
   host.fault = [&](std::string_view call, std::string_view) -> int {
-    // The start-path checks search too; the second window read fails unexpectedly.
-    if (call == "findfirst" && ++searches == 4) throw std::runtime_error("unexpected");
+    // The start-path checks search too; the window read fails unexpectedly.
+    if (call == "findfirst" && ++searches == 3) throw std::runtime_error("unexpected");
     return 0;
   };
   auto r = RunProgram(host);

@@ -55,6 +55,36 @@ TEST_F(BackendTest, ProgressIsLookedAtWhileItRunsAndSeesHowFarAFileWasRead) {
   EXPECT_EQ(ReadOffsetOf(getpid(), tree.Path("WORK/BIG.DAT")), std::nullopt);
 }
 
+TEST_F(BackendTest, AWatchedFileShowsEachTenthOnceAsItGrows) {
+  // From 100 bytes on (a small threshold in place of the real one): BIG.DAT and LATE.DAT are
+  // watched, SMALL.DAT is not.
+  std::vector<std::string> lines;
+  ProgressWatch watch({[&](const std::string& line) { lines.push_back(line); }, "unpacked"}, 100);
+  const std::string big = tree.Path("WORK") + "/BIG.DAT";
+  std::optional<std::string> late;
+  watch.AddGrowing("BIG.DAT", 1000, [&] { return big; });
+  watch.AddGrowing("SMALL.DAT", 99, [&] { return big; });
+  watch.AddGrowing("LATE.DAT", 200, [&] { return late; });
+  BackendRun run;
+  watch.Attach(run);
+  ASSERT_TRUE(run.progress);
+  run.progress(0);  // nothing there yet
+  for (size_t size : {0, 50, 100, 150, 199, 250, 420, 420, 999, 1000}) {
+    tree.Write("WORK/BIG.DAT", std::string(size, 'x'));
+    run.progress(0);
+  }
+  late = big;  // now known, and whole: past its end shows nothing
+  run.progress(0);
+  EXPECT_EQ(lines, (std::vector<std::string>{"BIG.DAT: 10% unpacked", "BIG.DAT: 20% unpacked",
+                                             "BIG.DAT: 40% unpacked", "BIG.DAT: 90% unpacked"}));
+  // Only small files: no hook at all.
+  ProgressWatch none({[&](const std::string&) { ADD_FAILURE(); }, "packed"}, 100);
+  none.AddRead("SMALL.DAT", 99, big);
+  BackendRun quiet;
+  none.Attach(quiet);
+  EXPECT_FALSE(quiet.progress);
+}
+
 TEST_F(BackendTest, StandardInputIsNullUnlessAskedFor) {
   BackendRun run =
       Script("ask", "if read answer; then echo \"got [$answer]\"; else echo \"end of input\"; fi\n");

@@ -139,5 +139,57 @@ TEST_F(ListedFixture, EntriesCarryTheSearchRecord) {
   EXPECT_EQ(FormatDate(e.DateTime()), "12-31-99");
 }
 
+TEST_F(ListedFixture, AtStartTheRightWindowTakesTheLeftListOnlyWhenItWouldSearchTheSame) {
+  host.WriteFile("WORK/B.TXT");
+  host.WriteFile("WORK/A.PAS");
+  host.WriteFile("WORK/C.BAT");
+  int searches = 0;
+  host.fault = [&](std::string_view call, std::string_view) {
+    if (call == "findfirst") ++searches;
+    return 0;
+  };
+  auto names = [](const std::vector<FileEntry>& list) {
+    std::string out;
+    for (const auto& e : list) out += (out.empty() ? "" : " ") + EntryName(e);
+    return out;
+  };
+  s.config.Set(cfg::kSortType, 0);
+  s.left.SetMaskAt(2, {"*.PAS", true});
+  s.right.SetPath("C:\\WORK\\*.*");
+  s.right.SetMaskAt(1, {"*.*", false});  // the same masks, in another slot
+  s.right.SetMaskAt(3, {"*.*", true});
+  s.right.SetMaskAt(4, {"*.PAS", true});
+  ReadBothWindows(s);
+  EXPECT_EQ(searches, 2);  // the LEFT window's two masks, and no more
+  EXPECT_EQ(names(s.right.list), "A.PAS A.PAS B.TXT C.BAT");
+  EXPECT_EQ(s.right.list, s.left.list);
+  EXPECT_EQ(s.right.Path(), "C:\\WORK\\*.PAS");
+
+  // Another mask, or another directory: a search of its own.
+  s.right.SetMaskAt(4, {"*.BAT", true});
+  searches = 0;
+  ReadBothWindows(s);
+  EXPECT_EQ(searches, 4);
+  EXPECT_EQ(names(s.right.list), "A.PAS B.TXT C.BAT C.BAT");
+  host.MakeDir("OTHER");
+  host.WriteFile("OTHER/D.TXT");
+  s.right.SetPath("C:\\OTHER\\*.*");
+  s.right.SetMaskAt(4, {"*.PAS", true});
+  ReadBothWindows(s);
+  EXPECT_EQ(names(s.right.list), "D.TXT");
+
+  // A LEFT search that failed with a box: the RIGHT window tries its own.
+  s.right.SetPath("C:\\WORK\\*.*");
+  int calls = 0;
+  host.fault = [&](std::string_view call, std::string_view) {
+    return call == "findfirst" && ++calls == 2 ? ENOMEDIUM : 0;
+  };
+  host.Keys("Enter");
+  ReadBothWindows(s);
+  EXPECT_EQ(host.keyboard.reads, 1);
+  EXPECT_EQ(names(s.left.list), "A.PAS B.TXT C.BAT");  // its *.PAS search failed
+  EXPECT_EQ(names(s.right.list), "A.PAS A.PAS B.TXT C.BAT");
+}
+
 }  // namespace
 }  // namespace pl

@@ -178,7 +178,7 @@ class PosixDos final : public Dos {
                     uint8_t attrMask, SearchRec& rec);
 
   // --- the names a search listed, checked before they are acted on ---
-  void Remember(const std::string& hostDir, const std::string& dosName, const struct stat& st,
+  void Remember(const std::string& hostDir, const std::string& dosName, dev_t dev, ino_t ino,
                 const std::string& hostName);
   void Forget(const std::string& hostDir, const std::string& dosName);
   // After we made `hostName` anew: a name listed for that same host name follows it.

@@ -115,18 +115,11 @@ class Adding {
     run.userTerminal = request_.userTerminal;
     std::string said;
     run.output = &said;
-    // A big file shows how far arc has read it.
-    ProgressLines progress(call_, "packed");
-    std::vector<const Source*> big;
+    // A big file shows how far arc has read it (arc's own lines are shown after it).
+    ProgressWatch progress({call_, "packed", ProgressLines::Start::Right});
     for (const Source* s : chosen)
-      if (static_cast<uint64_t>(s->record.size) >= kProgressFrom) big.push_back(s);
-    if (!big.empty()) {
-      run.progress = [&](pid_t pid) {
-        for (const Source* s : big)
-          if (auto at = ReadOffsetOf(pid, s->found.hostPath))
-            progress.Show(s->found.dosName, *at, static_cast<uint64_t>(s->record.size));
-      };
-    }
+      progress.AddRead(s->found.dosName, static_cast<uint64_t>(s->record.size), s->found.hostPath);
+    progress.Attach(run);
     BackendResult packed = RunBackend(run);
     ShowArcLines(said);
     if (!packed.Succeeded()) return Fail(call_, "arc could not pack the files: " + WhyNot(packed, "arc"));
@@ -138,6 +131,7 @@ class Adding {
     run.args = {ArcCommandWord("xo", request_.password), fresh};
     run.workDir = *check;
     run.userTerminal = false;
+    run.progress = nullptr;
     std::string hidden;
     run.output = &hidden;
     if (freshFile) {

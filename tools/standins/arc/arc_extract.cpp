@@ -140,7 +140,7 @@ class Extraction {
     }
     // The backend's own lines would name every member it unpacked into the scratch directory, also
     // those that are then kept out; the line of a member comes when it is in its place.
-    auto unpacked = UnpackMembers(call_, archive_, safe, *scratch, request_.password, true);
+    auto unpacked = UnpackMembers(call_, archive_, safe, *scratch, request_.password, true, true);
     if (!unpacked) return Failed();
     for (size_t k = 0; k < safe.size(); ++k) {
       if (!(*unpacked)[k]) {
@@ -311,7 +311,7 @@ int SendMembers(Call& call, const OpenedArchive& archive, const ExtractRequest& 
   std::string error;
   auto scratch = ScratchDir::Create(TempRoot(), error);
   if (!scratch) return Fail(call, "cannot make a scratch directory (" + error + ")");
-  auto unpacked = UnpackMembers(call, archive, *chosen, *scratch, request.password, true);
+  auto unpacked = UnpackMembers(call, archive, *chosen, *scratch, request.password, true, false);
   if (!unpacked) return 1;
   int failures = 0;
   for (const auto& file : *unpacked) {

@@ -57,10 +57,11 @@ bool HoldsMember(const std::string& hostPath, const ArcMember& member);
 // so that neither meets a member it cannot read. For each chosen member, the host path of its
 // unpacked file when that passed its check; nothing when it did not (reported, one line each).
 // Nothing at all when a needed tool is missing (reported). `quiet`: the backends' own output is
-// not shown (it would mix with members sent to standard output).
+// not shown (it would mix with members sent to standard output). `showProgress`: a big member
+// shows how far its file has grown while it is unpacked (not for members sent elsewhere than files).
 std::optional<std::vector<std::optional<std::string>>> UnpackMembers(
     Call& call, const OpenedArchive& archive, const std::vector<size_t>& chosen, const ScratchDir& scratch,
-    const std::optional<std::string>& password, bool quiet);
+    const std::optional<std::string>& password, bool quiet, bool showProgress);
 
 // Refuses (reported) to change an archive whose owner may not write it: DOS's read-only file.
 bool RefuseReadOnly(const Call& call, const OpenedArchive& archive);

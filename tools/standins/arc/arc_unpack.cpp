@@ -212,7 +212,7 @@ bool RefuseUnsafeName(const Call& call, const OpenedArchive& archive, const ArcM
 
 std::optional<std::vector<std::optional<std::string>>> UnpackMembers(
     Call& call, const OpenedArchive& archive, const std::vector<size_t>& chosen, const ScratchDir& scratch,
-    const std::optional<std::string>& password, bool quiet) {
+    const std::optional<std::string>& password, bool quiet, bool showProgress) {
   // Each backend run gets members of one kind (for arc or for unar), each stored name once, so
   // that no unpacked file is written over another; a name that could leave the scratch directory
   // never reaches a backend.
@@ -264,6 +264,16 @@ std::optional<std::vector<std::optional<std::string>>> UnpackMembers(
       // arc upper-cases a password before it garbles with it; unar takes it as given.
       if (password) run.args.insert(run.args.end(), {"-p", UpperCase(*password)});
       run.args.push_back(*subset);
+    }
+    // With the backend's lines hidden, nothing else writes on the screen meanwhile.
+    ProgressWatch progress(
+        {call, "unpacked", quiet ? ProgressLines::Start::Right : ProgressLines::Start::AfterBackend});
+    if (showProgress) {
+      for (size_t k : batch.positions) {
+        const ArcMember& m = archive.file.members[chosen[k]];
+        progress.AddGrowing(ShownName(m.name), m.unpacked, [&out, &m] { return UnpackedFile(*out, m.name); });
+      }
+      progress.Attach(run);
     }
     BackendResult ran = RunBackend(run);
     if (!ran.started || ran.timedOut || ran.interrupted || Killed(ran)) {

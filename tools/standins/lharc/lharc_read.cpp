@@ -423,22 +423,13 @@ int Extract(Call& call, const Line& line) {
   // whether it failed or not, every file it made is checked against its member below.
   std::string said;
   run.output = &said;
-  // A big member shows how far its file has grown.
-  ProgressLines progress(call, "unpacked");
-  std::vector<const Planned*> big;
-  for (const Planned& p : go)
-    if (o->listing.members[p.member].original >= kProgressFrom) big.push_back(&p);
-  if (!big.empty()) {
-    run.progress = [&](pid_t) {
-      for (const Planned* p : big) {
-        struct stat grown;
-        auto staged = Staged(staging.Path(), p->parts);
-        if (staged && lstat(staged->c_str(), &grown) == 0 && S_ISREG(grown.st_mode))
-          progress.Show(o->listing.members[p->member].name, static_cast<uint64_t>(grown.st_size),
-                        o->listing.members[p->member].original);
-      }
-    };
+  // A big member shows how far its file has grown (lhasa's own lines are not shown meanwhile).
+  ProgressWatch progress({call, "unpacked", ProgressLines::Start::Right});
+  for (const Planned& p : go) {
+    const lzh::MemberInfo& m = o->listing.members[p.member];
+    progress.AddGrowing(m.name, m.original, [&staging, &p] { return Staged(staging.Path(), p.parts); });
   }
+  progress.Attach(run);
   BackendResult result = RunBackend(run);
   if (!result.Succeeded()) tools::WriteAll(2, said);
   if (!result.started || result.timedOut || result.interrupted) return Fail(call, result.error);

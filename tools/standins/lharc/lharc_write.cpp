@@ -73,7 +73,7 @@ bool WriteArchive(Call& call, const Archive& archive, const lzh::Change& change,
   HostToDos names = {{rewrite->Temp(), archive.dosPath}, {rewrite->Target(), archive.dosPath}};
   names.insert(names.end(), sources.begin(), sources.end());
   r = archive.exists ? lzh::RewriteArchive(rewrite->Target(), rewrite->Temp(), change, archive.start)
-                     : lzh::CreateArchive(rewrite->Temp(), change.add, change.storeOnly);
+                     : lzh::CreateArchive(rewrite->Temp(), change.add, change.storeOnly, change.progress);
   if (!r.ok()) {
     Fail(call, ReplaceHostPaths(r.error, names));
     return false;
@@ -180,6 +180,11 @@ int Compress(Call& call, const Line& line) {
                           .attribute = f.attr});
     names.emplace_back(f.hostPath, f.dosPath);
   }
+  // A big file shows how far our writer has coded it.
+  ProgressLines progress(call, "packed", ProgressLines::Start::Right);
+  change.progress.report = [&](size_t i, uint64_t done, uint64_t total) {
+    if (total >= kProgressFrom) progress.Show(files[i].dosName, done, total);
+  };
   lzh::WriteResult r;
   Written written;
   if (!WriteArchive(call, *archive, change, names, r, written)) return 1;

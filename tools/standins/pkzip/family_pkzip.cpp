@@ -17,7 +17,6 @@ constexpr std::string_view kFixOverInput = " is the archive to mend; the mended 
 constexpr std::string_view kUnknownSwitch = "unknown switch ";
 constexpr std::string_view kNothingSaved = "nothing could be saved from ";
 constexpr std::string_view kMended = " is mended into ";
-constexpr std::string_view kFailsItsTest = "fails unzip's test";
 constexpr std::string_view kCouldNotBeSaved = " could not be saved: it is damaged; it is not in the mended copy.";
 constexpr std::string_view kCopyDoesNotRead = "the mended copy ";
 
@@ -74,28 +73,31 @@ int RunPkzipfix(Call& call) {
     return Fail(call, BackendFailure("zip", result));
   auto mended = ReadZipMembers(rewrite->Temp(), error);
   if (!mended) return Fail(call, std::string(kCopyDoesNotRead) + error);
-  // zip -FF keeps what it can find, cut or spoiled members too: every member is tested, the ones
-  // that fail are taken out of the copy and named, and the copy must test good as a whole.
-  auto tests = [&](const std::vector<std::string>& patterns) {
-    BackendRun test;
-    test.program = found->unzip;
-    test.args = {"-tqq", rewrite->Temp()};
-    test.args.insert(test.args.end(), patterns.begin(), patterns.end());
+  // zip -FF keeps what it can find, cut or spoiled members too: every member is tested (by our own
+  // reader where it can, by unzip where not), the ones that fail are taken out of the copy and
+  // named, and the copy must test good as a whole.
+  auto tests = [&](const ZipDirectory& dir, const std::vector<size_t>& which) {
     std::string said;
-    test.output = &said;
-    return RunBackend(test).Succeeded();
+    return TestMembers(*found, rewrite->Temp(), dir, which, std::nullopt, said);
+  };
+  auto everyMember = [](const ZipDirectory& dir) {
+    std::vector<size_t> all(dir.members.size());
+    for (size_t i = 0; i < all.size(); ++i) all[i] = i;
+    return all;
   };
   std::vector<std::string> lost;
-  if (!tests({})) {
-    for (const ZipMember& m : mended->members)
-      if (!tests({UnzipPattern(m.name)})) lost.push_back(m.name);
+  if (!tests(*mended, everyMember(*mended))) {
+    for (size_t i = 0; i < mended->members.size(); ++i)
+      if (!tests(*mended, {i})) lost.push_back(mended->members[i].name);
     if (lost.size() == mended->members.size()) return Fail(call, std::string(kNothingSaved) + archive->dosPath);
     BackendRun drop;
     drop.program = found->zip;
     drop.args = {"-q", "-d", rewrite->Temp()};
     for (const auto& name : lost) drop.args.push_back(UnzipPattern(name));
-    if (!RunBackend(drop).Succeeded() || !tests({}))
-      return Fail(call, std::string(kCopyDoesNotRead) + std::string(kFailsItsTest));
+    std::optional<ZipDirectory> kept;
+    if (RunBackend(drop).Succeeded()) kept = ReadZipMembers(rewrite->Temp(), error);
+    if (!kept || !tests(*kept, everyMember(*kept)))
+      return Fail(call, std::string(kCopyDoesNotRead) + std::string(kFailsTheTest));
   }
   if (mended->members.empty()) return Fail(call, std::string(kNothingSaved) + archive->dosPath);
   if (!rewrite->Commit({}, error)) return Fail(call, error);

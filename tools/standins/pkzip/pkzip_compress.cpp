@@ -215,17 +215,10 @@ int RunZipCompress(Call& call, ZipCommand& cmd) {
   run.workDir = *workDir;
   run.input = NameList(names);
   // A big file shows how far zip has read it.
-  std::vector<const ZipSource*> big;
+  ProgressWatch progress({call, "packed"});
   for (const auto& s : *sources)
-    if (static_cast<uint64_t>(s.file.size) >= kProgressFrom) big.push_back(&s);
-  ProgressLines progress(call, "packed");
-  if (!big.empty()) {
-    run.progress = [&](pid_t pid) {
-      for (const ZipSource* s : big)
-        if (auto at = ReadOffsetOf(pid, s->file.hostPath))
-          progress.Show(s->file.dosName, *at, static_cast<uint64_t>(s->file.size));
-    };
-  }
+    progress.AddRead(s.file.dosName, static_cast<uint64_t>(s.file.size), s.file.hostPath);
+  progress.Attach(run);
   int status = 0;
   if (!RunChanging(call, run, "zip", &status)) return 1;
   if (status == kZipNothingToDo) {

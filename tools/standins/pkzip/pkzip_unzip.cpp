@@ -309,19 +309,12 @@ int Extract(Call& call, const UnzipCommand& cmd, const ArchiveFile& archive, con
   if (!everything) AddPatterns(run, dir, chosen);
   run.workDir = staging->Path();
   // A big member shows how far its file has grown.
-  std::vector<const PlannedFile*> big;
-  for (const auto& p : planned)
-    if (dir.members[p.member].unpacked >= kProgressFrom) big.push_back(&p);
-  ProgressLines progress(call, "unpacked");
-  if (!big.empty()) {
-    run.progress = [&](pid_t) {
-      for (const PlannedFile* p : big) {
-        struct stat grown;
-        if (lstat((staging->Path() + "/" + p->out).c_str(), &grown) == 0 && S_ISREG(grown.st_mode))
-          progress.Show(p->outDos, static_cast<uint64_t>(grown.st_size), dir.members[p->member].unpacked);
-      }
-    };
+  ProgressWatch progress({call, "unpacked"});
+  for (const auto& p : planned) {
+    std::string path = staging->Path() + "/" + p.out;
+    progress.AddGrowing(p.outDos, dir.members[p.member].unpacked, [path] { return path; });
   }
+  progress.Attach(run);
   BackendResult result = RunBackend(run);
   if (!result.started || result.timedOut || result.interrupted) return Fail(call, result.error);
   const bool diskFull = result.status == kUnzipDiskFull;

@@ -268,17 +268,61 @@ inline constexpr uint64_t kProgressFrom = uint64_t{64} << 20;
 // that file, the furthest of several); nothing when it holds none open.
 std::optional<uint64_t> ReadOffsetOf(pid_t pid, const std::string& hostPath);
 
-// The lines that show it: "NAME: 40% packed", one at each tenth of the way.
+// The lines that show it: "NAME: 40% packed", one at each tenth of the way (none at the start or
+// the end: the lines around them say that).
 class ProgressLines {
  public:
-  ProgressLines(const Call& call, std::string verb) : call_(call), verb_(std::move(verb)) {}
+  // Where a line goes: the screen, or a test's list.
+  using Sink = std::function<void(const std::string& line)>;
+  // How the first line of a file begins: on a line of its own, after what a backend whose output
+  // is shown may have begun writing for that file; or right away, where nothing else writes.
+  enum class Start { AfterBackend, Right };
+  ProgressLines(const Call& call, std::string verb, Start start = Start::AfterBackend)
+      : call_(&call), verb_(std::move(verb)), start_(start) {}
+  ProgressLines(Sink sink, std::string verb)
+      : verb_(std::move(verb)), start_(Start::Right), sink_(std::move(sink)) {}
   void Show(const std::string& name, uint64_t done, uint64_t total);
 
  private:
-  const Call& call_;
+  const Call* call_ = nullptr;
   std::string verb_;
+  Start start_;
+  Sink sink_;
   std::map<std::string, int> shown_;  // the tenth last shown of each file
 };
+
+// The files a backend works on, looked at while it runs (its `progress` hook): each file of
+// `from` bytes or more shows how far the backend has come with it.
+class ProgressWatch {
+ public:
+  // How far a file has come, given the backend's process id; nothing when that cannot be seen now.
+  using HowFar = std::function<std::optional<uint64_t>(pid_t)>;
+  explicit ProgressWatch(ProgressLines lines, uint64_t from = kProgressFrom)
+      : lines_(std::move(lines)), from_(from) {}
+  // A file of `total` bytes, shown as `name`; a smaller one than `from` is not watched.
+  void Add(std::string name, uint64_t total, HowFar howFar);
+  // A file the backend reads, by how far it has read it.
+  void AddRead(std::string name, uint64_t total, std::string hostPath);
+  // A file the backend writes, by how far it has grown; `where` says where it is (nothing: not
+  // known yet).
+  void AddGrowing(std::string name, uint64_t total, std::function<std::optional<std::string>()> where);
+  // Sets the run's hook when any file is watched (small files cost nothing).
+  void Attach(BackendRun& run);
+  void Look(pid_t pid);
+
+ private:
+  struct Watched {
+    std::string name;
+    uint64_t total;
+    HowFar howFar;
+  };
+  ProgressLines lines_;
+  uint64_t from_;
+  std::vector<Watched> watched_;
+};
+
+// The size of the regular file at `hostPath` (not followed when a link); nothing when there is none.
+std::optional<uint64_t> GrownTo(const std::string& hostPath);
 
 // ---------------------------------------------------------------------------------------------
 // Rewriting an archive.

@@ -241,9 +241,17 @@ void PutBlock(BitWriter& out, std::span<const Token> tokens) {
 
 }  // namespace
 
-std::vector<uint8_t> CompressLh5(std::span<const uint8_t> data) {
+std::vector<uint8_t> CompressLh5(std::span<const uint8_t> data, const CodingProgress* progress) {
   std::vector<uint8_t> out;
-  if (data.empty()) return out;
+  const bool reports = progress && progress->report;
+  const uint64_t step = reports ? std::max<uint64_t>(progress->step, 1) : 0;
+  if (reports) progress->report(0, data.size());
+  // The next position at which the progress is told; past the end when nobody listens.
+  uint64_t nextReport = reports ? step : UINT64_MAX;
+  if (data.empty()) {
+    if (reports) progress->report(0, 0);
+    return out;
+  }
   out.reserve(data.size() / 2 + 64);
   BitWriter bits(out);
   auto finder = std::make_unique<MatchFinder>(data);
@@ -262,6 +270,10 @@ std::vector<uint8_t> CompressLh5(std::span<const uint8_t> data) {
   size_t pos = 0;
   Match match = finder->Longest(0);
   while (pos < n) {
+    if (pos >= nextReport) {
+      progress->report(pos, n);
+      nextReport = pos + step;
+    }
     finder->Insert(pos);
     if (match.length == 0) {
       literal(pos++);
@@ -284,6 +296,7 @@ std::vector<uint8_t> CompressLh5(std::span<const uint8_t> data) {
   }
   if (!tokens.empty()) PutBlock(bits, tokens);
   bits.Flush();
+  if (reports) progress->report(n, n);
   return out;
 }
 

@@ -153,15 +153,19 @@ std::string StoredNameProblem(const std::string& name) {
   return {};
 }
 
-std::vector<uint8_t> EncodeMember(const NewMember& member, std::span<const uint8_t> data, bool storeOnly) {
+std::vector<uint8_t> EncodeMember(const NewMember& member, std::span<const uint8_t> data, bool storeOnly,
+                                  const CodingProgress* progress) {
   if (const std::string problem = StoredNameProblem(member.storedName); !problem.empty())
     throw std::invalid_argument(member.storedName + ": " + problem);
   if (data.size() > UINT32_MAX) throw std::length_error(member.storedName + ": too large for an LZH member");
   std::vector<uint8_t> packed;
   const char* method = "-lh0-";
   if (!storeOnly && !data.empty()) {
-    packed = CompressLh5(data);
+    packed = CompressLh5(data, progress);
     if (packed.size() < data.size()) method = "-lh5-";
+  } else if (progress && progress->report) {
+    progress->report(0, data.size());
+    progress->report(data.size(), data.size());
   }
   const std::span<const uint8_t> stored = method[3] == '5' ? std::span<const uint8_t>(packed) : data;
 

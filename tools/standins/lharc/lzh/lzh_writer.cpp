@@ -192,7 +192,14 @@ WriteResult Write(ByteSource* in, const Listing* listing, const std::filesystem:
       std::vector<uint8_t> data;
       result.error = ReadSource(n.source, data);
       if (result.ok()) {
-        const std::vector<uint8_t> member = EncodeMember(n, data, change.storeOnly);
+        CodingProgress coding;
+        if (change.progress.report) {
+          coding.step = change.progress.step;
+          coding.report = [&change, &slot](uint64_t done, uint64_t total) {
+            change.progress.report(static_cast<size_t>(slot.added), done, total);
+          };
+        }
+        const std::vector<uint8_t> member = EncodeMember(n, data, change.storeOnly, &coding);
         NewMemberResult& r = result.added[static_cast<size_t>(slot.added)];
         r.method.assign(reinterpret_cast<const char*>(member.data() + 2), 5);
         r.packed = static_cast<uint32_t>(member.size() - 2 - member[0]);
@@ -213,10 +220,11 @@ WriteResult Write(ByteSource* in, const Listing* listing, const std::filesystem:
 }  // namespace
 
 WriteResult CreateArchive(const std::filesystem::path& output, const std::vector<NewMember>& members,
-                          bool storeOnly) {
+                          bool storeOnly, const AddProgress& progress) {
   Change change;
   change.add = members;
   change.storeOnly = storeOnly;
+  change.progress = progress;
   return Write(nullptr, nullptr, output, change);
 }
 

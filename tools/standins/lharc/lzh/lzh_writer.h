@@ -15,11 +15,13 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "formats/lzh_headers.h"
+#include "lzh/lh5_codec.h"
 
 namespace pl::lzh {
 
@@ -39,11 +41,20 @@ struct NewMember {
 // older namesakes and adds nothing new.
 enum class AddMode : uint8_t { Add, Update, Freshen };
 
+// How far the storing of each new member has come: the index of the member in the list of new ones,
+// then as CodingProgress says (0 first, then after every `step` bytes of its file, its whole size
+// last).
+struct AddProgress {
+  std::function<void(size_t added, uint64_t done, uint64_t total)> report;
+  uint64_t step = uint64_t{1} << 20;
+};
+
 struct Change {
   std::vector<std::string> remove;  // stored names (exact, as ListArchive gives them) to leave out
   std::vector<NewMember> add;       // after the removal, in order, each as `mode` says
   AddMode mode = AddMode::Add;
   bool storeOnly = false;  // every new member -lh0-
+  AddProgress progress;    // none reported when it has no `report`
 };
 
 // Added and Replaced are stored (a move may delete their files); NotNewer and NotInArchive are left
@@ -70,7 +81,7 @@ struct WriteResult {
 // A new archive at `output` (which must not exist yet) of `members`, in order; a later member of the
 // same name replaces an earlier one.
 WriteResult CreateArchive(const std::filesystem::path& output, const std::vector<NewMember>& members,
-                          bool storeOnly = false);
+                          bool storeOnly = false, const AddProgress& progress = {});
 
 // A copy of the archive `input` at `output` (which must not exist yet) with `change` made. A damaged
 // input (a header that does not read, a wrong header checksum, data running past the end) is
@@ -107,8 +118,9 @@ Extracted ExtractMember(std::span<const uint8_t> archive, const MemberInfo& memb
 
 // One member as the writer stores it, level-0 header and data, from bytes in memory (the writer
 // itself, and the tests and fuzzing without files). The name must pass the writer's check.
+// `progress` hears how far the coding of `data` has come (a stored member: 0, then all of it).
 std::vector<uint8_t> EncodeMember(const NewMember& member, std::span<const uint8_t> data,
-                                  bool storeOnly = false);
+                                  bool storeOnly = false, const CodingProgress* progress = nullptr);
 
 // Why a stored name cannot go into a level-0 header; empty when it can.
 std::string StoredNameProblem(const std::string& name);
