@@ -90,6 +90,10 @@ class SourceSearch {
   // The name a file is stored under: its host name (the long name, a leading dot kept), with -p
   // after the host names of the directories from the one named down to its own.
   std::string StoredName(const FoundFile& f, const std::string& below) const {
+    if (!cmd_.paths) {
+      const size_t slash = f.hostPath.rfind('/');
+      if (slash + 1 < f.hostPath.size()) return f.hostPath.substr(slash + 1);
+    }
     std::vector<std::string> host = SplitAt(f.hostPath, "/");
     if (host.empty()) return f.dosName;
     if (!cmd_.paths) return host.back();
