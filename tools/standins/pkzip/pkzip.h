@@ -161,11 +161,13 @@ class ZipRewrite {
   // Dates the new archive (-o: its newest member; -k: the old archive's date), reads it back
   // (directory whole, `expect` satisfied, TestMembers of every member that can be tested: those not
   // encrypted, and with a password those written now), and puts it in place (durably before files
-  // are erased, `erasesAfter`: see ArchiveRewrite::Commit). False after the line saying what
-  // failed; the archive is then as it was.
+  // are erased, `erasesAfter`: see ArchiveRewrite::Commit). `readBack`: its directory as read
+  // after the last write to it, when the caller has it. False after the line saying what failed;
+  // the archive is then as it was.
   bool Commit(const Call& call, const Tools& tools, const std::optional<std::string>& password,
               const std::set<std::string>& writtenNow, bool newestDate, bool keepDate,
-              const std::function<bool(const ZipDirectory&, std::string& why)>& expect, bool erasesAfter);
+              const std::function<bool(const ZipDirectory&, std::string& why)>& expect, bool erasesAfter,
+              const ZipDirectory* readBack = nullptr);
 
  private:
   std::unique_ptr<ArchiveRewrite> rewrite_;

@@ -264,6 +264,7 @@ int RunZipCompress(Call& call, ZipCommand& cmd) {
       return Fail(
           call, std::string(kNewArchive) + std::string(kDoesNotHold) + s.file.dosName + std::string(kAsItIs));
   }
+  bool commented = false;
   if (cmd.fileComments || cmd.archiveComment) {
     std::vector<size_t> asked;
     for (size_t i = 0; i < written->members.size(); ++i)
@@ -272,6 +273,7 @@ int RunZipCompress(Call& call, ZipCommand& cmd) {
         AskComments(call, *written, cmd.fileComments ? asked : std::vector<size_t>{}, cmd.archiveComment);
     if (answers.stopped) return Fail(call, kStopped);
     if (!answers.Empty() && !WriteComments(call, *tools, rewrite->Temp(), answers)) return 1;
+    commented = !answers.Empty();
   }
   auto expect = [&](const ZipDirectory& dir, std::string& why) {
     const MemberIndex now(dir);
@@ -285,7 +287,9 @@ int RunZipCompress(Call& call, ZipCommand& cmd) {
     }
     return true;
   };
-  if (!rewrite->Commit(call, *tools, cmd.password, writtenNow, cmd.newestDate, cmd.keepDate, expect, cmd.move))
+  // Unless comments were written, the directory read just now is the new archive's as it stays.
+  if (!rewrite->Commit(call, *tools, cmd.password, writtenNow, cmd.newestDate, cmd.keepDate, expect, cmd.move,
+                       commented ? nullptr : &*written))
     return 1;
 
   if (cmd.move) RemoveMoved(call, *sources, asItIs, *archive);
