@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "common/child_process.h"
 #include "standins/shared/standin.h"
@@ -247,20 +248,23 @@ bool IsStandinProgram(const std::string& path) {
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return false;
   const std::string_view marker = StandinMarker();
-  std::string window;
-  char buf[1 << 16];
+  // Large blocks searched with memmem: a program file is read at every start of a stand-in. The
+  // end of a block is kept before the next, so that a marker across two is found too.
+  constexpr size_t kBlock = 1 << 20;
+  std::vector<char> buf(kBlock + marker.size());
+  size_t kept = 0;
   bool found = false;
   for (;;) {
-    ssize_t n = read(fd, buf, sizeof buf);
+    ssize_t n = read(fd, buf.data() + kept, kBlock);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
-    // What stays of the block before, so that a marker across two blocks is found too.
-    window.append(buf, static_cast<size_t>(n));
-    if (window.find(marker) != std::string::npos) {
+    const size_t have = kept + static_cast<size_t>(n);
+    if (memmem(buf.data(), have, marker.data(), marker.size())) {
       found = true;
       break;
     }
-    window.erase(0, window.size() - std::min(window.size(), marker.size() - 1));
+    kept = std::min(have, marker.size() - 1);
+    std::memmove(buf.data(), buf.data() + have - kept, kept);
   }
   close(fd);
   return found;
