@@ -11,7 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
+#include <memory>
 
 #include "common/child_process.h"
 #include "standins/shared/standin.h"
@@ -250,21 +250,21 @@ bool IsStandinProgram(const std::string& path) {
   const std::string_view marker = StandinMarker();
   // Large blocks searched with memmem: a program file is read at every start of a stand-in. The
   // end of a block is kept before the next, so that a marker across two is found too.
-  constexpr size_t kBlock = 1 << 20;
-  std::vector<char> buf(kBlock + marker.size());
+  constexpr size_t kBlock = 256 << 10;
+  auto buf = std::make_unique_for_overwrite<char[]>(kBlock + marker.size());
   size_t kept = 0;
   bool found = false;
   for (;;) {
-    ssize_t n = read(fd, buf.data() + kept, kBlock);
+    ssize_t n = read(fd, buf.get() + kept, kBlock);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     const size_t have = kept + static_cast<size_t>(n);
-    if (memmem(buf.data(), have, marker.data(), marker.size())) {
+    if (memmem(buf.get(), have, marker.data(), marker.size())) {
       found = true;
       break;
     }
     kept = std::min(have, marker.size() - 1);
-    std::memmove(buf.data(), buf.data() + have - kept, kept);
+    std::memmove(buf.get(), buf.get() + have - kept, kept);
   }
   close(fd);
   return found;
