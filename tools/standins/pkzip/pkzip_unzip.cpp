@@ -448,7 +448,7 @@ int Extract(Call& call, const UnzipCommand& cmd, const ArchiveFile& archive, con
     if (targetDir >= 0) close(targetDir);
   };
   EarlyPlacement early(stagedDir, targetDir, dir, planned);
-  if (early.Active()) run.watch = [&] { early.Take(); };
+  if (early.Active()) run.watch = [&](pid_t) { early.Take(); };
   // A big member shows how far its file has grown.
   ProgressWatch progress({call, "unpacked"});
   for (const auto& p : planned) {

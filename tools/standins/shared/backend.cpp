@@ -169,7 +169,9 @@ BackendResult RunBackend(const BackendRun& run) {
   int ended = ExitDescriptor(pid);
 
   std::string_view toFeed = run.input ? std::string_view(*run.input) : std::string_view();
-  if (feed >= 0 && toFeed.empty()) CloseFd(feed);
+  // The input ends once it is all written and, when the caller decides that later, it says so.
+  auto inputEnds = [&] { return toFeed.empty() && (!run.inputDone || run.inputDone()); };
+  if (feed >= 0 && inputEnds()) CloseFd(feed);
   auto deadline = Clock::now() + std::chrono::seconds(run.timeLimitSeconds);
   std::optional<Clock::time_point> killAt;
   std::optional<Clock::time_point> drainUntil;
@@ -178,14 +180,16 @@ BackendResult RunBackend(const BackendRun& run) {
   char buf[65536];
   auto nextTick = Clock::now() + kProgressTick;
   while (!exited || collect >= 0) {
-    pollfd fds[3];
+    pollfd fds[4];
     nfds_t n = 0;
     if (collect >= 0) fds[n++] = {collect, POLLIN, 0};
-    if (feed >= 0) fds[n++] = {feed, POLLOUT, 0};
+    if (feed >= 0 && !toFeed.empty()) fds[n++] = {feed, POLLOUT, 0};
     if (ended >= 0 && !exited) fds[n++] = {ended, POLLIN, 0};
     const bool watching = run.watch && !exited && !killAt;
+    if (watching && run.wakeFd >= 0) fds[n++] = {run.wakeFd, POLLIN, 0};
     poll(fds, n, watching ? static_cast<int>(std::max<int64_t>(1, run.watchEvery.count())) : 50);
-    if (watching && !gStopRequested) run.watch();
+    if (watching && !gStopRequested) run.watch(pid);
+    if (feed >= 0 && inputEnds()) CloseFd(feed);
     for (nfds_t i = 0; i < n; ++i) {
       if (fds[i].fd == collect && (fds[i].revents & (POLLIN | POLLHUP | POLLERR))) {
         ssize_t got = read(collect, buf, sizeof buf);
@@ -195,7 +199,7 @@ BackendResult RunBackend(const BackendRun& run) {
       if (fds[i].fd == feed && (fds[i].revents & (POLLOUT | POLLHUP | POLLERR))) {
         ssize_t put = write(feed, toFeed.data(), toFeed.size());
         if (put > 0) toFeed.remove_prefix(static_cast<size_t>(put));
-        if (toFeed.empty() || (put < 0 && errno != EINTR && errno != EAGAIN)) CloseFd(feed);
+        if (inputEnds() || (put < 0 && errno != EINTR && errno != EAGAIN)) CloseFd(feed);
       }
     }
     auto now = Clock::now();
