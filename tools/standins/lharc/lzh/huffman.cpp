@@ -20,20 +20,16 @@ void BitWriter::Flush() {
   if (pendingBits_ > 0) Put(8 - pendingBits_, 0);
 }
 
-uint32_t BitReader::Get(int count) {
-  uint32_t value = 0;
-  for (int i = 0; i < count; ++i) {
-    const size_t byte = bitPos_ >> 3;
-    uint32_t bit = 0;
-    if (byte < bytes_.size()) {
-      bit = (bytes_[byte] >> (7 - (bitPos_ & 7))) & 1;
-    } else {
-      overrun_ = true;
-    }
-    ++bitPos_;
-    value = (value << 1) | bit;
+bool BitReader::NextPiece() {
+  if (!pull_ || ended_) return false;
+  const std::optional<size_t> got = pull_(buffer_.data(), buffer_.size());
+  if (!got || *got == 0) {
+    ended_ = true;
+    return false;
   }
-  return value;
+  piece_ = std::span<const uint8_t>(buffer_.data(), *got);
+  at_ = 0;
+  return true;
 }
 
 namespace {

@@ -2,10 +2,14 @@
 // significant bit first) and the canonical Huffman codes.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <vector>
+
+#include "lzh/lh5_codec.h"
 
 namespace pl::lzh {
 
@@ -37,16 +41,42 @@ class BitWriter {
   int pendingBits_ = 0;
 };
 
+// Reads a stream held whole in memory, or pulled piece by piece as it is needed.
 class BitReader {
  public:
-  explicit BitReader(std::span<const uint8_t> bytes) : bytes_(bytes) {}
+  explicit BitReader(std::span<const uint8_t> bytes) : piece_(bytes) {}
+  explicit BitReader(PullBytes pull, size_t bufferSize = 64 * 1024)
+      : pull_(std::move(pull)), buffer_(bufferSize) {}
   // The next `count` bits (count <= 24); bits past the end read as 0 and mark the reader overrun.
-  uint32_t Get(int count);
+  uint32_t Get(int count) {
+    while (bits_ < count) Load();
+    bits_ -= count;
+    if (padBits_ > bits_) overrun_ = true;
+    return static_cast<uint32_t>(held_ >> bits_) & ((1u << count) - 1);
+  }
   bool Overrun() const { return overrun_; }
 
  private:
-  std::span<const uint8_t> bytes_;
-  size_t bitPos_ = 0;
+  // One more byte into `held_`: the next of the stream, or a zero byte past its end.
+  void Load() {
+    if (at_ == piece_.size() && !NextPiece()) {
+      held_ <<= 8;
+      padBits_ = std::min(padBits_ + 8, 64);
+    } else {
+      held_ = (held_ << 8) | piece_[at_++];
+    }
+    bits_ += 8;
+  }
+  bool NextPiece();
+
+  std::span<const uint8_t> piece_;
+  size_t at_ = 0;
+  PullBytes pull_;
+  std::vector<uint8_t> buffer_;
+  bool ended_ = false;
+  uint64_t held_ = 0;  // the low `bits_` bits are the next ones, highest first
+  int bits_ = 0;
+  int padBits_ = 0;  // zero bits loaded after the end (counted up to 64, more than are ever held)
   bool overrun_ = false;
 };
 
