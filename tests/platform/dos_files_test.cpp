@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "support/test_host.h"
@@ -272,6 +273,70 @@ TEST(DosFiles, OnlyFilesAndDirectoriesExist) {
   std::string cwd;
   dos.GetCurrentDir(-1, cwd);
   EXPECT_EQ(cwd, "C:\\K\\DIRLINK");
+}
+
+// A large directory is looked at all at once (on several threads) after the first result; what it
+// gives must be what each name gives alone, each mask keeping the entries whose hidden, system and
+// directory bits it holds, and a file removed after the first result is not listed.
+TEST(DosFiles, ALargeDirectoryIsSearchedAsEachNameIsFoundAlone) {
+  test::TestHost host;
+  for (int i = 0; i < 300; ++i) {
+    std::string name = i % 3 == 0 ? "Long name " + std::to_string(i) + ".text" : "F" + std::to_string(i) + ".TXT";
+    host.WriteFile("BIG/" + name, std::string(static_cast<size_t>(i % 7), 'x'));
+    host.SetTime("BIG/" + name, 1990 + i % 30, 1 + i % 12, 1 + i % 28, i % 24, i % 60, i % 60);
+  }
+  for (int i = 0; i < 5; ++i) host.MakeDir("BIG/D" + std::to_string(i));
+  ASSERT_EQ(symlink("F1.TXT", host.Host("BIG/LINK.TXT").c_str()), 0);
+  ASSERT_EQ(symlink("NOTHING", host.Host("BIG/DANGLING").c_str()), 0);
+  ASSERT_EQ(mkfifo(host.Host("BIG/FIFO").c_str(), 0600), 0);
+  host.WriteFile("BIG/.hidden");
+  Dos& dos = *host.dos;
+  ASSERT_EQ(dos.SetAttr("C:\\BIG\\F2.TXT", attr::kReadOnly), 0);
+  dos.SetAttr("C:\\BIG\\F4.TXT", attr::kHidden);  // where the host keeps extended attributes
+  dos.SetAttr("C:\\BIG\\F5.TXT", attr::kSystem);
+
+  auto search = [&](const std::string& pattern, uint8_t mask) {
+    std::vector<SearchRec> found;
+    SearchRec rec;
+    for (int rc = dos.FindFirst("C:\\BIG\\" + pattern, mask, rec); rc == 0; rc = dos.FindNext(rec)) {
+      found.push_back(rec);
+      found.back().state.reset();
+    }
+    return found;
+  };
+  auto same = [](const SearchRec& a, const SearchRec& b) {
+    return a.name == b.name && a.attr == b.attr && a.time == b.time && a.date == b.date && a.size == b.size;
+  };
+  const std::vector<SearchRec> all = search("*.*", 0xF7);
+  ASSERT_EQ(all.size(), 2u + 300 + 5 + 2);  // ".", "..", the files, the directories, the link and the dot-file
+  for (const SearchRec& f : all) {
+    SearchRec alone;
+    ASSERT_EQ(dos.FindFirst("C:\\BIG\\" + f.name, 0xF7, alone), 0) << f.name;
+    EXPECT_TRUE(same(f, alone)) << f.name;
+  }
+  for (uint8_t mask : {uint8_t{0x00}, uint8_t{attr::kDirectory}, uint8_t{attr::kHidden | attr::kSystem}}) {
+    std::vector<SearchRec> kept;
+    for (const SearchRec& f : all)
+      if ((f.attr & (attr::kHidden | attr::kSystem | attr::kDirectory) & ~mask) == 0) kept.push_back(f);
+    const std::vector<SearchRec> found = search("*.*", mask);
+    ASSERT_EQ(found.size(), kept.size()) << int{mask};
+    for (size_t i = 0; i < kept.size(); ++i) EXPECT_TRUE(same(found[i], kept[i])) << int{mask} << " " << kept[i].name;
+  }
+  const std::vector<SearchRec> some = search("F1*.*", 0xF7);
+  EXPECT_EQ(some.size(), 75u);  // F1, F10..F19 and F100..F199, less those of a multiple of 3
+
+  size_t before = search("*.TXT", 0).size();
+  std::vector<std::string> names;
+  SearchRec rec;
+  int rc = dos.FindFirst("C:\\BIG\\*.TXT", 0, rec);
+  ASSERT_EQ(rc, 0);
+  const std::string first = rec.name;
+  ASSERT_EQ(unlink(host.Host("BIG/F8.TXT").c_str()), 0);
+  for (rc = dos.FindNext(rec); rc == 0; rc = dos.FindNext(rec)) names.push_back(rec.name);
+  EXPECT_NE(first, "F8.TXT");
+  EXPECT_EQ(std::count(names.begin(), names.end(), "F8.TXT"), 0);
+  EXPECT_EQ(std::count(names.begin(), names.end(), "F7.TXT"), 1);
+  EXPECT_EQ(names.size(), before - 2);  // less the first and the one removed
 }
 
 TEST(DosFiles, FilesOfFourGigabytesAndMoreKeepTheirSize) {

@@ -4,6 +4,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -36,13 +37,14 @@ struct XattrArgs {
 
 ssize_t GetXattr(const AttrTarget& t, char* buf, size_t size) {
   if (t.dirFd >= 0) {
-    static bool unavailable = false;
-    if (!unavailable) {
+    // Searches of large directories call this from several threads at once.
+    static std::atomic<bool> unavailable{false};
+    if (!unavailable.load(std::memory_order_relaxed)) {
       XattrArgs args{reinterpret_cast<uintptr_t>(buf), static_cast<uint32_t>(size), 0};
       long n = syscall(kGetXattrAt, t.dirFd, t.path, 0, kXattrName, &args, sizeof args);
       // An older kernel has no such call; a filter may refuse it (EPERM): then by the path.
       if (n >= 0 || (errno != ENOSYS && errno != EPERM)) return n;
-      if (errno == ENOSYS) unavailable = true;
+      if (errno == ENOSYS) unavailable.store(true, std::memory_order_relaxed);
     }
     std::string path = *t.dirPath == "/" ? "/" + std::string(t.path) : *t.dirPath + "/" + t.path;
     return getxattr(path.c_str(), kXattrName, buf, size);

@@ -366,7 +366,7 @@ int PosixDos::ChangeDir(std::string_view path) {
 
 // --- listed names ---
 
-void PosixDos::Remember(const std::string& hostDir, const std::string& dosName, const struct stat& st,
+void PosixDos::Remember(const std::string& hostDir, const std::string& dosName, dev_t dev, ino_t ino,
                         const std::string& hostName) {
   auto it = listed_.find(hostDir);
   if (it == listed_.end()) {
@@ -377,7 +377,7 @@ void PosixDos::Remember(const std::string& hostDir, const std::string& dosName, 
     listedOrder_.push_back(hostDir);
     it = listed_.emplace(hostDir, std::unordered_map<std::string, Listed>()).first;
   }
-  it->second[dosName] = {st.st_dev, st.st_ino, hostName};
+  it->second[dosName] = {dev, ino, hostName};
 }
 
 void PosixDos::Forget(const std::string& hostDir, const std::string& dosName) {

@@ -1,7 +1,15 @@
 // PosixDos: the directory search (FindFirst/FindNext).
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "platform/dos/dos_names.h"
 #include "platform/dos/dos_path.h"
@@ -15,6 +23,75 @@ namespace {
 
 constexpr uint8_t kMaskedBits = attr::kHidden | attr::kSystem | attr::kDirectory;
 
+// What a search saw of one entry when it looked at it.
+struct Looked {
+  bool present = false;  // a file or directory at that moment
+  bool directory = false;
+  uint8_t attr = 0;
+  uint64_t size = 0;
+  time_t mtime = 0;
+  dev_t dev = 0;
+  ino_t ino = 0;
+};
+
+// The entry as it is now, through the directory held open (fd >= 0) or by its path.
+Looked LookAt(int fd, const std::string& hostDir, const ListedEntry& e) {
+  Looked l;
+  struct stat st;
+  const int looked = fd >= 0 ? fstatat(fd, e.hostName.c_str(), &st, 0) : stat(JoinHost(hostDir, e.hostName).c_str(), &st);
+  // Gone since the read, or no longer a file or directory: DOS never saw it.
+  if (looked != 0 || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))) return l;
+  l.present = true;
+  l.directory = S_ISDIR(st.st_mode);
+  l.attr = fd >= 0 ? DosAttrOfAt(fd, e.hostName.c_str(), hostDir, st, e.hidden)
+                   : DosAttrOf(JoinHost(hostDir, e.hostName), st, e.hidden);
+  l.size = l.directory ? 0 : static_cast<uint64_t>(st.st_size);
+  l.mtime = st.st_mtim.tv_sec;
+  l.dev = st.st_dev;
+  l.ino = st.st_ino;
+  return l;
+}
+
+// A search of many entries, once it goes on past its first result, looks at all the others at
+// once, on several threads: each look is two calls that wait on the file system, and a large
+// directory would otherwise spend most of its listing there. Below this many entries one thread
+// looks at each as the search reaches it.
+constexpr size_t kLookAheadFrom = 256;
+constexpr size_t kLooksPerThread = 128;  // fewer, and a thread costs more than it saves
+constexpr size_t kMaxLookers = 8;
+constexpr size_t kLooksPerChunk = 64;
+
+// Runs look(i) for every i below count, on up to kMaxLookers threads (this one among them).
+// The helper threads take no signals: those stay with the program's own thread.
+template <class Look>
+void LookInParallel(size_t count, Look look) {
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (;;) {
+      const size_t from = next.fetch_add(kLooksPerChunk, std::memory_order_relaxed);
+      if (from >= count) return;
+      const size_t to = std::min(count, from + kLooksPerChunk);
+      for (size_t i = from; i < to; ++i) look(i);
+    }
+  };
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  const size_t threads = std::min({static_cast<size_t>(cores), kMaxLookers, count / kLooksPerThread});
+  std::vector<std::thread> helpers;
+  if (threads > 1) {
+    sigset_t all, old;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &old);
+    try {
+      for (size_t t = 1; t < threads; ++t) helpers.emplace_back(work);
+    } catch (const std::system_error&) {
+      // No more threads to be had: those started and this one share the work.
+    }
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  }
+  work();
+  for (auto& h : helpers) h.join();
+}
+
 struct SearchState {
   std::shared_ptr<DirListing> listing;
   std::string hostDir;
@@ -26,24 +103,43 @@ struct SearchState {
   const ListedEntry* only = nullptr;  // a plain name: just this entry
   bool onlyDone = false;
   // The directory held open: each entry is looked at through it, without walking its path again
-  // (-1: it could not be opened, and entries are looked at by their paths).
-  int dirFd = -1;
-
-  SearchState() = default;
-  SearchState(const SearchState&) = delete;
-  SearchState& operator=(const SearchState&) = delete;
-  ~SearchState() {
-    if (dirFd >= 0) close(dirFd);
-  }
+  // (none, or -1: it could not be opened, and entries are looked at by their paths).
+  std::shared_ptr<const HostDirFd> dir;
+  int DirFd() const { return dir ? dir->fd : -1; }
+  // A search of many entries: the entries its pattern matches (after its first result) and what was
+  // seen of each, looked at when it went on from there; `next` counts through them.
+  std::vector<uint32_t> matched;
+  std::vector<Looked> looked;
+  bool lookAheadDue = false;  // many entries: the first FindNext after the first result looks ahead
+  bool lookedAhead = false;
 };
 
-void FillRecord(SearchRec& rec, uint8_t attrByte, const struct stat& st, const std::string& name) {
-  DosDateTime dt = PackDosTime(st.st_mtim.tv_sec);
+void FillRecord(SearchRec& rec, uint8_t attrByte, time_t mtime, uint64_t size, const std::string& name) {
+  DosDateTime dt = PackDosTime(mtime);
   rec.attr = attrByte;
   rec.time = dt.time;
   rec.date = dt.date;
-  rec.size = S_ISDIR(st.st_mode) ? 0 : static_cast<uint64_t>(st.st_size);
+  rec.size = size;
   rec.name = name;
+}
+
+void FillRecord(SearchRec& rec, uint8_t attrByte, const struct stat& st, const std::string& name) {
+  FillRecord(rec, attrByte, st.st_mtim.tv_sec, S_ISDIR(st.st_mode) ? 0 : static_cast<uint64_t>(st.st_size), name);
+}
+
+// Looks at every entry from `next` on that the search's pattern matches, at once. A search that is
+// only begun (to tell whether a name or a directory is there) looks at one entry alone.
+void LookAhead(SearchState& state) {
+  state.lookAheadDue = false;
+  const auto& entries = state.listing->entries;
+  for (size_t i = state.next; i < entries.size(); ++i)
+    if (MatchDosPattern(state.pattern, entries[i].dosName)) state.matched.push_back(static_cast<uint32_t>(i));
+  state.lookedAhead = true;
+  state.next = 0;
+  state.looked.resize(state.matched.size());
+  LookInParallel(state.matched.size(), [&](size_t i) {
+    state.looked[i] = LookAt(state.DirFd(), state.hostDir, entries[state.matched[i]]);
+  });
 }
 
 bool MaskAdmits(uint8_t attrByte, uint8_t mask) {
@@ -84,18 +180,30 @@ int PosixDos::FindFirst(std::string_view pattern, uint8_t attrMask, SearchRec& r
     if (g.critical >= 0) critical_ = g.critical;
     return SearchErrorCode(g);
   }
-  if (noName || attrMask == attr::kVolumeId) return doserr::kNoMoreFiles;
-
-  auto state = std::make_shared<SearchState>();
-  state->listing = listing;
-  state->hostDir = r.hostDir;
-  state->mask = attrMask;
-  state->pattern = ParseDosPattern(name);
-  if (!r.hostParts.empty() && (attrMask & attr::kDirectory)) {
-    state->dotsLeft = 2;
+  if (noName) return doserr::kNoMoreFiles;
+  std::string parentHostDir;
+  if (!r.hostParts.empty()) {
     auto up = r.hostParts;
     up.pop_back();
-    state->parentHostDir = HostDirOf(r.drive, up);
+    parentHostDir = HostDirOf(r.drive, up);
+  }
+  return SearchListing(listing, r.hostDir, r.hostParts.empty() ? nullptr : &parentHostDir, nullptr, name,
+                       attrMask, rec);
+}
+
+int PosixDos::SearchListing(const std::shared_ptr<DirListing>& listing, const std::string& hostDir,
+                            const std::string* parentHostDir, std::shared_ptr<const HostDirFd> dir,
+                            std::string_view name, uint8_t attrMask, SearchRec& rec) {
+  rec.state.reset();
+  if (attrMask == attr::kVolumeId) return doserr::kNoMoreFiles;
+  auto state = std::make_shared<SearchState>();
+  state->listing = listing;
+  state->hostDir = hostDir;
+  state->mask = attrMask;
+  state->pattern = ParseDosPattern(name);
+  if (parentHostDir && (attrMask & attr::kDirectory)) {
+    state->dotsLeft = 2;
+    state->parentHostDir = *parentHostDir;
   }
   if (!state->pattern.wild && name != "." && name != "..") {
     // A plain name: the one entry it stands for, found as any other path names it.
@@ -106,9 +214,10 @@ int PosixDos::FindFirst(std::string_view pattern, uint8_t attrMask, SearchRec& r
     }
     if (!state->only) return doserr::kFileNotFound;
   }
-  state->dirFd = open(r.hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  state->dir = dir ? std::move(dir) : std::make_shared<const HostDirFd>(open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   rec.state = state;
   int result = FindNext(rec);
+  state->lookAheadDue = state->DirFd() >= 0 && !state->only && listing->entries.size() >= kLookAheadFrom;
   if (result == doserr::kNoMoreFiles && !state->pattern.wild) return doserr::kFileNotFound;
   return result;
 }
@@ -131,29 +240,30 @@ int PosixDos::FindNext(SearchRec& rec) {
     FillRecord(rec, attr::kDirectory, st, name);
     return doserr::kOk;
   }
+  if (state->lookAheadDue) LookAhead(*state);
   const auto& entries = state->listing->entries;
   while (true) {
     const ListedEntry* e = nullptr;
-    if (state->only) {
-      if (state->onlyDone) break;
-      state->onlyDone = true;
-      e = state->only;
+    Looked l;
+    if (state->lookedAhead) {
+      if (state->next >= state->matched.size()) break;
+      e = &entries[state->matched[state->next]];
+      l = state->looked[state->next++];
     } else {
-      if (state->next >= entries.size()) break;
-      e = &entries[state->next++];
-      if (!MatchDosPattern(state->pattern, e->dosName)) continue;
+      if (state->only) {
+        if (state->onlyDone) break;
+        state->onlyDone = true;
+        e = state->only;
+      } else {
+        if (state->next >= entries.size()) break;
+        e = &entries[state->next++];
+        if (!MatchDosPattern(state->pattern, e->dosName)) continue;
+      }
+      l = LookAt(state->DirFd(), state->hostDir, *e);
     }
-    struct stat st;
-    const int fd = state->dirFd;
-    const int looked = fd >= 0 ? fstatat(fd, e->hostName.c_str(), &st, 0)
-                               : stat(JoinHost(state->hostDir, e->hostName).c_str(), &st);
-    // Gone since the read, or no longer a file or directory: DOS never saw it.
-    if (looked != 0 || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))) continue;
-    uint8_t a = fd >= 0 ? DosAttrOfAt(fd, e->hostName.c_str(), state->hostDir, st, e->hidden)
-                        : DosAttrOf(JoinHost(state->hostDir, e->hostName), st, e->hidden);
-    if (!MaskAdmits(a, state->mask)) continue;
-    FillRecord(rec, a, st, e->dosName);
-    Remember(state->hostDir, e->dosName, st, e->hostName);
+    if (!l.present || !MaskAdmits(l.attr, state->mask)) continue;
+    FillRecord(rec, l.attr, l.mtime, l.size, e->dosName);
+    Remember(state->hostDir, e->dosName, l.dev, l.ino, e->hostName);
     return doserr::kOk;
   }
   return doserr::kNoMoreFiles;
