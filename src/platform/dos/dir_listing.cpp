@@ -96,7 +96,6 @@ std::shared_ptr<DirListing> ReadDirListingAt(int dirFd, const char* path, int& e
   auto listing = std::make_shared<DirListing>();
   listing->identity = IdentityOf(st);
   clock_gettime(CLOCK_REALTIME, &listing->readTime);
-  std::vector<std::string> names;
   for (;;) {
     errno = 0;
     dirent* d = readdir(dir);
@@ -134,9 +133,11 @@ std::shared_ptr<DirListing> ReadDirListingAt(int dirFd, const char* path, int& e
     e.hostName = std::string(name);
     e.directory = directory;
     listing->entries.push_back(std::move(e));
-    names.emplace_back(name);
   }
   closedir(dir);
+  std::vector<std::string_view> names;
+  names.reserve(listing->entries.size());
+  for (const ListedEntry& e : listing->entries) names.emplace_back(e.hostName);
   std::vector<AssignedName> dosNames = AssignDosNames(names);
   for (size_t i = 0; i < dosNames.size(); ++i) {
     listing->entries[i].dosName = std::move(dosNames[i].dosName);
