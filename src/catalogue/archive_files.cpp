@@ -45,6 +45,21 @@ int ReadArcDirectory(Session& session, std::string_view path) {
                   [&](ByteSource& f) { return ReadArcDirectory(f, session.archive); });
 }
 
+int ReadZipDirectory(Session& session, ByteSource& file) {
+  session.archive.BeginLoad(ZipKind, true);
+  return ReadZipDirectory(file, session.archive);
+}
+
+int ReadLzhDirectory(Session& session, ByteSource& file, bool comProgram) {
+  session.archive.BeginLoad(LzhKind, true);
+  return ReadLzhDirectory(file, comProgram, session.archive);
+}
+
+int ReadArcDirectory(Session& session, ByteSource& file) {
+  session.archive.BeginLoad(ArcKind, false);
+  return ReadArcDirectory(file, session.archive);
+}
+
 std::optional<int64_t> ZipSfxStart(Dos& dos, std::string_view path) {
   return WithFile(dos, path, std::optional<int64_t>{}, [](ByteSource& f) { return ZipSfxStart(f); });
 }

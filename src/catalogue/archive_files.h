@@ -23,6 +23,10 @@ bool IsComPath(std::string_view path);
 int ReadZipDirectory(Session& session, std::string_view path);
 int ReadLzhDirectory(Session& session, std::string_view path);
 int ReadArcDirectory(Session& session, std::string_view path);
+// The same over a file already open (`comProgram`: its path names a .COM).
+int ReadZipDirectory(Session& session, ByteSource& file);
+int ReadLzhDirectory(Session& session, ByteSource& file, bool comProgram);
+int ReadArcDirectory(Session& session, ByteSource& file);
 
 std::optional<int64_t> ZipSfxStart(Dos& dos, std::string_view path);
 std::optional<int64_t> LzhSfxStart(Dos& dos, std::string_view path);

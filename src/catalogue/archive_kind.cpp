@@ -22,6 +22,7 @@ std::string Extension3(std::string_view extension) {
 
 constexpr size_t kLzhLevelOffset = 20;
 constexpr uint8_t kHighestLzhLevel = 3;
+static_assert(kSmallestArchiveByContent == kLzhLevelOffset + 1);
 
 }  // namespace
 

@@ -32,6 +32,10 @@ struct ArchiveRead {
 // DOCX, ODT, APK ... are ZIP archives), or an LZH header of a known method and level. Nothing for
 // anything else, self-extracting programs included (their archive lies further in).
 std::optional<ArchiveKind> ArchiveKindByContent(ByteSource& file);
+// The smallest file in which ArchiveKindByContent can find an archive that holds a member: it reads
+// 21 bytes for an LZH header, and a ZIP member takes 30 for its local header alone. A shorter file
+// need not be opened to know that nothing inside it can be found.
+inline constexpr uint64_t kSmallestArchiveByContent = 21;
 
 // Reads the file into `tables` by its kind rule. `comProgram`: its path names a .COM.
 ArchiveRead ReadArchiveByKind(ByteSource& file, bool comProgram, std::string_view extension,

@@ -1,5 +1,8 @@
 #include "filetools/file_search.h"
 
+#include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,8 +54,10 @@ void Line(Session& s, int row, int col, std::string_view text) {
   Screen& screen = s.platform.screen;
   const uint8_t attr = s.Colour(colour::kDialogText);
   const int width = screen.Window().Width();
-  if (col <= width) screen.FastWriteWindow(std::string(static_cast<size_t>(width - col + 1), ' '), row, col, attr);
+  static const std::string kBlanks(Screen::kCols, ' ');
   screen.FastWriteWindow(text, row, col, attr);
+  const int blankFrom = col + static_cast<int>(text.size());
+  if (blankFrom <= width) screen.FastWriteWindow(std::string_view(kBlanks).substr(0, static_cast<size_t>(width - blankFrom + 1)), row, blankFrom, attr);
 }
 
 // The target without its prefix, and the drives it is searched on, in order.
@@ -85,18 +90,31 @@ Target ParseTarget(const Session& s, std::string_view text) {
 
 enum class Walk { Done, Ended, Cut };
 
-// The directories of a drive, each as its path with a backslash ("C:\", "C:\WORK\"): the root, then
-// the drive's table in table order. `visit` returns false to end the walk. Esc between two
-// directories, or during the drive's scan, ends it too.
+// The directories of a drive, each as its path with a backslash ("C:\", "C:\WORK\") and entered in
+// the drive's walk: the root, then the drive's table in table order, each directory reached through
+// the one above it (a directory the table lists that is gone is entered as such, and holds nothing).
+// `visit` returns false to end the walk. Esc between two directories, or during the drive's scan,
+// ends it too.
 template <class Visit>
 Walk WalkDrive(Session& s, char letter, Visit visit) {
   LoadDriveTree(s, letter);
   if (!s.tree.tableComplete) return Walk::Cut;
   const DirectoryTree& tree = s.tree.table;
-  const std::string drive = std::string(1, letter) + ":";
+  std::unique_ptr<TableWalk> walk = s.platform.dos.StartTableWalk(letter - 'A');
+  // The walk's number and the path of each node, both named when its parent was entered (a table
+  // lists parents before their subdirectories).
+  std::vector<uint32_t> ids(static_cast<size_t>(tree.Count()) + 1, 0);
+  std::vector<std::string> paths(static_cast<size_t>(tree.Count()) + 1);
+  paths[0] = std::string(1, letter) + ":\\";
   for (int i = 0; i <= tree.Count(); ++i) {
     if (EscapePressed(s)) return Walk::Cut;
-    if (!visit(drive + tree.TreePath(i) + "\\")) return Walk::Ended;
+    walk->Enter(ids[static_cast<size_t>(i)]);
+    for (int c = i == 0 ? (tree.Empty() ? 0 : 1) : tree.Node(i).firstChild; c != 0; c = tree.Node(c).nextSibling) {
+      ids[static_cast<size_t>(c)] = walk->Subdirectory(tree.Node(c).name);
+      paths[static_cast<size_t>(c)] = paths[static_cast<size_t>(i)] + tree.Node(c).name + "\\";
+    }
+    std::string path = std::move(paths[static_cast<size_t>(i)]);
+    if (!visit(path, *walk)) return Walk::Ended;
   }
   return Walk::Done;
 }
@@ -148,10 +166,10 @@ void ShowFoundDirectory(Session& s, const std::string& dir, const FileEntry& fou
   RefreshDriveStrings(s);
 }
 
-// The first file of the directory that matches; false when none does (a directory that cannot be
-// read has none).
-bool FirstPlainMatch(Dos& dos, const std::string& path, SearchRec& rec) {
-  int rc = dos.FindFirst(path, kPlainFiles, rec);
+// The first file of the directory entered that matches; false when none does (a directory that
+// cannot be read has none).
+bool FirstPlainMatch(Dos& dos, TableWalk& walk, const std::string& name, SearchRec& rec) {
+  int rc = walk.FindFirst(name, kPlainFiles, rec);
   while (rc == 0 && (rec.attr & attr::kDirectory)) rc = dos.FindNext(rec);
   return rc == 0;
 }
@@ -179,34 +197,35 @@ struct Members {
   bool zipInProgram = false, pakInProgram = false, lzhInProgram = false;
 };
 
-Members ReadMembers(Session& s, const std::string& path, uint8_t system) {
+// `com`: the archive's path names a .COM (its self-extracting LZH offsets differ).
+Members ReadMembers(Session& s, ByteSource& file, bool com, uint8_t system) {
   Members m;
   switch (system) {
     case kPkpak:
     case kPak:
     case kArca:
     case kArc:
-      m.count = ReadArcDirectory(s, path);
+      m.count = ReadArcDirectory(s, file);
       m.system = system;
       break;
     case kPkzip:
-      m.count = ReadZipDirectory(s, path);
+      m.count = ReadZipDirectory(s, file);
       m.system = kPkzip;
       break;
     case kLharc:
     case kSfxCom:
-      m.count = ReadLzhDirectory(s, path);
+      m.count = ReadLzhDirectory(s, file, com);
       m.system = kLharc;
       m.lzhInProgram = system == kSfxCom;
       break;
     case kSfxExe:
-      if ((m.count = ReadZipDirectory(s, path)) > 0) {
+      if ((m.count = ReadZipDirectory(s, file)) > 0) {
         m.system = kPkzip;
         m.zipInProgram = true;
-      } else if ((m.count = ReadArcDirectory(s, path)) > 0) {
+      } else if ((m.count = ReadArcDirectory(s, file)) > 0) {
         m.system = kPak;
         m.pakInProgram = true;
-      } else if ((m.count = ReadLzhDirectory(s, path)) > 0) {
+      } else if ((m.count = ReadLzhDirectory(s, file, com)) > 0) {
         m.system = kLharc;
         m.lzhInProgram = true;
       }
@@ -217,14 +236,64 @@ Members ReadMembers(Session& s, const std::string& path, uint8_t system) {
   return m;
 }
 
+// A file of the directory entered, opened through the walk once for everything read of it: its first
+// bytes, and the whole archive when it is one.
+class Candidate {
+ public:
+  Candidate(Dos& dos, TableWalk& walk, const std::string& name) : dos_(dos), walk_(walk), name_(name) {}
+  const std::string& Name() const { return name_; }
+  // Whether it may hold an archive that its content shows (it is not too short for one).
+  bool LongEnoughForContent() {
+    uint64_t size = 0;
+    return walk_.FileSize(name_, size) == doserr::kOk && size >= kSmallestArchiveByContent;
+  }
+  // Nothing when it cannot be opened.
+  ByteSource* Bytes() {
+    if (!Open()) return nullptr;
+    // A file that its first block holds whole is read from there.
+    if (head_ && raw_->Size() <= static_cast<int64_t>(kHeadBlock)) return &*head_;
+    if (!buffered_) buffered_.emplace(*raw_);
+    return &*buffered_;
+  }
+  // The same read in a small block: what a look at its kind needs.
+  ByteSource* Head() {
+    if (Open() && !head_) head_.emplace(*raw_, kHeadBlock);
+    return head_ ? &*head_ : nullptr;
+  }
+
+ private:
+  static constexpr size_t kHeadBlock = 4096;
+
+  bool Open() {
+    if (!tried_) {
+      tried_ = true;
+      FileHandle handle = -1;
+      int64_t size = 0;
+      if (walk_.OpenForReading(name_, handle, size) == doserr::kOk) raw_ = DosFileSource::Adopt(dos_, handle, size);
+    }
+    return raw_ != nullptr;
+  }
+
+  Dos& dos_;
+  TableWalk& walk_;
+  const std::string& name_;
+  bool tried_ = false;
+  std::unique_ptr<DosFileSource> raw_;
+  std::optional<BufferedSource> buffered_;
+  std::optional<BufferedSource> head_;
+};
+
 // The system that reads a candidate: by its name, else, for a file whose extension is no archive's
-// and no program's, by its first bytes (a JAR or a wheel is a ZIP).
-uint8_t ArchiveSystemOf(Session& s, const std::string& file, const std::string& name) {
-  const uint8_t system = SystemForArchiveName(s, name);
+// and no program's, by its first bytes (a JAR or a wheel is a ZIP); a file too short to hold an
+// archive found that way is not opened for it.
+uint8_t ArchiveSystemOf(Session& s, Candidate& candidate) {
+  const uint8_t system = SystemForArchiveName(s, candidate.Name());
   if (system != kNoSystem) return system;
-  const std::string upper = UpperCase(name);
+  const std::string upper = UpperCase(candidate.Name());
   if (upper.ends_with(".EXE") || upper.ends_with(".COM")) return kNoSystem;
-  const std::optional<ArchiveKind> kind = ArchiveKindByContent(s, file);
+  if (!candidate.LongEnoughForContent()) return kNoSystem;
+  ByteSource* head = candidate.Head();
+  const std::optional<ArchiveKind> kind = head ? ArchiveKindByContent(*head) : std::nullopt;
   if (!kind) return kNoSystem;
   return *kind == ZipKind ? kPkzip : kLharc;
 }
@@ -257,15 +326,6 @@ bool ShowFoundArchive(Session& s, const std::string& path, const Members& m, int
   const MemberWindowResult shown = ArchiveWindow(s, path, j, m.count, true);
   st.foundMode = false;
   return shown.endSearch;
-}
-
-// The entries of a directory that may be archives, in the order DOS lists them.
-std::vector<std::string> ArchiveCandidates(Dos& dos, const std::string& pattern) {
-  std::vector<std::string> names;
-  SearchRec rec;
-  for (int rc = dos.FindFirst(pattern, kArchiveFiles, rec); rc == 0; rc = dos.FindNext(rec))
-    if (!(rec.attr & attr::kDirectory)) names.push_back(rec.name);
-  return names;
 }
 
 void ClearProgramMarks(ArchiveWindowState& st) {
@@ -302,11 +362,10 @@ SearchOutcome FindPlainFile(Session& s, std::string_view targetText) {
   for (char letter : target.drives) {
     if (!Searchable(s, letter)) continue;
     WriteSearching(s, letter, target.name);
-    const Walk walk = WalkDrive(s, letter, [&](const std::string& dir) {
-      const std::string path = dir + target.name;
-      Line(s, kPathRow, 2, path);
+    const Walk walk = WalkDrive(s, letter, [&](const std::string& dir, TableWalk& in) {
+      Line(s, kPathRow, 2, dir + target.name);
       SearchRec rec;
-      if (!FirstPlainMatch(dos, path, rec)) return true;
+      if (!FirstPlainMatch(dos, in, target.name, rec)) return true;
       out.found = true;
       if (!OfferPlainFile(s, dir, rec)) return true;
       out.stopped = true;
@@ -334,19 +393,25 @@ SearchOutcome FindInArchives(Session& s, std::string_view targetText) {
   for (char letter : target.drives) {
     if (!Searchable(s, letter)) continue;
     WriteSearching(s, letter, target.name);
-    const Walk walk = WalkDrive(s, letter, [&](const std::string& dir) {
-      const std::string pattern = dir + "*.*";
-      Line(s, kPathRow, 2, pattern);
-      for (const std::string& name : ArchiveCandidates(dos, pattern)) {
+    std::vector<std::string> files;
+    const Walk walk = WalkDrive(s, letter, [&](const std::string& dir, TableWalk& in) {
+      Line(s, kPathRow, 2, dir + "*.*");
+      in.Files(files);
+      for (const std::string& name : files) {
         const std::string file = dir + name;
-        const uint8_t system = ArchiveSystemOf(s, file, name);
-        Line(s, kFileRow, 2, file);
-        if (system == kNoSystem) continue;
-        if (EscapePressed(s)) {
-          out.cut = true;
-          return false;
+        Members m;
+        {
+          Candidate candidate(dos, in, name);
+          const uint8_t system = ArchiveSystemOf(s, candidate);
+          Line(s, kFileRow, 2, file);
+          if (system == kNoSystem) continue;
+          if (EscapePressed(s)) {
+            out.cut = true;
+            return false;
+          }
+          // A file that cannot be opened reads as no archive.
+          if (ByteSource* bytes = candidate.Bytes()) m = ReadMembers(s, *bytes, IsComPath(file), system);
         }
-        const Members m = ReadMembers(s, file, system);
         const int j = FirstMatchingMember(s, m.count, target);
         if (j == 0) continue;
         out.found = true;

@@ -24,10 +24,10 @@ int64_t BufferedSource::ReadAt(int64_t offset, uint8_t* buffer, size_t count) {
   if (offset >= size_) return 0;
   count = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(count), size_ - offset));
   // Large reads (a whole central directory) go straight through.
-  if (count >= kBlockSize) return raw_.ReadAt(offset, buffer, count);
+  if (count >= blockSize_) return raw_.ReadAt(offset, buffer, count);
   int64_t blockEnd = blockStart_ + static_cast<int64_t>(block_.size());
   if (blockStart_ < 0 || offset < blockStart_ || offset + static_cast<int64_t>(count) > blockEnd) {
-    block_.resize(static_cast<size_t>(std::min<int64_t>(kBlockSize, size_ - offset)));
+    block_.resize(static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(blockSize_), size_ - offset)));
     int64_t got = raw_.ReadAt(offset, block_.data(), block_.size());
     if (got < 0) {
       blockStart_ = -1;

@@ -46,13 +46,16 @@ class MemorySource : public ByteSource {
 class BufferedSource : public ByteSource {
  public:
   static constexpr size_t kBlockSize = 64 * 1024;
-  explicit BufferedSource(ByteSource& raw) : raw_(raw), size_(raw.Size()) {}
+  // `blockSize`: smaller for a look at the first bytes only.
+  explicit BufferedSource(ByteSource& raw, size_t blockSize = kBlockSize)
+      : raw_(raw), size_(raw.Size()), blockSize_(blockSize) {}
   int64_t Size() const override { return size_; }
   int64_t ReadAt(int64_t offset, uint8_t* buffer, size_t count) override;
 
  private:
   ByteSource& raw_;
   int64_t size_;
+  size_t blockSize_;
   std::vector<uint8_t> block_;
   int64_t blockStart_ = -1;
 };

@@ -12,6 +12,10 @@ std::unique_ptr<DosFileSource> DosFileSource::Open(Dos& dos, std::string_view pa
     dos.Close(handle);
     return nullptr;
   }
+  return Adopt(dos, handle, size);
+}
+
+std::unique_ptr<DosFileSource> DosFileSource::Adopt(Dos& dos, FileHandle handle, int64_t size) {
   return std::unique_ptr<DosFileSource>(new DosFileSource(dos, handle, size));
 }
 

@@ -15,6 +15,8 @@ class DosFileSource : public ByteSource {
  public:
   // Nothing when the file cannot be opened or its size not learned.
   static std::unique_ptr<DosFileSource> Open(Dos& dos, std::string_view path);
+  // The file open as `handle`, of `size` bytes; it closes the handle.
+  static std::unique_ptr<DosFileSource> Adopt(Dos& dos, FileHandle handle, int64_t size);
   ~DosFileSource() override;
   DosFileSource(const DosFileSource&) = delete;
   DosFileSource& operator=(const DosFileSource&) = delete;

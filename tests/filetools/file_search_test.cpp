@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -15,6 +16,7 @@
 #include "catalogue/archive_window.h"
 #include "core/archive_system.h"
 #include "core/config_record.h"
+#include "filetools/directory_tree.h"
 #include "support/file_fixtures.h"
 #include "support/golden.h"
 #include "support/run_program.h"
@@ -248,6 +250,40 @@ TEST(FileSearch, ADirectoryThatCannotBeReadIsPassedOverAndTheTreePastTwoHundredI
   EXPECT_EQ(host.session.left.Path(), "C:\\MANY\\D1259\\*.*");
 }
 
+// The drive's log is older than the drive: a directory it lists may be gone, or be a link now. Such
+// a directory holds nothing, nor do the directories below it; a link is never followed out of the
+// drive. A file that is a link is found as the file windows list it.
+TEST(FileSearch, DirectoriesTheLogListsThatAreGoneOrLinksNowHoldNothing) {
+  Finder f;
+  TestHost& host = f.host;
+  host.MakeDir("GONE/BELOW");
+  host.MakeDir("LINKED");
+  host.WriteFile("LAST/REAL.TXT", "the file behind the link");
+  LoadDriveTree(host.session, 'C');  // scanned and logged
+  std::vector<std::string> expected;
+  for (int i = 0; i <= host.session.tree.table.Count(); ++i)
+    expected.push_back("C:" + host.session.tree.table.TreePath(i) + "\\GOAL.TXT");
+  for (const char* d : {"C:\\GONE\\GOAL.TXT", "C:\\GONE\\BELOW\\GOAL.TXT", "C:\\LINKED\\GOAL.TXT"})
+    ASSERT_NE(std::find(expected.begin(), expected.end(), d), expected.end()) << d;
+  fs::remove_all(host.Host("GONE"));
+  fs::remove(host.Host("LINKED"));
+  const fs::path outside = host.cacheDir / "outside";
+  WriteHostFile(outside / "GOAL.TXT");
+  fs::create_directory_symlink(outside, host.Host("LINKED"));
+  fs::create_symlink("REAL.TXT", host.Host("LAST/GOAL.TXT"));
+  std::vector<std::string> searched;
+  host.fault = [&](std::string_view call, std::string_view path) {
+    if (call == "findfirst" && path.ends_with("GOAL.TXT")) searched.emplace_back(path);
+    return 0;
+  };
+  host.Keys("Ctrl-S", "n", "GOAL.TXT", "Enter");
+  f.AnswerHits({"n"});
+  f.Run();
+  EXPECT_EQ(f.hits, std::vector<std::string>{"Found GOAL.TXT in C:\\LAST\\"});
+  // Every directory of the log is searched in its order, those no longer there among them.
+  EXPECT_EQ(searched, expected);
+}
+
 TEST(FileSearch, ADriveThatIsNotMappedFindsNothingSilently) {
   Finder f;
   f.host.Keys("Ctrl-S", "n", "Q:README.TXT", "Enter");
@@ -351,6 +387,30 @@ TEST_F(ArchiveSearch, ArchivesKnownByTheirContentAndLongMemberNamesAreFound) {
   EXPECT_NE(windows[0].title.find(" C:\\LIB\\APP.JAR "), std::string::npos) << windows[0].title;
   EXPECT_EQ(windows[0].cursorName, "MANIFEST.MF");
   EXPECT_EQ(windows[0].family, kPkzip);
+}
+
+// Every file is a candidate, whatever its name; one too short to hold an archive is not opened, and
+// one that cannot be opened is passed over.
+TEST_F(ArchiveSearch, ShortFilesAreNotOpenedAndAnArchiveThatCannotBeOpenedIsPassedOver) {
+  WriteBytes(host, "A/TINY.DAT", test::Text("PK\x03\x04"));
+  WriteBytes(host, "A/SHUT.ZIP", ZipOf({"GOAL.TXT"}));
+  WriteBytes(host, "A/app.jar", ZipOf({"GOAL.TXT"}));
+  WriteBytes(host, "A/SUB/LATER.ZIP", ZipOf({"GOAL.TXT"}));
+  std::vector<std::string> opened;
+  host.fault = [&](std::string_view call, std::string_view path) {
+    if (call != "open" || !path.starts_with("C:\\A\\") || path.starts_with("C:\\A\\SUB")) return 0;
+    opened.emplace_back(path);
+    return path == "C:\\A\\SHUT.ZIP" ? EACCES : 0;
+  };
+  host.Keys("Ctrl-S", "y", "GOAL.TXT", "Enter");
+  AnswerWindows({"F10", "F10"});
+  f.Run();
+  ASSERT_EQ(windows.size(), 2u);
+  EXPECT_NE(windows[0].title.find(" C:\\A\\APP.JAR "), std::string::npos) << windows[0].title;
+  EXPECT_EQ(windows[0].cursorName, "GOAL.TXT");
+  EXPECT_NE(windows[1].title.find(" C:\\A\\SUB\\LATER.ZIP "), std::string::npos) << windows[1].title;
+  std::sort(opened.begin(), opened.end());
+  EXPECT_EQ(opened, (std::vector<std::string>{"C:\\A\\APP.JAR", "C:\\A\\SHUT.ZIP"}));
 }
 
 TEST_F(ArchiveSearch, MembersTaggedInAFoundArchiveEndTheSearchAndAreExtractedFromIt) {

@@ -44,12 +44,23 @@ void DirListing::BuildIndex() const {
 }
 
 const ListedEntry* DirListing::FindByDosName(std::string_view name) const {
+  const std::string upper = UpperCase(name);
+  if (entries.size() <= kScannedEntries) {
+    for (const ListedEntry& e : entries)
+      if (e.dosName == upper) return &e;
+    return nullptr;
+  }
   if (!indexed_) BuildIndex();
-  auto it = byDos_.find(UpperCase(name));
+  auto it = byDos_.find(upper);
   return it == byDos_.end() ? nullptr : &entries[it->second];
 }
 
 const ListedEntry* DirListing::FindByHostName(std::string_view hostName) const {
+  if (entries.size() <= kScannedEntries) {
+    for (const ListedEntry& e : entries)
+      if (e.hostName == hostName) return &e;
+    return nullptr;
+  }
   if (!indexed_) BuildIndex();
   auto it = byHost_.find(hostName);
   return it == byHost_.end() ? nullptr : &entries[it->second];
@@ -87,64 +98,64 @@ std::shared_ptr<DirListing> ReadDirListingAt(int dirFd, const char* path, int& e
     close(fd);
     return nullptr;
   }
-  DIR* dir = fdopendir(fd);
-  if (!dir) {
-    err = errno;
-    close(fd);
-    return nullptr;
-  }
   auto listing = std::make_shared<DirListing>();
   listing->identity = IdentityOf(st);
   clock_gettime(CLOCK_REALTIME, &listing->readTime);
+  const bool read = ReadDirEntries(fd, *listing, err);
+  close(fd);
+  return read ? listing : nullptr;
+}
+
+bool ReadDirEntries(int fd, DirListing& listing, int& err) {
+  std::vector<std::string> names;
+  alignas(8) char buf[32768];
   for (;;) {
-    errno = 0;
-    dirent* d = readdir(dir);
-    if (!d) {
-      if (errno != 0) {
-        err = errno;
-        closedir(dir);
-        return nullptr;
-      }
-      break;
+    const ssize_t n = getdents64(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      err = errno;
+      return false;
     }
-    std::string_view name = d->d_name;
-    if (name == "." || name == "..") continue;
-    bool directory;
-    if (d->d_type == DT_REG) {
-      directory = false;
-    } else if (d->d_type == DT_DIR) {
-      directory = true;
-    } else if (d->d_type == DT_LNK || d->d_type == DT_UNKNOWN) {
-      listing->hasLinks = true;
-      // Links are followed; a dangling one, or one to a device or FIFO, does not exist for DOS.
-      struct stat target;
-      if (fstatat(fd, d->d_name, &target, 0) != 0) continue;
-      if (S_ISREG(target.st_mode)) {
+    if (n == 0) break;
+    for (ssize_t at = 0; at < n;) {
+      const auto* d = reinterpret_cast<const dirent64*>(buf + at);
+      at += d->d_reclen;
+      std::string_view name = d->d_name;
+      if (name == "." || name == "..") continue;
+      bool directory;
+      if (d->d_type == DT_REG) {
         directory = false;
-      } else if (S_ISDIR(target.st_mode)) {
+      } else if (d->d_type == DT_DIR) {
         directory = true;
+      } else if (d->d_type == DT_LNK || d->d_type == DT_UNKNOWN) {
+        listing.hasLinks = true;
+        // Links are followed; a dangling one, or one to a device or FIFO, does not exist for DOS.
+        struct stat target;
+        if (fstatat(fd, d->d_name, &target, 0) != 0) continue;
+        if (S_ISREG(target.st_mode)) {
+          directory = false;
+        } else if (S_ISDIR(target.st_mode)) {
+          directory = true;
+        } else {
+          continue;
+        }
       } else {
         continue;
       }
-    } else {
-      continue;
+      ListedEntry e;
+      e.directory = directory;
+      listing.entries.push_back(std::move(e));
+      names.emplace_back(name);
     }
-    ListedEntry e;
-    e.hostName = std::string(name);
-    e.directory = directory;
-    listing->entries.push_back(std::move(e));
   }
-  closedir(dir);
-  std::vector<std::string_view> names;
-  names.reserve(listing->entries.size());
-  for (const ListedEntry& e : listing->entries) names.emplace_back(e.hostName);
   std::vector<AssignedName> dosNames = AssignDosNames(names);
   for (size_t i = 0; i < dosNames.size(); ++i) {
-    listing->entries[i].dosName = std::move(dosNames[i].dosName);
-    listing->entries[i].hidden = dosNames[i].hidden;
+    listing.entries[i].hostName = std::move(names[i]);
+    listing.entries[i].dosName = std::move(dosNames[i].dosName);
+    listing.entries[i].hidden = dosNames[i].hidden;
   }
-  listing->Index();
-  return listing;
+  listing.Index();
+  return true;
 }
 
 }  // namespace pl

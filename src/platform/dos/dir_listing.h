@@ -56,6 +56,8 @@ class DirListing {
 
  private:
   void BuildIndex() const;
+  // A directory of this many entries or fewer is looked through instead (names are unique in it).
+  static constexpr size_t kScannedEntries = 16;
 
   mutable bool indexed_ = false;
   mutable std::unordered_map<std::string_view, size_t> byDos_;
@@ -69,5 +71,8 @@ DirListing::Identity IdentityOf(const struct stat& st);
 std::shared_ptr<DirListing> ReadDirListing(const std::string& hostDir, int& err);
 // The same for `path` relative to the directory descriptor `dirFd` ("." for that directory itself).
 std::shared_ptr<DirListing> ReadDirListingAt(int dirFd, const char* path, int& err);
+// The entries of the directory open as `fd` into `listing`, read from the descriptor's offset to the
+// end (the descriptor stays open); false, with errno in `err`, when the read fails.
+bool ReadDirEntries(int fd, DirListing& listing, int& err);
 
 }  // namespace pl

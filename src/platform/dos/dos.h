@@ -134,6 +134,32 @@ struct CreateOptions {
 using FileHandle = int;
 using DirHandle = int;
 
+// The file finder's walk over the directories of a drive's table, each reached through the one
+// above it: Enter(0) enters the drive's root, Enter(id) a directory that Subdirectory named in the
+// directory entered before. Each directory is read once when entered; its searches, its files and
+// its subdirectories come from that read, and its files are opened through it, never by their paths.
+// FindFirst and Files ask the fault hook as FindFirst does ("findfirst" and the DOS path searched),
+// OpenForReading as Open does ("open" and the file's DOS path).
+class TableWalk {
+ public:
+  virtual ~TableWalk() = default;
+  // 3 when the directory is gone (or is no directory of its own now, such as a link); a read that
+  // fails gives what FindFirst gives for it, and the directory holds nothing.
+  virtual int Enter(uint32_t id) = 0;
+  // The subdirectory that the DOS name stands for in the directory entered. One that is not there
+  // (or is a link now) is entered as gone, and so are the subdirectories named in it.
+  virtual uint32_t Subdirectory(std::string_view name) = 0;
+  // A search in the directory entered, as FindFirst searches "DIR\pattern"; Dos::FindNext goes on.
+  virtual int FindFirst(std::string_view pattern, uint8_t attrMask, SearchRec& rec) = 0;
+  // The DOS names of its files, hidden and system files too, in the order a search lists them: what
+  // a search for "DIR\*.*" with the attributes 27h gives.
+  virtual int Files(std::vector<std::string>& names) = 0;
+  // The size of one of its files, as a search for "DIR\name" gives it.
+  virtual int FileSize(std::string_view name, uint64_t& size) = 0;
+  // Opens one of its files for reading, as Open opens "DIR\name", and gives its size then.
+  virtual int OpenForReading(std::string_view name, FileHandle& handle, int64_t& size) = 0;
+};
+
 // What a file of one directory held open would become in another: the target of a copy or move.
 struct TargetInfo {
   std::string hostName;    // the source's own host name: the name the target gets
@@ -206,6 +232,8 @@ class Dos {
 
   // A walk of the drive (0 = A:); this one lists each directory by its DOS path.
   virtual std::unique_ptr<DriveWalk> StartDriveWalk(int drive);
+  // The finder's walk of the drive (0 = A:); this one searches and opens by DOS paths.
+  virtual std::unique_ptr<TableWalk> StartTableWalk(int drive);
 
   // --- files the program keeps about a drive, in the user's cache directory ---
   // ($XDG_CACHE_HOME/pelicrate/, ~/.cache/pelicrate/ by default): one file of each name per drive
@@ -371,6 +399,60 @@ class PathDriveWalk final : public DriveWalk {
 
 inline std::unique_ptr<DriveWalk> Dos::StartDriveWalk(int drive) {
   return std::make_unique<PathDriveWalk>(*this, drive);
+}
+
+// The finder's walk by DOS paths, for every Dos that has nothing faster.
+class PathTableWalk final : public TableWalk {
+ public:
+  PathTableWalk(Dos& dos, int drive) : dos_(dos), paths_{std::string(1, static_cast<char>('A' + drive)) + ":\\"} {}
+  int Enter(uint32_t id) override {
+    entered_ = id < paths_.size();
+    if (!entered_) return doserr::kPathNotFound;
+    dir_ = paths_[id];
+    return doserr::kOk;
+  }
+  uint32_t Subdirectory(std::string_view name) override {
+    paths_.push_back(dir_ + std::string(name) + "\\");
+    return static_cast<uint32_t>(paths_.size() - 1);
+  }
+  int FindFirst(std::string_view pattern, uint8_t attrMask, SearchRec& rec) override {
+    if (!entered_) return doserr::kPathNotFound;
+    return dos_.FindFirst(dir_ + std::string(pattern), attrMask, rec);
+  }
+  int Files(std::vector<std::string>& names) override {
+    names.clear();
+    if (!entered_) return doserr::kPathNotFound;
+    SearchRec rec;
+    int rc = dos_.FindFirst(dir_ + "*.*", kFiles, rec);
+    for (; rc == doserr::kOk; rc = dos_.FindNext(rec))
+      if (!(rec.attr & attr::kDirectory)) names.push_back(rec.name);
+    return rc == doserr::kNoMoreFiles ? doserr::kOk : rc;
+  }
+  int FileSize(std::string_view name, uint64_t& size) override {
+    if (!entered_) return doserr::kPathNotFound;
+    SearchRec rec;
+    const int rc = dos_.FindFirst(dir_ + std::string(name), kFiles, rec);
+    if (rc == doserr::kOk) size = rec.size;
+    return rc;
+  }
+  int OpenForReading(std::string_view name, FileHandle& handle, int64_t& size) override {
+    if (!entered_) return doserr::kPathNotFound;
+    const int mode = dos_.Version() > 0x0300 ? (openmode::kRead | openmode::kDenyNone) : openmode::kRead;
+    int rc = dos_.Open(dir_ + std::string(name), mode, handle);
+    if (rc == doserr::kOk && (rc = dos_.FileSize(handle, size)) != doserr::kOk) dos_.Close(handle);
+    return rc;
+  }
+
+ private:
+  static constexpr uint8_t kFiles = attr::kReadOnly | attr::kHidden | attr::kSystem | attr::kArchive;
+  Dos& dos_;
+  std::vector<std::string> paths_;  // by walk number, each with its backslash; 0 is the root ("C:\\")
+  std::string dir_;
+  bool entered_ = false;
+};
+
+inline std::unique_ptr<TableWalk> Dos::StartTableWalk(int drive) {
+  return std::make_unique<PathTableWalk>(*this, drive);
 }
 
 // One drive letter and the host directory it stands for.

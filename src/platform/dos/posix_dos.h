@@ -21,6 +21,15 @@
 
 namespace pl {
 
+// A host directory held open, closed with its last owner.
+struct HostDirFd {
+  explicit HostDirFd(int descriptor) : fd(descriptor) {}
+  ~HostDirFd();
+  HostDirFd(const HostDirFd&) = delete;
+  HostDirFd& operator=(const HostDirFd&) = delete;
+  int fd = -1;
+};
+
 class PosixDos final : public Dos {
  public:
   explicit PosixDos(const PosixDosOptions& options);
@@ -41,6 +50,7 @@ class PosixDos final : public Dos {
   int FindNext(SearchRec& rec) override;
   int ListSubdirectories(std::string_view dosDir, SubdirListing& out) override;
   std::unique_ptr<DriveWalk> StartDriveWalk(int drive) override;
+  std::unique_ptr<TableWalk> StartTableWalk(int drive) override;
   int ReadDriveCacheFile(int drive, std::string_view name, size_t limit, std::string& bytes) override;
   int WriteDriveCacheFile(int drive, std::string_view name, std::string_view bytes) override;
 
@@ -88,6 +98,7 @@ class PosixDos final : public Dos {
 
  private:
   friend class PosixDriveWalk;
+  friend class PosixTableWalk;
 
   struct Drive {
     bool mapped = false;
@@ -159,6 +170,13 @@ class PosixDos final : public Dos {
   std::string HostDirOf(int drive, const std::vector<std::string>& parts) const;
   void RefreshCwdDos(int drive);
 
+  // A search (FindFirst from its directory on) in a read of the host directory `hostDir`: its ".." is
+  // `parentHostDir` (none at a drive's root), its entries are looked at through `dir` (when none is
+  // given, the directory is opened for it).
+  int SearchListing(const std::shared_ptr<DirListing>& listing, const std::string& hostDir,
+                    const std::string* parentHostDir, std::shared_ptr<const HostDirFd> dir, std::string_view name,
+                    uint8_t attrMask, SearchRec& rec);
+
   // --- the names a search listed, checked before they are acted on ---
   void Remember(const std::string& hostDir, const std::string& dosName, dev_t dev, ino_t ino,
                 const std::string& hostName);
@@ -226,6 +244,15 @@ class PosixDos final : public Dos {
 
 // Host path helpers shared by the implementation files.
 std::string JoinHost(const std::string& dir, const std::string& name);
+// Opens the directory `rel` (host names joined with "/") below the directory descriptor `rootFd`
+// without going through a link or out of it; where the host has no call for that (`noOpenat2` is set
+// then), without following a link in the last name only.
+int OpenDirectoryBelow(int rootFd, const std::string& rel, bool& noOpenat2);
+// Opens `name` relative to the directory descriptor `dirFd` (or AT_FDCWD) without blocking (a FIFO
+// swapped in since the directory read must not hang us) and accepts only a regular file: the
+// descriptor (its stat in `opened` when asked), or -1 with the errno in `err`.
+int OpenRegularAt(int dirFd, const std::string& name, int flags, mode_t mode, int& err,
+                  struct stat* opened = nullptr);
 // A rename that never replaces an existing entry (`from` and `to` relative to the directory
 // descriptors, or AT_FDCWD): 0 or the errno, EEXIST for a name that is taken. Every rename that
 // must not replace (DOS rename, move) goes through it.

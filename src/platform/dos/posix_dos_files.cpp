@@ -23,22 +23,8 @@ bool ReadOnlyMode(const struct stat& st) {
   return !(st.st_mode & S_IWUSR);
 }
 
-// Opens without blocking (a FIFO swapped in since the directory read must not hang us) and
-// accepts only a regular file.
 int OpenRegular(const std::string& path, int flags, mode_t mode, int& err) {
-  int fd = open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, mode);
-  if (fd < 0) {
-    err = errno;
-    return -1;
-  }
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    err = S_ISDIR(st.st_mode) ? EISDIR : ENOENT;
-    close(fd);
-    return -1;
-  }
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  return fd;
+  return OpenRegularAt(AT_FDCWD, path, flags, mode, err);
 }
 
 bool SameInode(int fd, const std::string& path) {
@@ -103,6 +89,25 @@ int CreateLockedScratch(const std::string& host, int& err) {
 }
 
 }  // namespace
+
+int OpenRegularAt(int dirFd, const std::string& name, int flags, mode_t mode, int& err, struct stat* opened) {
+  int fd = openat(dirFd, name.c_str(), flags | O_CLOEXEC | O_NONBLOCK, mode);
+  if (fd < 0) {
+    err = errno;
+    return -1;
+  }
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    err = S_ISDIR(st.st_mode) ? EISDIR : ENOENT;
+    close(fd);
+    return -1;
+  }
+  // Reads of a regular file wait for the disk whatever the flag says; writes are put back to
+  // blocking ones all the same.
+  if ((flags & O_ACCMODE) != O_RDONLY) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  if (opened) *opened = st;
+  return fd;
+}
 
 PosixDos::Handle* PosixDos::FindHandle(FileHandle h) {
   auto it = handles_.find(h);

@@ -103,21 +103,15 @@ struct SearchState {
   const ListedEntry* only = nullptr;  // a plain name: just this entry
   bool onlyDone = false;
   // The directory held open: each entry is looked at through it, without walking its path again
-  // (-1: it could not be opened, and entries are looked at by their paths).
-  int dirFd = -1;
+  // (none, or -1: it could not be opened, and entries are looked at by their paths).
+  std::shared_ptr<const HostDirFd> dir;
+  int DirFd() const { return dir ? dir->fd : -1; }
   // A search of many entries: the entries its pattern matches (after its first result) and what was
   // seen of each, looked at when it went on from there; `next` counts through them.
   std::vector<uint32_t> matched;
   std::vector<Looked> looked;
   bool lookAheadDue = false;  // many entries: the first FindNext after the first result looks ahead
   bool lookedAhead = false;
-
-  SearchState() = default;
-  SearchState(const SearchState&) = delete;
-  SearchState& operator=(const SearchState&) = delete;
-  ~SearchState() {
-    if (dirFd >= 0) close(dirFd);
-  }
 };
 
 void FillRecord(SearchRec& rec, uint8_t attrByte, time_t mtime, uint64_t size, const std::string& name) {
@@ -144,7 +138,7 @@ void LookAhead(SearchState& state) {
   state.next = 0;
   state.looked.resize(state.matched.size());
   LookInParallel(state.matched.size(), [&](size_t i) {
-    state.looked[i] = LookAt(state.dirFd, state.hostDir, entries[state.matched[i]]);
+    state.looked[i] = LookAt(state.DirFd(), state.hostDir, entries[state.matched[i]]);
   });
 }
 
@@ -186,18 +180,30 @@ int PosixDos::FindFirst(std::string_view pattern, uint8_t attrMask, SearchRec& r
     if (g.critical >= 0) critical_ = g.critical;
     return SearchErrorCode(g);
   }
-  if (noName || attrMask == attr::kVolumeId) return doserr::kNoMoreFiles;
-
-  auto state = std::make_shared<SearchState>();
-  state->listing = listing;
-  state->hostDir = r.hostDir;
-  state->mask = attrMask;
-  state->pattern = ParseDosPattern(name);
-  if (!r.hostParts.empty() && (attrMask & attr::kDirectory)) {
-    state->dotsLeft = 2;
+  if (noName) return doserr::kNoMoreFiles;
+  std::string parentHostDir;
+  if (!r.hostParts.empty()) {
     auto up = r.hostParts;
     up.pop_back();
-    state->parentHostDir = HostDirOf(r.drive, up);
+    parentHostDir = HostDirOf(r.drive, up);
+  }
+  return SearchListing(listing, r.hostDir, r.hostParts.empty() ? nullptr : &parentHostDir, nullptr, name,
+                       attrMask, rec);
+}
+
+int PosixDos::SearchListing(const std::shared_ptr<DirListing>& listing, const std::string& hostDir,
+                            const std::string* parentHostDir, std::shared_ptr<const HostDirFd> dir,
+                            std::string_view name, uint8_t attrMask, SearchRec& rec) {
+  rec.state.reset();
+  if (attrMask == attr::kVolumeId) return doserr::kNoMoreFiles;
+  auto state = std::make_shared<SearchState>();
+  state->listing = listing;
+  state->hostDir = hostDir;
+  state->mask = attrMask;
+  state->pattern = ParseDosPattern(name);
+  if (parentHostDir && (attrMask & attr::kDirectory)) {
+    state->dotsLeft = 2;
+    state->parentHostDir = *parentHostDir;
   }
   if (!state->pattern.wild && name != "." && name != "..") {
     // A plain name: the one entry it stands for, found as any other path names it.
@@ -208,10 +214,10 @@ int PosixDos::FindFirst(std::string_view pattern, uint8_t attrMask, SearchRec& r
     }
     if (!state->only) return doserr::kFileNotFound;
   }
-  state->dirFd = open(r.hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  state->dir = dir ? std::move(dir) : std::make_shared<const HostDirFd>(open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   rec.state = state;
   int result = FindNext(rec);
-  state->lookAheadDue = state->dirFd >= 0 && !state->only && listing->entries.size() >= kLookAheadFrom;
+  state->lookAheadDue = state->DirFd() >= 0 && !state->only && listing->entries.size() >= kLookAheadFrom;
   if (result == doserr::kNoMoreFiles && !state->pattern.wild) return doserr::kFileNotFound;
   return result;
 }
@@ -253,7 +259,7 @@ int PosixDos::FindNext(SearchRec& rec) {
         e = &entries[state->next++];
         if (!MatchDosPattern(state->pattern, e->dosName)) continue;
       }
-      l = LookAt(state->dirFd, state->hostDir, *e);
+      l = LookAt(state->DirFd(), state->hostDir, *e);
     }
     if (!l.present || !MaskAdmits(l.attr, state->mask)) continue;
     FillRecord(rec, l.attr, l.mtime, l.size, e->dosName);

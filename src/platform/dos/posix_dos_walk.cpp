@@ -102,6 +102,18 @@ std::string DriveName(int drive) {
 
 }  // namespace
 
+int OpenDirectoryBelow(int rootFd, const std::string& rel, bool& noOpenat2) {
+  if (!noOpenat2) {
+    open_how how{};
+    how.flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+    how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_BENEATH;
+    long fd = syscall(SYS_openat2, rootFd, rel.c_str(), &how, sizeof how);
+    if (fd >= 0 || (errno != ENOSYS && errno != EPERM)) return static_cast<int>(fd);
+    noOpenat2 = true;
+  }
+  return openat(rootFd, rel.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
 int PosixDos::ListSubdirectories(std::string_view dosDir, SubdirListing& out) {
   out = {};
   if (int err = Fault("listdirs", dosDir)) {
@@ -226,17 +238,7 @@ class PosixDriveWalk final : public DriveWalk {
     return f;
   }
 
-  int OpenBelow(const std::string& rel) {
-    if (!noOpenat2_) {
-      open_how how{};
-      how.flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-      how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_BENEATH;
-      long fd = syscall(SYS_openat2, rootFd_, rel.c_str(), &how, sizeof how);
-      if (fd >= 0 || (errno != ENOSYS && errno != EPERM)) return static_cast<int>(fd);
-      noOpenat2_ = true;
-    }
-    return openat(rootFd_, rel.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  }
+  int OpenBelow(const std::string& rel) { return OpenDirectoryBelow(rootFd_, rel, noOpenat2_); }
 
   int ListOpen(int fd, uint32_t id, const std::string& rel, const std::string& dosPath, const PosixDos::Drive& d,
                SubdirListing& out) {

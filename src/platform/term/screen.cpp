@@ -133,12 +133,12 @@ void Screen::FastWrite(std::string_view text, int row, int col, uint8_t attr) {
 void Screen::FastWriteWindow(std::string_view text, int row, int col, uint8_t attr) {
   int r = window_.y1 + row - 1;
   int c0 = window_.x1 + col - 1;
-  if (r < window_.y1 || r > window_.y2) return;
-  for (size_t i = 0; i < text.size(); ++i) {
-    int c = c0 + static_cast<int>(i);
-    if (c > window_.x2) break;
-    if (c >= window_.x1) Put(r, c, Cell{static_cast<uint8_t>(text[i]), attr});
-  }
+  if (r < window_.y1 || r > window_.y2 || r < 1 || r > rows_) return;
+  // The columns the text covers inside the window (and the grid).
+  const int first = std::max({c0, window_.x1, 1});
+  const int last = std::min({c0 + static_cast<int>(text.size()) - 1, window_.x2, kCols});
+  Cell* cells = &cells_[static_cast<size_t>((r - 1) * kCols)];
+  for (int c = first; c <= last; ++c) cells[c - 1] = Cell{static_cast<uint8_t>(text[static_cast<size_t>(c - c0)]), attr};
 }
 
 void Screen::FillChar(int row, int col, int count, uint8_t ch, uint8_t attr) {
