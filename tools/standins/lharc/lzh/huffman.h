@@ -49,10 +49,19 @@ class BitReader {
       : pull_(std::move(pull)), buffer_(bufferSize) {}
   // The next `count` bits (count <= 24); bits past the end read as 0 and mark the reader overrun.
   uint32_t Get(int count) {
+    const uint32_t bits = Peek(count);
+    Skip(count);
+    return bits;
+  }
+  // The next `count` bits without taking them (past the end: zeros, no overrun yet).
+  uint32_t Peek(int count) {
     while (bits_ < count) Load();
+    return static_cast<uint32_t>(held_ >> (bits_ - count)) & ((1u << count) - 1);
+  }
+  // Takes `count` bits that were peeked.
+  void Skip(int count) {
     bits_ -= count;
     if (padBits_ > bits_) overrun_ = true;
-    return static_cast<uint32_t>(held_ >> bits_) & ((1u << count) - 1);
   }
   bool Overrun() const { return overrun_; }
 
@@ -87,7 +96,8 @@ std::vector<uint8_t> CodeLengths(std::span<const uint32_t> freq, int maxLength);
 // The canonical codes for `lengths`: shorter codes first, equal lengths in symbol order.
 std::vector<uint16_t> CanonicalCodes(std::span<const uint8_t> lengths);
 
-// Decodes one tree's codes bit by bit, canonically.
+// Decodes one tree's codes, canonically: the codes of up to kTableBits bits through a table, longer
+// ones (and codes the tree lacks) bit by bit.
 class HuffmanDecoder {
  public:
   // False when the lengths over-fill the code space (an incomplete code is taken; a code it lacks
@@ -99,9 +109,14 @@ class HuffmanDecoder {
   int Decode(BitReader& in) const;
 
  private:
+  static constexpr int kTableBits = 10;
+  int DecodeBitByBit(BitReader& in) const;
+
   int single_ = -1;
   uint16_t count_[kMaxCodeLength + 1] = {};
   std::vector<uint16_t> symbols_;
+  // By the next kTableBits bits: symbol << 5 | code length; 0 for a longer code or none.
+  std::vector<uint16_t> table_ = std::vector<uint16_t>(size_t{1} << kTableBits);
 };
 
 }  // namespace pl::lzh

@@ -44,6 +44,24 @@ struct Match {
   size_t distance = 0;
 };
 
+// How many of the first `limit` bytes at `a` and `b` agree: eight bytes at a time, then the rest.
+size_t CommonLength(const uint8_t* a, const uint8_t* b, size_t limit) {
+  size_t len = 0;
+  for (; len + 8 <= limit; len += 8) {
+    uint64_t x, y;
+    std::memcpy(&x, a + len, 8);
+    std::memcpy(&y, b + len, 8);
+    if (x != y) {
+      const uint64_t differ = x ^ y;
+      return len + static_cast<size_t>(std::endian::native == std::endian::little ? std::countr_zero(differ)
+                                                                                   : std::countl_zero(differ)) /
+                       8;
+    }
+  }
+  while (len < limit && a[len] == b[len]) ++len;
+  return len;
+}
+
 // Positions are those of the input buffer; the bytes after `data_` are not there yet, or do not exist.
 class MatchFinder {
  public:
@@ -82,8 +100,7 @@ class MatchFinder {
       if (distance > kWindowSize) break;
       const uint8_t* there = data_.data() + cand;
       if (there[best.length] != here[best.length] || there[0] != here[0]) continue;
-      size_t len = 0;
-      while (len < limit && there[len] == here[len]) ++len;
+      const size_t len = CommonLength(there, here, limit);
       if (len > best.length) {
         best = {len, distance};
         if (len >= std::min(limit, kNiceLength)) break;
