@@ -38,35 +38,30 @@ uint32_t Le32At(const uint8_t* p) {
          static_cast<uint32_t>(p[3]) << 24;
 }
 
-}  // namespace
-
-uint16_t Crc16(std::span<const uint8_t> bytes, uint16_t crc) {
+// A reflected CRC continued over `bytes`, eight at a time (the CRC meets the first of them), then
+// one at a time.
+template <typename T>
+T SlicedUpdate(const std::array<std::array<T, 256>, 8>& t, std::span<const uint8_t> bytes, T crc) {
   const uint8_t* p = bytes.data();
   size_t n = bytes.size();
-  const auto& t = kCrc16Sliced;
-  // The 16 bits of the CRC meet the first two of the eight bytes.
   for (; n >= 8; p += 8, n -= 8) {
     const uint32_t lo = Le32At(p) ^ crc;
     const uint32_t hi = Le32At(p + 4);
-    crc = static_cast<uint16_t>(t[7][lo & 0xFF] ^ t[6][(lo >> 8) & 0xFF] ^ t[5][(lo >> 16) & 0xFF] ^ t[4][lo >> 24] ^
-                                t[3][hi & 0xFF] ^ t[2][(hi >> 8) & 0xFF] ^ t[1][(hi >> 16) & 0xFF] ^ t[0][hi >> 24]);
+    crc = static_cast<T>(t[7][lo & 0xFF] ^ t[6][(lo >> 8) & 0xFF] ^ t[5][(lo >> 16) & 0xFF] ^ t[4][lo >> 24] ^
+                         t[3][hi & 0xFF] ^ t[2][(hi >> 8) & 0xFF] ^ t[1][(hi >> 16) & 0xFF] ^ t[0][hi >> 24]);
   }
-  for (; n > 0; ++p, --n) crc = static_cast<uint16_t>((crc >> 8) ^ kCrc16Table[(crc ^ *p) & 0xFF]);
+  for (; n > 0; ++p, --n) crc = static_cast<T>((crc >> 8) ^ t[0][(crc ^ *p) & 0xFF]);
   return crc;
 }
 
+}  // namespace
+
+uint16_t Crc16(std::span<const uint8_t> bytes, uint16_t crc) {
+  return SlicedUpdate(kCrc16Sliced, bytes, crc);
+}
+
 uint32_t Crc32Update(std::span<const uint8_t> bytes, uint32_t crc) {
-  const uint8_t* p = bytes.data();
-  size_t n = bytes.size();
-  const auto& t = kCrc32Sliced;
-  for (; n >= 8; p += 8, n -= 8) {
-    const uint32_t lo = Le32At(p) ^ crc;
-    const uint32_t hi = Le32At(p + 4);
-    crc = t[7][lo & 0xFF] ^ t[6][(lo >> 8) & 0xFF] ^ t[5][(lo >> 16) & 0xFF] ^ t[4][lo >> 24] ^
-          t[3][hi & 0xFF] ^ t[2][(hi >> 8) & 0xFF] ^ t[1][(hi >> 16) & 0xFF] ^ t[0][hi >> 24];
-  }
-  for (; n > 0; ++p, --n) crc = kCrc32Table[(crc ^ *p) & 0xFF] ^ (crc >> 8);
-  return crc;
+  return SlicedUpdate(kCrc32Sliced, bytes, crc);
 }
 
 }  // namespace pl
