@@ -114,6 +114,30 @@ size_t DigitCount(unsigned n) {
   return d;
 }
 
+// The places of host names in the names' byte order: by their first sixteen bytes taken as one
+// number (a name holds no NUL, so the zeros after a short one keep the order), the whole names
+// compared only where those agree.
+void SortByHostName(const std::vector<std::string_view>& names, std::vector<size_t>& places) {
+  struct Item {
+    unsigned __int128 head;
+    size_t place;
+  };
+  std::vector<Item> items(places.size());
+  for (size_t i = 0; i < places.size(); ++i) {
+    const std::string_view name = names[places[i]];
+    unsigned char bytes[16] = {};
+    std::memcpy(bytes, name.data(), std::min(name.size(), sizeof bytes));
+    unsigned __int128 head = 0;
+    for (unsigned char b : bytes) head = head << 8 | b;
+    items[i] = {head, places[i]};
+  }
+  std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
+    if (a.head != b.head) return a.head < b.head;
+    return names[a.place] < names[b.place];
+  });
+  for (size_t i = 0; i < places.size(); ++i) places[i] = items[i].place;
+}
+
 }  // namespace
 
 uint32_t DosAliasNumbers::Family(std::string_view prefix, std::string_view ext) {
@@ -224,7 +248,7 @@ std::vector<AssignedName> AssignDosNames(const std::vector<std::string_view>& ho
   std::vector<size_t> rest;
   for (size_t i = 0; i < n; ++i)
     if (!named[i]) rest.push_back(i);
-  std::sort(rest.begin(), rest.end(), [&](size_t a, size_t b) { return hostNames[a] < hostNames[b]; });
+  SortByHostName(hostNames, rest);
   DosAliasNumbers numbers;
   for (size_t i : rest) out[i].dosName = numbers.Next(DosAliasParts(hostNames[i]), taken);
   return out;

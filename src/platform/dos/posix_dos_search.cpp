@@ -58,7 +58,7 @@ Looked LookAt(int fd, const std::string& hostDir, const ListedEntry& e) {
 // looks at each as the search reaches it.
 constexpr size_t kLookAheadFrom = 256;
 constexpr size_t kLooksPerThread = 128;  // fewer, and a thread costs more than it saves
-constexpr size_t kMaxLookers = 8;
+constexpr size_t kMaxLookers = 12;
 constexpr size_t kLooksPerChunk = 64;
 
 // Runs look(i) for every i below count, on up to kMaxLookers threads (this one among them).
