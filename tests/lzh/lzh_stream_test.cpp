@@ -251,5 +251,45 @@ TEST(LzhStreaming, TheCheckDecodesEachMemberToItsCrcAndTellsHowFarItHasCome) {
   EXPECT_EQ(lzh::CheckMembers(cut, listing.members), "B.DAT: data cut short");
 }
 
+TEST(LzhStreaming, NamesakesInAnArchiveGoWithTheOneANewMemberReplaces) {
+  // Another writer's archive may hold names that differ only in case: the first takes the new
+  // member in its place, the later ones go; other members keep their order.
+  ScratchDir dir;
+  Bytes archive;
+  for (const char* name : {"A.TXT", "B.TXT", "a.txt", "C.TXT", "A.Txt"}) {
+    const Bytes member = lzh::EncodeMember({.storedName = name, .date = 0x1A25}, TextBytes(name));
+    archive.insert(archive.end(), member.begin(), member.end());
+  }
+  archive.push_back(0);
+  WriteBytes(dir / "OLD.LZH", archive);
+  WriteBytes(dir / "NEW.IN", TextBytes("new"));
+  struct Case {
+    lzh::AddMode mode;
+    std::vector<std::string> remove;
+    uint16_t date;
+    std::vector<std::string> names;  // after the change
+  };
+  const std::vector<Case> cases = {
+      {lzh::AddMode::Add, {}, 0x1A25, {"a.Txt", "B.TXT", "C.TXT"}},
+      {lzh::AddMode::Update, {}, 0x1A26, {"a.Txt", "B.TXT", "C.TXT"}},
+      {lzh::AddMode::Update, {}, 0x1A25, {"A.TXT", "B.TXT", "a.txt", "C.TXT", "A.Txt"}},
+      // The first namesake left out: the next one is the one replaced.
+      {lzh::AddMode::Freshen, {"A.TXT", "B.TXT"}, 0x1A26, {"a.Txt", "C.TXT"}},
+  };
+  for (const Case& c : cases) {
+    lzh::Change change;
+    change.mode = c.mode;
+    change.remove = c.remove;
+    change.add = {{.source = dir / "NEW.IN", .storedName = "a.Txt", .date = c.date}};
+    const fs::path out = dir / "OUT.LZH";
+    fs::remove(out);
+    const lzh::WriteResult r = lzh::RewriteArchive(dir / "OLD.LZH", out, change);
+    ASSERT_TRUE(r.ok()) << r.error;
+    std::vector<std::string> names;
+    for (const lzh::MemberInfo& m : lzh::ListArchive(out).members) names.push_back(m.name);
+    EXPECT_EQ(names, c.names) << static_cast<int>(c.mode) << " " << c.remove.size();
+  }
+}
+
 }  // namespace
 }  // namespace pl::test

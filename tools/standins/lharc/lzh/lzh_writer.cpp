@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <optional>
+#include <unordered_map>
 
 #include "formats/checksums.h"
 #include "lzh/lzh_input.h"
@@ -15,11 +16,12 @@
 namespace pl::lzh {
 namespace {
 
-bool SameName(const std::string& a, const std::string& b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-    return lower(x) == lower(y);
-  });
+// Names are the same when they are equal but for the case of ASCII letters: the same once folded.
+std::string Folded(std::string name) {
+  for (char& c : name) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return name;
 }
 
 // The new file, written through a buffer; created only if it does not exist.
@@ -234,57 +236,69 @@ struct Slot {
 
 std::vector<Slot> Plan(const Listing* listing, const Change& change, WriteResult& result) {
   std::vector<Slot> slots;
+  // The slots of each folded name, in order; slots left out are marked and go at the end.
+  std::unordered_map<std::string, std::vector<size_t>> byName;
+  std::vector<bool> gone;
   std::vector<bool> matched(change.remove.size(), false);
+  std::unordered_map<std::string, size_t> removed;  // each name to remove, at its first place
+  for (size_t r = change.remove.size(); r-- > 0;) removed[change.remove[r]] = r;
   if (listing) {
     for (size_t i = 0; i < listing->members.size(); ++i) {
       const MemberInfo& m = listing->members[i];
-      auto gone = std::find(change.remove.begin(), change.remove.end(), m.name);
-      if (gone != change.remove.end()) {
-        matched[static_cast<size_t>(gone - change.remove.begin())] = true;
+      if (auto out = removed.find(m.name); out != removed.end()) {
+        matched[out->second] = true;
         continue;
       }
+      byName[Folded(m.name)].push_back(slots.size());
       slots.push_back({m.name, m.DateTime(), static_cast<int>(i), -1});
     }
   }
   for (size_t r = 0; r < change.remove.size(); ++r) {
     if (matched[r]) result.removed.push_back(change.remove[r]);
   }
+  gone.assign(slots.size(), false);
 
   result.added.resize(change.add.size());
   for (size_t a = 0; a < change.add.size(); ++a) {
     const NewMember& n = change.add[a];
-    auto same = std::find_if(slots.begin(), slots.end(),
-                             [&](const Slot& s) { return SameName(s.name, n.storedName); });
+    std::vector<size_t>& same = byName[Folded(n.storedName)];
     Outcome& outcome = result.added[a].outcome;
-    if (same == slots.end()) {
+    if (same.empty()) {
       if (change.mode == AddMode::Freshen) {
         outcome = Outcome::NotInArchive;
         continue;
       }
       outcome = Outcome::Added;
+      same.push_back(slots.size());
       slots.push_back({n.storedName, n.DateTime(), -1, static_cast<int>(a)});
+      gone.push_back(false);
       continue;
     }
-    if (change.mode != AddMode::Add && n.DateTime() <= same->dateTime) {
+    Slot& first = slots[same.front()];
+    if (change.mode != AddMode::Add && n.DateTime() <= first.dateTime) {
       outcome = Outcome::NotNewer;
       continue;
     }
-    if (same->added >= 0) {
+    if (first.added >= 0) {
       // A new member of the same name came earlier in the list: this one goes in its place.
-      NewMemberResult& earlier = result.added[static_cast<size_t>(same->added)];
+      NewMemberResult& earlier = result.added[static_cast<size_t>(first.added)];
       outcome = earlier.outcome;
       earlier = NewMemberResult();
       earlier.outcome = Outcome::Superseded;
     } else {
       outcome = Outcome::Replaced;
     }
-    *same = {n.storedName, n.DateTime(), -1, static_cast<int>(a)};
+    first = {n.storedName, n.DateTime(), -1, static_cast<int>(a)};
     // Any further namesakes (an archive may hold several) go with the one replaced.
-    slots.erase(std::remove_if(std::next(same), slots.end(),
-                               [&](const Slot& s) { return SameName(s.name, n.storedName); }),
-                slots.end());
+    for (size_t k = 1; k < same.size(); ++k) gone[same[k]] = true;
+    same.resize(1);
   }
-  return slots;
+  std::vector<Slot> kept;
+  kept.reserve(slots.size());
+  for (size_t i = 0; i < slots.size(); ++i) {
+    if (!gone[i]) kept.push_back(std::move(slots[i]));
+  }
+  return kept;
 }
 
 // The input's bytes from `from` to `to` as they are; `what` names them when they cannot be read.
