@@ -61,6 +61,23 @@ TEST(DosNames, HostNamesMapToDosNames) {
   }
 }
 
+// A small directory is named without hashing; a large one with it. The names of a small directory
+// stay the same when files that touch none of them (valid names of their own) make it large.
+TEST(DosNames, ASmallDirectoryIsNamedAsALargeOneWouldNameIt) {
+  const std::vector<std::string> small = {"readme.txt", "README.TXT", "readMe.txt", ".profile", "profile",
+                                          "longfilename.txt", "LONGFI~1.TXT", "longfile_b.txt", "longfile_a.txt",
+                                          "My Document.txt", ".longhiddenname", "a b", "x.tar.gz", "README."};
+  std::vector<std::string> large = small;
+  for (int i = 0; i < 40; ++i) large.push_back("OTHER" + std::to_string(100 + i) + ".DAT");
+  const std::vector<AssignedName> few = AssignDosNames(small);
+  const std::vector<AssignedName> many = AssignDosNames(large);
+  for (size_t i = 0; i < small.size(); ++i) {
+    EXPECT_EQ(few[i].dosName, many[i].dosName) << small[i];
+    EXPECT_EQ(few[i].hidden, many[i].hidden) << small[i];
+  }
+  EXPECT_EQ(many.back().dosName, "OTHER139.DAT");
+}
+
 TEST(DosNames, NumbersGrowIntoTheStem) {
   std::vector<std::string> dir;
   for (int i = 0; i < 120; ++i) dir.push_back("longname" + std::to_string(1000 + i) + ".text");

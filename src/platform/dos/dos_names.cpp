@@ -91,35 +91,67 @@ DosAliasStem DosAliasParts(std::string_view name) {
   return {AliasChars(stemPart, 6), AliasChars(extPart, 3)};
 }
 
-std::string DosAliasNumbers::Next(const DosAliasStem& parts, std::unordered_set<std::string>& taken) {
+unsigned& DosAliasNumbers::Counter(const DosAliasStem& parts) {
   std::string key = parts.stem;
   key += '.';
   key += parts.ext;
-  unsigned& number = next_[key];
-  for (;;) {
-    ++number;
-    std::string suffix = std::to_string(number);
-    suffix.insert(suffix.begin(), '~');
-    std::string alias = parts.stem.substr(0, suffix.size() < 8 ? 8 - suffix.size() : 0);
-    alias += suffix;
-    if (!parts.ext.empty()) {
-      alias += '.';
-      alias += parts.ext;
-    }
-    if (taken.insert(alias).second) return alias;
-  }
+  return next_[key];
 }
 
-std::vector<AssignedName> AssignDosNames(const std::vector<std::string>& hostNames) {
+std::string DosAliasNumbers::Alias(const DosAliasStem& parts, unsigned number) {
+  std::string suffix = std::to_string(number);
+  suffix.insert(suffix.begin(), '~');
+  std::string alias = parts.stem.substr(0, suffix.size() < 8 ? 8 - suffix.size() : 0);
+  alias += suffix;
+  if (!parts.ext.empty()) {
+    alias += '.';
+    alias += parts.ext;
+  }
+  return alias;
+}
+
+namespace {
+
+// A directory of this many entries or fewer is named with its names looked through in turn, not
+// hashed: the containers below stand in for the hash map and set, with the same results.
+constexpr size_t kFewNames = 24;
+
+class FewNames {
+ public:
+  std::pair<size_t, bool> insert(std::string name) {
+    for (size_t i = 0; i < names_.size(); ++i)
+      if (names_[i] == name) return {i, false};
+    names_.push_back(std::move(name));
+    return {names_.size() - 1, true};
+  }
+
+ private:
+  std::vector<std::string> names_;
+};
+
+class FewClaims {
+ public:
+  using Claims = std::vector<std::pair<std::string, size_t>>;
+  std::pair<Claims::iterator, bool> emplace(std::string form, size_t i) {
+    for (auto it = claims_.begin(); it != claims_.end(); ++it)
+      if (it->first == form) return {it, false};
+    claims_.emplace_back(std::move(form), i);
+    return {claims_.end() - 1, true};
+  }
+  Claims::iterator begin() { return claims_.begin(); }
+  Claims::iterator end() { return claims_.end(); }
+
+ private:
+  Claims claims_;
+};
+
+template <class Claims, class Taken>
+std::vector<AssignedName> Assign(const std::vector<std::string>& hostNames, Claims& claim, Taken& taken) {
   const size_t n = hostNames.size();
   std::vector<AssignedName> out(n);
   std::vector<bool> named(n, false);
-  std::unordered_set<std::string> taken;
-  taken.reserve(n * 2);
 
   // Valid names claim their upper-case form; the best claimant of each form keeps it.
-  std::unordered_map<std::string, size_t> claim;
-  claim.reserve(n);
   auto rank = [&](size_t i) {
     std::string_view base = StripLeadingDots(hostNames[i]);
     bool dotted = base.size() != hostNames[i].size();
@@ -148,6 +180,22 @@ std::vector<AssignedName> AssignDosNames(const std::vector<std::string>& hostNam
   DosAliasNumbers numbers;
   for (size_t i : rest) out[i].dosName = numbers.Next(DosAliasParts(hostNames[i]), taken);
   return out;
+}
+
+}  // namespace
+
+std::vector<AssignedName> AssignDosNames(const std::vector<std::string>& hostNames) {
+  const size_t n = hostNames.size();
+  if (n <= kFewNames) {
+    FewClaims claim;
+    FewNames taken;
+    return Assign(hostNames, claim, taken);
+  }
+  std::unordered_map<std::string, size_t> claim;
+  claim.reserve(n);
+  std::unordered_set<std::string> taken;
+  taken.reserve(n * 2);
+  return Assign(hostNames, claim, taken);
 }
 
 }  // namespace pl

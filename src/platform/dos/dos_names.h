@@ -32,12 +32,22 @@ DosAliasStem DosAliasParts(std::string_view name);
 
 // Numbers aliases of one directory (or one archive): each stem and extension counts on from the
 // last number it gave, and an alias already in `taken` is passed over. Next returns the alias and
-// adds it to `taken`.
+// adds it to `taken` (a set of names whose insert(name).second tells that the name was free).
 class DosAliasNumbers {
  public:
-  std::string Next(const DosAliasStem& parts, std::unordered_set<std::string>& taken);
+  template <class Taken>
+  std::string Next(const DosAliasStem& parts, Taken& taken) {
+    unsigned& number = Counter(parts);
+    for (;;) {
+      std::string alias = Alias(parts, ++number);
+      if (taken.insert(alias).second) return alias;
+    }
+  }
 
  private:
+  unsigned& Counter(const DosAliasStem& parts);
+  static std::string Alias(const DosAliasStem& parts, unsigned number);
+
   std::unordered_map<std::string, unsigned> next_;
 };
 
