@@ -1,4 +1,10 @@
 // DOS paths, wildcards and the search for files, through the drive table the stand-in receives.
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+
 #include "standins/standin_fixture.h"
 
 namespace pl::standin {
@@ -99,6 +105,48 @@ TEST_F(PathsTest, FindFilesListsRegularFiles) {
   EXPECT_EQ(names(FindFiles(call, "..\\LEFT\\C.DOC")), (std::vector<std::string>{"..\\LEFT\\C.DOC=C.DOC"}));
   EXPECT_TRUE(FindFiles(call, "C:\\LEFT\\*.EXE").empty());
   EXPECT_TRUE(FindFiles(call, "C:\\NOWHERE\\*.*").empty());
+}
+
+TEST_F(PathsTest, FilesLookedAtAheadAreFoundAsWithout) {
+  // Enough names to be looked at on several threads: plain files, hidden ones (a dot, or the
+  // attribute where the file system keeps it), a directory, a link to a file, a name in another
+  // case, one that is not there, and a pattern (left to Find).
+  std::vector<std::string> names;
+  for (int i = 0; i < 900; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "F%04d.TXT", i);
+    tree.Write(std::string("LEFT/") + name, name);
+    names.push_back(std::string("C:\\LEFT\\") + name);
+  }
+  tree.Write("LEFT/.dot.txt", "h");
+  tree.Write("LEFT/Mixed.Txt", "m");
+  tree.MakeDir("LEFT/SUB.TXT");
+  ASSERT_EQ(symlink("F0001.TXT", tree.Path("LEFT/LINK.TXT").c_str()), 0);
+  const bool attributes = setxattr(tree.Path("LEFT/F0007.TXT").c_str(), "user.DOSATTRIB", "0x02", 4, 0) == 0;
+  names.insert(names.end(), {"C:\\LEFT\\DOT.TXT", "C:\\LEFT\\MIXED.TXT", "C:\\LEFT\\SUB.TXT", "C:\\LEFT\\LINK.TXT",
+                             "C:\\LEFT\\GONE.TXT", "C:\\LEFT\\F000?.TXT", "..\\LEFT\\F0003.TXT"});
+  standin::Call call = Call();
+  auto found = [&](bool ahead, bool hiddenToo) {
+    FileSearch search(call);
+    if (ahead) search.LookAhead(names);
+    std::vector<std::string> out;
+    for (const auto& n : names)
+      for (const auto& f : search.Find(n, hiddenToo))
+        out.push_back(f.dosPath + "=" + f.hostPath.substr(f.hostPath.rfind('/') + 1) + " " +
+                      std::to_string(f.attr) + " " + std::to_string(f.size));
+    return out;
+  };
+  for (bool hiddenToo : {false, true}) {
+    SCOPED_TRACE(hiddenToo ? "hidden too" : "hidden left out");
+    std::vector<std::string> ahead = found(true, hiddenToo), plain = found(false, hiddenToo);
+    EXPECT_EQ(ahead.size(), plain.size());
+    for (size_t k = 0; k < ahead.size() && k < plain.size(); ++k) EXPECT_EQ(ahead[k], plain[k]) << k;
+    auto has = [&](const std::string& line) { return std::find(plain.begin(), plain.end(), line) != plain.end(); };
+    EXPECT_TRUE(has("C:\\LEFT\\MIXED.TXT=Mixed.Txt 32 1"));
+    EXPECT_TRUE(has("C:\\LEFT\\LINK.TXT=LINK.TXT 32 9"));
+    EXPECT_EQ(has("C:\\LEFT\\DOT.TXT=.dot.txt 34 1"), hiddenToo);
+    if (attributes) EXPECT_EQ(has("C:\\LEFT\\F0007.TXT=F0007.TXT 2 9"), hiddenToo);
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The ZIP directory as the PKZIP stand-ins read it before a backend runs: names byte for byte, the
 // offsets of a self-extracting program, and damaged archives refused without reading past an end.
 #include "catalogue/archive_builders.h"
+#include "formats/checksums.h"
 #include "plcmd/child_run.h"
 #include "standins/pkzip/pkzip.h"
 #include "standins/standin_fixture.h"
@@ -143,6 +144,34 @@ TEST_F(ZipDirectoryTest, OurTestReadsEachMemberBackAndFindsEachSpoiling) {
   EXPECT_TRUE(TestMembers(tools, tree.Path("WORK/T.ZIP"), *dir, {0}, std::nullopt, said)) << said;
   EXPECT_FALSE(TestMembers(tools, tree.Path("WORK/T.ZIP"), *dir, {1}, std::nullopt, said));
   EXPECT_EQ(said, "B.TXT: its data is cut short\n");
+}
+
+TEST_F(ZipDirectoryTest, OurTestOfManyMembersFindsEachSpoilingInOrder) {
+  // So many members that the test shares them out to threads: a spoiled one in the first run of
+  // them and one in the last are both named, in the archive's order.
+  std::vector<test::ZipMember> members;
+  for (int i = 0; i < 9000; ++i) {
+    std::string text = "member " + std::to_string(i) + "\n";
+    test::ZipMember m{.name = "M" + std::to_string(i) + ".TXT", .data = test::Text(text)};
+    m.crc = Crc32Update({m.data.data(), m.data.size()}, 0xFFFFFFFFu) ^ 0xFFFFFFFFu;
+    members.push_back(std::move(m));
+  }
+  Bytes bytes = test::BuildZip(members);
+  auto dir = Read(bytes);
+  ASSERT_TRUE(dir) << error;
+  std::vector<size_t> all(dir->members.size());
+  for (size_t i = 0; i < all.size(); ++i) all[i] = i;
+  Tools tools;
+  tools.unzip = "/usr/bin/unzip";
+  std::string said;
+  EXPECT_TRUE(TestMembers(tools, tree.Path("WORK/T.ZIP"), *dir, all, std::nullopt, said)) << said;
+  for (size_t i : {size_t{10}, size_t{8990}}) {
+    const size_t at = static_cast<size_t>(dir->members[i].localOffset) + 30 + dir->members[i].name.size();
+    bytes[at] ^= 0x55;
+  }
+  tree.Write("WORK/T.ZIP", std::string(bytes.begin(), bytes.end()));
+  EXPECT_FALSE(TestMembers(tools, tree.Path("WORK/T.ZIP"), *dir, all, std::nullopt, said));
+  EXPECT_EQ(said, "M10.TXT: its data does not match its CRC\nM8990.TXT: its data does not match its CRC\n");
 }
 
 }  // namespace

@@ -100,7 +100,7 @@ int RunPkzipfix(Call& call) {
       return Fail(call, std::string(kCopyDoesNotRead) + std::string(kFailsTheTest));
   }
   if (mended->members.empty()) return Fail(call, std::string(kNothingSaved) + archive->dosPath);
-  if (!rewrite->Commit({}, error)) return Fail(call, error);
+  if (!rewrite->Commit({}, error, false)) return Fail(call, error);
   for (const auto& name : lost) Say(call, Shown(name) + std::string(kCouldNotBeSaved));
   std::string here;
   call.dos().GetCurrentDir(-1, here);

@@ -51,6 +51,9 @@ std::vector<std::string> MemberNames(const ZipDirectory& dir);
 std::optional<uint32_t> FileCrc32(const std::string& hostPath);
 // The same for a file open for reading, from where it stands to its end.
 std::optional<uint32_t> OpenFileCrc32(int fd);
+// The same when the rest of the file is exactly `size` bytes; nothing when it is more or less.
+// `buf` is the buffer read into, kept from file to file (a small file takes one read).
+std::optional<uint32_t> ExactFileCrc32(int fd, uint64_t size, std::vector<uint8_t>& buf);
 
 // A stored name as it may be shown on the screen: control characters written as ^X.
 std::string Shown(std::string_view name);
@@ -157,11 +160,12 @@ class ZipRewrite {
   const std::string& Temp() const { return rewrite_->Temp(); }
   // Dates the new archive (-o: its newest member; -k: the old archive's date), reads it back
   // (directory whole, `expect` satisfied, TestMembers of every member that can be tested: those not
-  // encrypted, and with a password those written now), and puts it in place. False after the line
-  // saying what failed; the archive is then as it was.
+  // encrypted, and with a password those written now), and puts it in place (durably before files
+  // are erased, `erasesAfter`: see ArchiveRewrite::Commit). False after the line saying what
+  // failed; the archive is then as it was.
   bool Commit(const Call& call, const Tools& tools, const std::optional<std::string>& password,
               const std::set<std::string>& writtenNow, bool newestDate, bool keepDate,
-              const std::function<bool(const ZipDirectory&, std::string& why)>& expect);
+              const std::function<bool(const ZipDirectory&, std::string& why)>& expect, bool erasesAfter);
 
  private:
   std::unique_ptr<ArchiveRewrite> rewrite_;

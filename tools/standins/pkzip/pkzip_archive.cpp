@@ -156,7 +156,8 @@ std::unique_ptr<ZipRewrite> ZipRewrite::Begin(const Call& call, const Tools& too
 
 bool ZipRewrite::Commit(const Call& call, const Tools& tools, const std::optional<std::string>& password,
                         const std::set<std::string>& writtenNow, bool newestDate, bool keepDate,
-                        const std::function<bool(const ZipDirectory&, std::string& why)>& expect) {
+                        const std::function<bool(const ZipDirectory&, std::string& why)>& expect,
+                        bool erasesAfter) {
   const std::string& temp = Temp();
   std::string why;
   auto dir = ReadZipMembers(temp, why);
@@ -164,6 +165,22 @@ bool ZipRewrite::Commit(const Call& call, const Tools& tools, const std::optiona
     Fail(call, std::string(kNewArchive) + why);
     return false;
   }
+  // The date the new archive gets: the old one's (kept), or its newest member's, or none.
+  timespec when{0, 0};
+  bool dated = keepDate && oldTime_;
+  if (dated) when = *oldTime_;
+  if (newestDate && !dir->members.empty()) {
+    uint32_t newest = 0;
+    for (const auto& m : dir->members) newest = std::max(newest, m.DateTime());
+    when = timespec{UnpackDosTime(static_cast<uint16_t>(newest), static_cast<uint16_t>(newest >> 16)), 0};
+    dated = true;
+  }
+  if (dated && !SetModificationTime(temp, when)) {
+    Fail(call, kCannotDate);
+    return false;
+  }
+  // The new archive is complete: it is made durable while it is tested.
+  rewrite_->SyncAhead();
   // Members encrypted under a password we were not given cannot be tested; zip copied them as
   // they were.
   std::vector<size_t> testable;
@@ -183,22 +200,8 @@ bool ZipRewrite::Commit(const Call& call, const Tools& tools, const std::optiona
     Fail(call, std::string(kNewArchive) + std::string(kFailsTheTest));
     return false;
   }
-  // The date the new archive gets: the old one's (kept), or its newest member's, or none.
-  timespec when{0, 0};
-  bool dated = keepDate && oldTime_;
-  if (dated) when = *oldTime_;
-  if (newestDate && !dir->members.empty()) {
-    uint32_t newest = 0;
-    for (const auto& m : dir->members) newest = std::max(newest, m.DateTime());
-    when = timespec{UnpackDosTime(static_cast<uint16_t>(newest), static_cast<uint16_t>(newest >> 16)), 0};
-    dated = true;
-  }
-  if (dated && !SetModificationTime(temp, when)) {
-    Fail(call, kCannotDate);
-    return false;
-  }
   std::string error;
-  if (!rewrite_->Commit({}, error)) {
+  if (!rewrite_->Commit({}, error, erasesAfter)) {
     Fail(call, error);
     return false;
   }

@@ -239,6 +239,8 @@ int RunZipCompress(Call& call, ZipCommand& cmd) {
         tools::WriteAll(2, said);
         return Fail(call, archive->dosPath + " " + std::string(kFailsTheTest));
       }
+      // An archive written by a run that erased nothing may not have its name on the disk yet.
+      if (!held.empty()) SyncDirectory(HostDirOf(archive->hostPath));
       RemoveMoved(call, *sources, asItIs, *archive);
     }
     return 0;
@@ -283,7 +285,7 @@ int RunZipCompress(Call& call, ZipCommand& cmd) {
     }
     return true;
   };
-  if (!rewrite->Commit(call, *tools, cmd.password, writtenNow, cmd.newestDate, cmd.keepDate, expect))
+  if (!rewrite->Commit(call, *tools, cmd.password, writtenNow, cmd.newestDate, cmd.keepDate, expect, cmd.move))
     return 1;
 
   if (cmd.move) RemoveMoved(call, *sources, asItIs, *archive);
@@ -327,7 +329,7 @@ int RunZipDelete(Call& call, const ArchiveFile& archive, const std::vector<std::
     }
     return true;
   };
-  if (!rewrite->Commit(call, *tools, password, {}, newestDate, keepDate, expect)) return 1;
+  if (!rewrite->Commit(call, *tools, password, {}, newestDate, keepDate, expect, false)) return 1;
   return picked->refused ? 1 : 0;
 }
 
@@ -375,7 +377,7 @@ int RunZipComments(Call& call, ZipCommand& cmd) {
     }
     return true;
   };
-  return rewrite->Commit(call, *tools, cmd.password, {}, cmd.newestDate, cmd.keepDate, expect) ? 0 : 1;
+  return rewrite->Commit(call, *tools, cmd.password, {}, cmd.newestDate, cmd.keepDate, expect, false) ? 0 : 1;
 }
 
 }  // namespace pl::standin::pkzip

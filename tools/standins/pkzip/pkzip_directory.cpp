@@ -93,6 +93,25 @@ std::optional<uint32_t> OpenFileCrc32(int fd) {
   return crc ^ 0xFFFFFFFF;
 }
 
+std::optional<uint32_t> ExactFileCrc32(int fd, uint64_t size, std::vector<uint8_t>& buf) {
+  if (buf.size() < 65536) buf.resize(65536);
+  uint32_t crc = 0xFFFFFFFF;
+  uint64_t total = 0;
+  for (;;) {
+    ssize_t n = read(fd, buf.data(), buf.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::nullopt;
+    if (n == 0) break;
+    total += static_cast<uint64_t>(n);
+    if (total > size) return std::nullopt;
+    crc = Crc32Update({buf.data(), static_cast<size_t>(n)}, crc);
+    // Asked for more than it holds, a regular file gives all it has: it ends here.
+    if (total == size && static_cast<size_t>(n) < buf.size()) break;
+  }
+  if (total != size) return std::nullopt;
+  return crc ^ 0xFFFFFFFF;
+}
+
 std::string Shown(std::string_view name) {
   std::string out;
   for (unsigned char c : name) {

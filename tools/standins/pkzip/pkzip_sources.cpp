@@ -53,6 +53,9 @@ class SourceSearch {
     return false;
   }
 
+  // The files the names stand for, looked at ahead all together.
+  void LookAhead(const std::vector<std::string>& operands) { search_.LookAhead(operands); }
+
   std::vector<ZipSource> Take() { return std::move(sources_); }
   bool failed() const { return failed_; }
 
@@ -148,6 +151,7 @@ std::optional<std::vector<ZipSource>> CollectSources(Call& call, const ZipComman
   if (!names) return std::nullopt;
   if (names->empty()) names->push_back("*.*");
   SourceSearch search(call, cmd, archive);
+  search.LookAhead(*names);
   for (const auto& name : *names) {
     search.AddOperand(name);
     if (search.failed()) return std::nullopt;

@@ -12,6 +12,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <set>
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "platform/dos/dir_listing.h"
 #include "platform/dos/dos_names.h"
@@ -94,8 +97,11 @@ class TargetFiles {
     int err = 0;
     listing_ = ReadDirListing(host, err);
     if (DIR* d = opendir(host.c_str())) {
-      while (dirent* e = readdir(d))
+      read_ = true;
+      while (dirent* e = readdir(d)) {
+        names_.emplace(e->d_name);
         if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) links_.emplace_back(e->d_name);
+      }
       closedir(d);
     }
   }
@@ -112,7 +118,11 @@ class TargetFiles {
     std::string path = host_ + (host_.ends_with('/') ? "" : "/");
     const std::string exact(name);
     exactLink = false;
-    if (fd_ >= 0 ? fstatat(fd_, exact.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 : lstat((path + exact).c_str(), &st) == 0) {
+    // A name the directory did not hold when it was read is not looked at again: a file that
+    // appears under it later is still never overwritten (the move into place does not replace).
+    const bool maybeThere = !read_ || names_.count(exact);
+    if (maybeThere && (fd_ >= 0 ? fstatat(fd_, exact.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0
+                                : lstat((path + exact).c_str(), &st) == 0)) {
       exactLink = S_ISLNK(st.st_mode);
       return path + exact;
     }
@@ -138,6 +148,8 @@ class TargetFiles {
   int fd_ = -1;
   std::shared_ptr<DirListing> listing_;
   std::vector<std::string> links_;
+  bool read_ = false;
+  std::unordered_set<std::string> names_;  // every name the directory held
 };
 
 // A member encrypted under a password the line does not give is left alone: unzip would ask for the
@@ -185,6 +197,126 @@ struct PlannedFile {
   std::string out;     // its path below the target, '/' between parts
   std::string outDos;  // the same as the user reads it
   std::optional<std::string> existing;
+  bool placed = false;  // put in place while unzip was still at work, as the file below
+  dev_t dev = 0;
+  ino_t ino = 0;
+};
+
+// Whether the file `name` unzip made in the directory `stagedDir` is the member's: a regular file
+// (opened not through a link, and never waiting on something that is no file) holding exactly the
+// member's size and CRC. `got` is what it is. `buf` is reused from file to file.
+bool MadeWhole(int stagedDir, const std::string& name, const ZipMember& m, struct stat& got,
+               std::vector<uint8_t>& buf) {
+  if (stagedDir < 0) return false;
+  // Its access time stays as unzip set it: the check is no use of the file.
+  constexpr int kFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+  int fd = openat(stagedDir, name.c_str(), kFlags | O_NOATIME);
+  if (fd < 0 && errno == EPERM) fd = openat(stagedDir, name.c_str(), kFlags);
+  if (fd < 0) return false;
+  bool whole = fstat(fd, &got) == 0 && S_ISREG(got.st_mode) && static_cast<uint64_t>(got.st_size) == m.unpacked;
+  if (whole) {
+    auto crc = ExactFileCrc32(fd, m.unpacked, buf);
+    whole = crc && *crc == m.crc;
+  }
+  close(fd);
+  return whole;
+}
+
+// Puts unzip's files in place while it is still at work on the next ones. unzip writes the
+// members one at a time in the order of the archive's directory, and is done with each (its mode
+// and date set) before it makes the next: a file is finished once the file of a later member is
+// there. Only a file of its own name in the directory extracted into, with nothing there and no
+// other member of that name, is taken early, and only when it checks whole; every other file waits
+// for the end of unzip's run and is dealt with there as always.
+//
+// A file taken early is linked into place (which never replaces a file either): a move out of the
+// private directory would wait on unzip's making of the next file there. Its name in the private
+// directory is dropped once unzip has ended (unzip would never write into it again: a file of a
+// name that is there already is first removed, then made anew).
+class EarlyPlacement {
+ public:
+  EarlyPlacement(int stagedDir, int targetDir, const ZipDirectory& dir, std::vector<PlannedFile>& planned)
+      : stagedDir_(stagedDir), targetDir_(targetDir), dir_(dir), planned_(planned) {
+    if (stagedDir < 0 || targetDir < 0) return;
+    std::unordered_map<std::string_view, size_t> count;
+    for (const auto& p : planned) ++count[p.out];
+    size_t early = 0;
+    for (const auto& p : planned) {
+      // A name two members share tells nothing of which of them unzip has made.
+      unique_.push_back(count[p.out] == 1);
+      eligible_.push_back(unique_.back() && !p.existing && p.out.find('/') == std::string::npos);
+      early += eligible_.back();
+    }
+    active_ = early >= 2;
+  }
+
+  // Whether unzip's run is followed at all.
+  bool Active() const { return active_; }
+
+  // Places the files unzip has finished since the last look.
+  void Take() {
+    while (active_ && next_ < planned_.size()) {
+      // The file of the next later member of a name of its own tells that unzip is past this one.
+      size_t later = std::max(signal_, next_ + 1);
+      while (later < planned_.size() && !unique_[later]) ++later;
+      if (later >= planned_.size()) return;
+      struct stat st;
+      if (fstatat(stagedDir_, planned_[later].out.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        signal_ = later;
+        return;
+      }
+      for (; next_ < later && active_; ++next_)
+        if (eligible_[next_]) Settle(next_);
+      signal_ = later + 1;
+    }
+  }
+
+  // Once unzip has ended: the private directory's names of the files placed early go.
+  void DropStagedNames() {
+    for (size_t k : placedOrder_) unlinkat(stagedDir_, planned_[k].out.c_str(), 0);
+  }
+
+  // After a stop: the files placed early are taken out again (each only while it is still the
+  // file placed), so that the directory is as it was.
+  void TakeBack() {
+    for (auto k = placedOrder_.rbegin(); k != placedOrder_.rend(); ++k) {
+      PlannedFile& p = planned_[*k];
+      struct stat st;
+      if (fstatat(targetDir_, p.out.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_dev == p.dev &&
+          st.st_ino == p.ino)
+        unlinkat(targetDir_, p.out.c_str(), 0);
+      p.placed = false;
+    }
+    placedOrder_.clear();
+  }
+
+ private:
+  void Settle(size_t k) {
+    PlannedFile& p = planned_[k];
+    if (p.placed) return;
+    struct stat got;
+    if (!MadeWhole(stagedDir_, p.out, dir_.members[p.member], got, buf_)) return;
+    if (linkat(stagedDir_, p.out.c_str(), targetDir_, p.out.c_str(), 0) != 0) {
+      // A file system without links: the rest waits for the end of the run.
+      if (errno != EEXIST) active_ = false;
+      return;
+    }
+    p.placed = true;
+    p.dev = got.st_dev;
+    p.ino = got.st_ino;
+    placedOrder_.push_back(k);
+  }
+
+  bool active_ = false;
+  int stagedDir_, targetDir_;
+  const ZipDirectory& dir_;
+  std::vector<PlannedFile>& planned_;
+  std::vector<bool> unique_;    // of a name no other member has
+  std::vector<bool> eligible_;  // may go early
+  size_t next_ = 0;             // the first file not yet known to be finished
+  size_t signal_ = 0;           // the first file not yet seen made
+  std::vector<size_t> placedOrder_;
+  std::vector<uint8_t> buf_;
 };
 
 // Puts the checked file `staged` in its place below `targetHost`: over the file it replaces (whose
@@ -308,6 +440,15 @@ int Extract(Call& call, const UnzipCommand& cmd, const ArchiveFile& archive, con
   run.args.push_back(archive.hostPath);
   if (!everything) AddPatterns(run, dir, chosen);
   run.workDir = staging->Path();
+  // Each file is looked at and moved relative to the two directories, held open once.
+  const int stagedDir = open(staging->Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int targetDir = open(targetHost->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  auto closeDirs = [&] {
+    if (stagedDir >= 0) close(stagedDir);
+    if (targetDir >= 0) close(targetDir);
+  };
+  EarlyPlacement early(stagedDir, targetDir, dir, planned);
+  if (early.Active()) run.watch = [&] { early.Take(); };
   // A big member shows how far its file has grown.
   ProgressWatch progress({call, "unpacked"});
   for (const auto& p : planned) {
@@ -316,7 +457,12 @@ int Extract(Call& call, const UnzipCommand& cmd, const ArchiveFile& archive, con
   }
   progress.Attach(run);
   BackendResult result = RunBackend(run);
-  if (!result.started || result.timedOut || result.interrupted) return Fail(call, result.error);
+  if (!result.started || result.timedOut || result.interrupted) {
+    early.TakeBack();
+    closeDirs();
+    return Fail(call, result.error);
+  }
+  early.DropStagedNames();
   const bool diskFull = result.status == kUnzipDiskFull;
 
   int failed = 0;
@@ -333,24 +479,14 @@ int Extract(Call& call, const UnzipCommand& cmd, const ArchiveFile& archive, con
   }
   // Without paths, members of one name in several folders leave the last one written.
   std::set<std::string> placed;
-  // Each file is looked at and moved relative to the two directories, held open once.
-  const int stagedDir = open(staging->Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  const int targetDir = open(targetHost->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  std::vector<uint8_t> buf;
   for (auto p = planned.rbegin(); p != planned.rend(); ++p) {
+    if (p->placed) continue;
     if (!placed.insert(p->out).second) continue;
     const ZipMember& m = dir.members[p->member];
     std::string staged = staging->Path() + "/" + p->out;
-    // Not through a link, and never waiting on something that is no file.
-    const int made = stagedDir < 0 ? -1 : openat(stagedDir, p->out.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     struct stat got;
-    bool whole = made >= 0 && fstat(made, &got) == 0 && S_ISREG(got.st_mode) &&
-                 static_cast<uint64_t>(got.st_size) == m.unpacked;
-    if (whole) {
-      auto crc = OpenFileCrc32(made);
-      whole = crc && *crc == m.crc;
-    }
-    if (made >= 0) close(made);
-    if (!whole) {
+    if (!MadeWhole(stagedDir, p->out, m, got, buf)) {
       Say(call, p->outDos + std::string(diskFull ? kNotWrittenFull : kNotWrittenDamaged) +
                     std::string(p->existing ? kOldKept : kFullStop));
       ++failed;
@@ -365,8 +501,7 @@ int Extract(Call& call, const UnzipCommand& cmd, const ArchiveFile& archive, con
       ++failed;
     }
   }
-  if (stagedDir >= 0) close(stagedDir);
-  if (targetDir >= 0) close(targetDir);
+  closeDirs();
   if (failed) Say(call, std::to_string(failed) + std::string(failed == 1 ? kOneFailed : kSomeFailed));
   if (result.status != 0 && !failed && !diskFull) return result.status;
   return failed || refused ? 1 : 0;

@@ -8,8 +8,10 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <thread>
 
 #include "common/child_process.h"
 #include "formats/checksums.h"
@@ -25,6 +27,9 @@ constexpr uint16_t kStored = 0, kDeflated = 8;
 constexpr uint16_t kSizesAfterData = 0x0008;
 constexpr uint32_t kZip64Marker = 0xFFFFFFFFu;
 constexpr size_t kBlock = 256 * 1024;
+// The test takes a thread for each this many members, up to a few.
+constexpr size_t kMembersAThread = 2000;
+constexpr unsigned kMostThreads = 4;
 
 constexpr std::string_view kNoHeader = "its local header is missing or cut short";
 constexpr std::string_view kHeaderDiffers = "its local header does not agree with the directory";
@@ -40,10 +45,24 @@ struct Bytes {
   int64_t size = 0;
 };
 
+// The unpacking of deflated data, a block at a time into `out`; one stream serves member after
+// member.
+struct Inflater {
+  Inflater() : out(kBlock) { ready = inflateInit2(&z, -MAX_WBITS) == Z_OK; }
+  ~Inflater() {
+    if (ready) inflateEnd(&z);
+  }
+  Inflater(const Inflater&) = delete;
+  Inflater& operator=(const Inflater&) = delete;
+  bool Reset() { return ready && inflateReset(&z) == Z_OK; }
+  z_stream z{};
+  bool ready = false;
+  std::vector<uint8_t> out;
+};
+
 // What is wrong with member `m` of the archive (its offsets counted from `bias`), or nothing
-// when it reads back whole. `out` is where deflated data is unpacked to, a block at a time.
-std::optional<std::string_view> MemberFault(const Bytes& file, int64_t bias, const ZipMember& m,
-                                            std::vector<uint8_t>& out) {
+// when it reads back whole.
+std::optional<std::string_view> MemberFault(const Bytes& file, int64_t bias, const ZipMember& m, Inflater& inf) {
   const int64_t local = bias + m.localOffset;
   if (local < 0 || local > file.size - static_cast<int64_t>(kLocalFixed)) return kNoHeader;
   const uint8_t* head = file.data + local;
@@ -71,8 +90,11 @@ std::optional<std::string_view> MemberFault(const Bytes& file, int64_t bias, con
     crc = Crc32Update({data, static_cast<size_t>(m.packed)}, crc);
     made = m.packed;
   } else {
-    z_stream z{};
-    if (inflateInit2(&z, -MAX_WBITS) != Z_OK) return kBadData;
+    if (!inf.Reset()) return kBadData;
+    z_stream& z = inf.z;
+    std::vector<uint8_t>& out = inf.out;
+    z.next_in = nullptr;
+    z.avail_in = 0;
     uint64_t left = m.packed;
     int rc = Z_OK;
     while (rc != Z_STREAM_END) {
@@ -93,7 +115,6 @@ std::optional<std::string_view> MemberFault(const Bytes& file, int64_t bias, con
       // More out than the directory gives is enough to know.
       if (made > m.unpacked) break;
     }
-    inflateEnd(&z);
     if (rc != Z_STREAM_END) return made > m.unpacked ? kWrongSize : kBadData;
   }
   if (made != m.unpacked) return kWrongSize;
@@ -125,16 +146,31 @@ bool TestMembers(const Tools& tools, const std::string& hostPath, const ZipDirec
   }
   file.data = static_cast<const uint8_t*>(mapped);
   file.size = st.st_size;
-  std::vector<uint8_t> out(kBlock);
+  // Many members are read on a few threads, each a run of them in turn.
+  std::vector<std::optional<std::string_view>> faults(members.size());
+  auto testRun = [&](size_t from, size_t to) {
+    Inflater inf;
+    for (size_t k = from; k < to; ++k) {
+      const ZipMember& m = dir.members[members[k]];
+      if (OwnTestReads(m)) faults[k] = MemberFault(file, dir.bias, m, inf);
+    }
+  };
+  const size_t threads = std::clamp<size_t>(members.size() / kMembersAThread, 1,
+                                            std::max(1u, std::min(kMostThreads, std::thread::hardware_concurrency())));
+  {
+    std::vector<std::jthread> helpers;
+    const size_t each = (members.size() + threads - 1) / threads;
+    for (size_t t = 1; t < threads; ++t)
+      helpers.emplace_back(testRun, std::min(members.size(), t * each), std::min(members.size(), (t + 1) * each));
+    testRun(0, std::min(members.size(), each));
+  }
   bool good = true;
-  for (size_t i : members) {
-    const ZipMember& m = dir.members[i];
+  for (size_t k = 0; k < members.size(); ++k) {
+    const ZipMember& m = dir.members[members[k]];
     if (!OwnTestReads(m)) {
       others.push_back(m.name);
-      continue;
-    }
-    if (auto fault = MemberFault(file, dir.bias, m, out)) {
-      said += Shown(m.name) + ": " + std::string(*fault) + "\n";
+    } else if (faults[k]) {
+      said += Shown(m.name) + ": " + std::string(*faults[k]) + "\n";
       good = false;
     }
   }

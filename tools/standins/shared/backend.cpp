@@ -156,6 +156,7 @@ BackendResult RunBackend(const BackendRun& run) {
   pid_t pid = -1;
   int rc = childIn < 0 ? EBADF : tools::StartChild(start, pid);
   if (childIn > 0) close(childIn);
+  if (childIn == nullFd) nullFd = -1;  // closed just now
   if (childOut > 1) close(childOut);
   if (rc != 0) {
     CloseFd(feed);
@@ -181,7 +182,9 @@ BackendResult RunBackend(const BackendRun& run) {
     if (collect >= 0) fds[n++] = {collect, POLLIN, 0};
     if (feed >= 0) fds[n++] = {feed, POLLOUT, 0};
     if (ended >= 0 && !exited) fds[n++] = {ended, POLLIN, 0};
-    poll(fds, n, 50);
+    const bool watching = run.watch && !exited && !killAt;
+    poll(fds, n, watching ? static_cast<int>(std::max<int64_t>(1, run.watchEvery.count())) : 50);
+    if (watching && !gStopRequested) run.watch();
     for (nfds_t i = 0; i < n; ++i) {
       if (fds[i].fd == collect && (fds[i].revents & (POLLIN | POLLHUP | POLLERR))) {
         ssize_t got = read(collect, buf, sizeof buf);

@@ -5,9 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
+#include <unordered_map>
 
 #include "platform/dos/dir_listing.h"
 #include "platform/dos/dos_names.h"
@@ -110,14 +113,37 @@ bool MatchesWildcard(std::string_view pattern, std::string_view dosName) {
   return MatchDosPattern(ParseDosPattern(pattern), dosName);
 }
 
+// A file of a directory as it was looked at: a regular file (links followed) and its attributes.
+struct Looked {
+  bool regular = false;
+  struct stat st {};
+  uint8_t attr = 0;
+};
+
 struct FileSearch::Directory {
   std::string hostDir;
   int fd = -1;
   std::shared_ptr<DirListing> listing;
+  std::unordered_map<const ListedEntry*, Looked> looked;  // by LookAhead
   ~Directory() {
     if (fd >= 0) close(fd);
   }
 };
+
+namespace {
+
+Looked LookAt(int dirFd, const std::string& hostDir, const ListedEntry& e) {
+  Looked l;
+  l.regular = fstatat(dirFd, e.hostName.c_str(), &l.st, 0) == 0 && S_ISREG(l.st.st_mode);
+  if (l.regular) l.attr = DosAttrOfAt(dirFd, e.hostName.c_str(), hostDir, l.st, e.hidden);
+  return l;
+}
+
+// Files looked at ahead are shared out to a thread for each this many, up to a few threads.
+constexpr size_t kLooksAThread = 256;
+constexpr unsigned kMostLookers = 4;
+
+}  // namespace
 
 FileSearch::FileSearch(Call& call) : call_(call) {}
 FileSearch::~FileSearch() = default;
@@ -148,23 +174,21 @@ std::vector<FoundFile> FileSearch::Find(std::string_view dosPattern, bool hidden
   const uint8_t admitted = hiddenToo ? attr::kHidden | attr::kSystem : 0;
   auto take = [&](const ListedEntry& e) {
     if (e.directory) return;
-    struct stat st;
+    auto ahead = dir->looked.find(&e);
+    const Looked l = ahead != dir->looked.end() ? ahead->second : LookAt(dir->fd, dir->hostDir, e);
     // Gone since the read, or no longer a regular file: not found.
-    if (fstatat(dir->fd, e.hostName.c_str(), &st, 0) != 0 || !S_ISREG(st.st_mode)) return;
-    std::string host = dir->hostDir + (dir->hostDir.ends_with('/') ? "" : "/") + e.hostName;
-    uint8_t a = DosAttrOf(host, st, e.hidden);
+    if (!l.regular) return;
+    const struct stat& st = l.st;
+    const uint8_t a = l.attr;
     if ((a & masked & ~admitted) != 0) return;
+    std::string host = dir->hostDir + (dir->hostDir.ends_with('/') ? "" : "/") + e.hostName;
     DosDateTime when = PackDosTime(st.st_mtim.tv_sec);
     out.push_back({e.dosName, dosDir + e.dosName, std::move(host), a, when.time, when.date,
                    static_cast<uint64_t>(st.st_size), st.st_dev, st.st_ino, st.st_mtim});
   };
   if (!HasWildcards(name)) {
     // A plain name: the one entry it stands for, as any path names it.
-    const ListedEntry* e = dir->listing->Find(name);
-    if (!e) {
-      if (auto form = DosFormOfName(name)) e = dir->listing->FindByDosName(*form);
-    }
-    if (e) take(*e);
+    if (const ListedEntry* e = EntryOf(dir, name)) take(*e);
     return out;
   }
   const DosPattern parsed = ParseDosPattern(name);
@@ -183,11 +207,46 @@ bool FileSearch::IsDirectory(std::string_view dosPath) {
   }
   Directory* dir = DirectoryOf(std::string(DosDirectoryPart(path)));
   if (!dir->listing) return false;
+  const ListedEntry* e = EntryOf(dir, name);
+  return e && e->directory;
+}
+
+const ListedEntry* FileSearch::EntryOf(Directory* dir, const std::string& name) {
   const ListedEntry* e = dir->listing->Find(name);
   if (!e) {
     if (auto form = DosFormOfName(name)) e = dir->listing->FindByDosName(*form);
   }
-  return e && e->directory;
+  return e;
+}
+
+void FileSearch::LookAhead(const std::vector<std::string>& dosPaths) {
+  std::vector<std::pair<Directory*, const ListedEntry*>> files;
+  for (const auto& dosPath : dosPaths) {
+    std::string path = CleanDosPath(dosPath);
+    std::string name(DosFileName(path));
+    if (name.empty() || name == "." || name == ".." || HasWildcards(name)) continue;
+    Directory* dir = DirectoryOf(std::string(DosDirectoryPart(path)));
+    if (!dir->listing) continue;
+    const ListedEntry* e = EntryOf(dir, name);
+    if (e && !e->directory && dir->looked.emplace(e, Looked{}).second) files.emplace_back(dir, e);
+  }
+  std::vector<Looked> found(files.size());
+  auto lookRun = [&](size_t from, size_t to) {
+    for (size_t k = from; k < to; ++k) found[k] = LookAt(files[k].first->fd, files[k].first->hostDir, *files[k].second);
+  };
+  // The first alone: whatever the attribute call learns of the host, it learns before the threads.
+  lookRun(0, std::min<size_t>(1, files.size()));
+  const size_t rest = files.size() > 1 ? files.size() - 1 : 0;
+  const size_t threads = std::clamp<size_t>(rest / kLooksAThread, 1,
+                                            std::max(1u, std::min(kMostLookers, std::thread::hardware_concurrency())));
+  {
+    std::vector<std::jthread> helpers;
+    const size_t each = (rest + threads - 1) / threads;
+    for (size_t t = 1; t < threads; ++t)
+      helpers.emplace_back(lookRun, 1 + std::min(rest, t * each), 1 + std::min(rest, (t + 1) * each));
+    lookRun(1, 1 + std::min(rest, each));
+  }
+  for (size_t k = 0; k < files.size(); ++k) files[k].first->looked[files[k].second] = found[k];
 }
 
 std::vector<FoundFile> FindFiles(Call& call, std::string_view dosPattern, bool hiddenToo) {

@@ -151,13 +151,38 @@ std::unique_ptr<ArchiveRewrite> ArchiveRewrite::Begin(const std::string& archive
 }
 
 ArchiveRewrite::~ArchiveRewrite() {
+  if (synced_.valid()) synced_.wait();
   std::error_code ec;
   std::filesystem::remove_all(dir_, ec);
   if (guarded_) Unguard();
 }
 
+namespace {
+
+// fsync of the file at `path`: 0, or the errno of what failed.
+int SyncFile(const std::string& path) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int err = fd < 0 || fsync(fd) != 0 ? errno : 0;
+  if (fd >= 0) close(fd);
+  return err;
+}
+
+}  // namespace
+
+void SyncDirectory(const std::string& dir) {
+  int dirFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd >= 0) {
+    fsync(dirFd);
+    close(dirFd);
+  }
+}
+
+void ArchiveRewrite::SyncAhead() {
+  if (!synced_.valid()) synced_ = std::async(std::launch::async, SyncFile, temp_);
+}
+
 bool ArchiveRewrite::Commit(const std::function<bool(const std::string& temp)>& readsBack,
-                            std::string& error) {
+                            std::string& error, bool erasesAfter) {
   struct stat st;
   if (lstat(temp_.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0) {
     error = "no new archive was written";
@@ -167,11 +192,11 @@ bool ArchiveRewrite::Commit(const std::function<bool(const std::string& temp)>& 
     error = "the new archive does not read back";
     return false;
   }
-  int fd = open(temp_.c_str(), O_RDONLY | O_CLOEXEC);
-  bool synced = fd >= 0 && fsync(fd) == 0;
-  if (fd >= 0) close(fd);
-  if (!synced) {
-    error = "cannot write the new archive (" + Errno() + ")";
+  // The new archive is durable before its name is: a crash never leaves a half-written one under
+  // the archive's name (a file's blocks may reach the disk after its rename does).
+  const int err = synced_.valid() ? synced_.get() : SyncFile(temp_);
+  if (err != 0) {
+    error = "cannot write the new archive (" + std::string(std::strerror(err)) + ")";
     return false;
   }
   struct stat old;
@@ -182,11 +207,7 @@ bool ArchiveRewrite::Commit(const std::function<bool(const std::string& temp)>& 
     return false;
   }
   committed_ = true;
-  int dirFd = open(HostDirOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd >= 0) {
-    fsync(dirFd);
-    close(dirFd);
-  }
+  if (erasesAfter) SyncDirectory(HostDirOf(target_));
   return true;
 }
 

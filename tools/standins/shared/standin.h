@@ -13,9 +13,11 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstdint>
 #include <ctime>
 #include <functional>
+#include <future>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -29,6 +31,10 @@
 #include "common/tool_dos.h"
 #include "formats/member_name.h"
 #include "platform/dos/wildcard.h"
+
+namespace pl {
+struct ListedEntry;
+}
 
 namespace pl::standin {
 
@@ -143,10 +149,14 @@ class FileSearch {
   std::vector<FoundFile> Find(std::string_view dosPattern, bool hiddenToo = false);
   // Whether the DOS path names a directory (a link to one too).
   bool IsDirectory(std::string_view dosPath);
+  // Looks at the files these DOS paths name (plain names; patterns are left to Find) ahead, on a
+  // few threads when they are many, so that a Find of one of them later makes no call of its own.
+  void LookAhead(const std::vector<std::string>& dosPaths);
 
  private:
   struct Directory;
   Directory* DirectoryOf(const std::string& dosDir);
+  const ListedEntry* EntryOf(Directory* dir, const std::string& name);
   Call& call_;
   std::vector<std::pair<std::string, std::unique_ptr<Directory>>> dirs_;
 };
@@ -234,6 +244,12 @@ struct BackendRun {
   // When set, called about four times a second while the backend runs (with its process id), to
   // show how far long work has come.
   std::function<void(pid_t)> progress;
+  // When set, called every `watchEvery` while the backend runs, so that what it has finished can
+  // be taken on while it works on; never once a stop was asked for or its time ran out. (A timer,
+  // not the backend's own doings, wakes it: woken by the backend, it would take turns with the
+  // backend on one processor.)
+  std::function<void()> watch;
+  std::chrono::milliseconds watchEvery{2};
 };
 
 struct BackendResult {
@@ -346,10 +362,17 @@ class ArchiveRewrite {
   // Where the backend writes: a file with the archive's own name in the private directory.
   const std::string& Temp() const { return temp_; }
   const std::string& Target() const { return target_; }
+  // Begins making the temporary durable while the caller still reads it back; nothing may write
+  // to it from here on. Commit waits for it.
+  void SyncAhead();
   // The temporary, synced and given the old archive's mode, takes the archive's place when
   // `readsBack` accepts it (a regular file that is not empty is required in any case). False, with
-  // `error` set, when it did not; the archive is then unchanged.
-  bool Commit(const std::function<bool(const std::string& temp)>& readsBack, std::string& error);
+  // `error` set, when it did not; the archive is then unchanged. With `erasesAfter` (a move, whose
+  // files go next) the new name is made durable too: a crash can then never leave the files gone
+  // and the archive as it was. Without, a crash may bring back the old state (the old archive,
+  // whole, or none), which loses nothing.
+  bool Commit(const std::function<bool(const std::string& temp)>& readsBack, std::string& error,
+              bool erasesAfter = true);
 
  private:
   ArchiveRewrite(std::string target, std::string dir, std::string temp)
@@ -357,7 +380,11 @@ class ArchiveRewrite {
   std::string target_, dir_, temp_;
   bool committed_ = false;
   bool guarded_ = false;  // a stopping signal removes the temporary
+  std::future<int> synced_;  // SyncAhead's fsync: 0, or its errno
 };
+
+// Makes the name entries of the directory `dir` durable (a rename or a new file in it).
+void SyncDirectory(const std::string& dir);
 
 // The mode a file we create gets: 0666 less the umask.
 mode_t NewFileMode();
