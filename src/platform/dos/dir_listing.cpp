@@ -141,7 +141,11 @@ std::shared_ptr<DirListing> ReadDirListingAt(int dirFd, const char* path, int& e
 }
 
 bool ReadDirEntries(int fd, DirListing& listing, int& err) {
-  std::vector<std::string> names;
+  // The names go into one buffer first, each ended by a NUL, and the entries are made once all
+  // are known: no entry moves while the list grows.
+  std::string raw;
+  std::vector<uint32_t> starts;
+  std::vector<bool> directories;
   alignas(8) char buf[32768];
   for (;;) {
     const ssize_t n = getdents64(fd, buf, sizeof buf);
@@ -176,17 +180,22 @@ bool ReadDirEntries(int fd, DirListing& listing, int& err) {
       } else {
         continue;
       }
-      ListedEntry e;
-      e.directory = directory;
-      listing.entries.push_back(std::move(e));
-      names.emplace_back(name);
+      starts.push_back(static_cast<uint32_t>(raw.size()));
+      raw.append(name.data(), name.size() + 1);
+      directories.push_back(directory);
     }
   }
+  std::vector<std::string_view> names(starts.size());
+  for (size_t i = 0; i < starts.size(); ++i) names[i] = raw.c_str() + starts[i];
   std::vector<AssignedName> dosNames = AssignDosNames(names);
-  for (size_t i = 0; i < dosNames.size(); ++i) {
-    listing.entries[i].hostName = std::move(names[i]);
-    listing.entries[i].dosName = std::move(dosNames[i].dosName);
-    listing.entries[i].hidden = dosNames[i].hidden;
+  const size_t first = listing.entries.size();
+  listing.entries.resize(first + names.size());
+  for (size_t i = 0; i < names.size(); ++i) {
+    ListedEntry& e = listing.entries[first + i];
+    e.hostName = names[i];
+    e.dosName = std::move(dosNames[i].dosName);
+    e.hidden = dosNames[i].hidden;
+    e.directory = directories[i];
   }
   listing.Index();
   return true;
