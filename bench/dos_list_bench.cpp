@@ -1,15 +1,17 @@
 // Listing a directory through Dos with "*.*" (FindFirst, then FindNext to the end), for 1,000 and
 // 10,000 files: the cost must grow linearly with the count (aliases are computed once per read).
-// Half of the names are long, so that every one of them needs an alias.
+// Half of the names are long, so that every one of them needs an alias. And the naming alone.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "platform/dos/dos.h"
+#include "platform/dos/dos_names.h"
 
 namespace {
 
@@ -79,5 +81,19 @@ void CreateInto(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 100);
 }
 BENCHMARK(CreateInto)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The DOS names of one directory read alone, without the file system: two thirds valid DOS names,
+// a third long names of one stem, so that their aliases count up to a third of the count.
+void AssignNames(benchmark::State& state) {
+  std::vector<std::string> names;
+  for (int i = 0; i < state.range(0); ++i) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, i % 3 ? "file%05d.txt" : "Report %05d.text", i);
+    names.emplace_back(buf);
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(pl::AssignDosNames(names));
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(AssignNames)->Arg(1000)->Arg(10000)->Arg(60000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

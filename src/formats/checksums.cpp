@@ -21,40 +21,47 @@ constexpr auto kCrc32Table = ReflectedTable<uint32_t, 0xEDB88320u>();
 
 // Slicing by eight: table k gives the CRC of a byte followed by k zero bytes, so that eight bytes
 // are folded in with eight look-ups and no dependency between them.
-constexpr std::array<std::array<uint32_t, 256>, 8> SlicedTables() {
-  std::array<std::array<uint32_t, 256>, 8> t{};
-  t[0] = kCrc32Table;
+template <typename T>
+constexpr std::array<std::array<T, 256>, 8> SlicedTables(const std::array<T, 256>& table) {
+  std::array<std::array<T, 256>, 8> t{};
+  t[0] = table;
   for (size_t k = 1; k < 8; ++k)
-    for (size_t i = 0; i < 256; ++i) t[k][i] = (t[k - 1][i] >> 8) ^ kCrc32Table[t[k - 1][i] & 0xFF];
+    for (size_t i = 0; i < 256; ++i) t[k][i] = static_cast<T>((t[k - 1][i] >> 8) ^ table[t[k - 1][i] & 0xFF]);
   return t;
 }
 
-constexpr auto kCrc32Sliced = SlicedTables();
+constexpr auto kCrc16Sliced = SlicedTables(kCrc16Table);
+constexpr auto kCrc32Sliced = SlicedTables(kCrc32Table);
 
 uint32_t Le32At(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
          static_cast<uint32_t>(p[3]) << 24;
 }
 
-}  // namespace
-
-uint16_t Crc16(std::span<const uint8_t> bytes, uint16_t crc) {
-  for (uint8_t b : bytes) crc = static_cast<uint16_t>((crc >> 8) ^ kCrc16Table[(crc ^ b) & 0xFF]);
-  return crc;
-}
-
-uint32_t Crc32Update(std::span<const uint8_t> bytes, uint32_t crc) {
+// A reflected CRC continued over `bytes`, eight at a time (the CRC meets the first of them), then
+// one at a time.
+template <typename T>
+T SlicedUpdate(const std::array<std::array<T, 256>, 8>& t, std::span<const uint8_t> bytes, T crc) {
   const uint8_t* p = bytes.data();
   size_t n = bytes.size();
-  const auto& t = kCrc32Sliced;
   for (; n >= 8; p += 8, n -= 8) {
     const uint32_t lo = Le32At(p) ^ crc;
     const uint32_t hi = Le32At(p + 4);
-    crc = t[7][lo & 0xFF] ^ t[6][(lo >> 8) & 0xFF] ^ t[5][(lo >> 16) & 0xFF] ^ t[4][lo >> 24] ^
-          t[3][hi & 0xFF] ^ t[2][(hi >> 8) & 0xFF] ^ t[1][(hi >> 16) & 0xFF] ^ t[0][hi >> 24];
+    crc = static_cast<T>(t[7][lo & 0xFF] ^ t[6][(lo >> 8) & 0xFF] ^ t[5][(lo >> 16) & 0xFF] ^ t[4][lo >> 24] ^
+                         t[3][hi & 0xFF] ^ t[2][(hi >> 8) & 0xFF] ^ t[1][(hi >> 16) & 0xFF] ^ t[0][hi >> 24]);
   }
-  for (; n > 0; ++p, --n) crc = kCrc32Table[(crc ^ *p) & 0xFF] ^ (crc >> 8);
+  for (; n > 0; ++p, --n) crc = static_cast<T>((crc >> 8) ^ t[0][(crc ^ *p) & 0xFF]);
   return crc;
+}
+
+}  // namespace
+
+uint16_t Crc16(std::span<const uint8_t> bytes, uint16_t crc) {
+  return SlicedUpdate(kCrc16Sliced, bytes, crc);
+}
+
+uint32_t Crc32Update(std::span<const uint8_t> bytes, uint32_t crc) {
+  return SlicedUpdate(kCrc32Sliced, bytes, crc);
 }
 
 }  // namespace pl

@@ -1,8 +1,5 @@
 #include "formats/member_alias.h"
 
-#include <unordered_map>
-#include <unordered_set>
-
 #include "platform/dos/dos_names.h"
 #include "platform/term/cp437.h"
 #include "platform/text.h"
@@ -31,15 +28,15 @@ std::string_view MemberFilePart(std::string_view storedName) {
 std::vector<std::string> MemberAliasTable(const std::vector<std::string>& storedNames) {
   const size_t n = storedNames.size();
   std::vector<std::string> out(n);
-  std::unordered_set<std::string> taken;
-  taken.reserve(n * 2);
+  DosNameSet taken;
+  taken.Reserve(n);
   std::vector<size_t> rest;
   // DOS names claim their capitals first, in stored order, so that no alias can take one.
   for (size_t i = 0; i < n; ++i) {
     const std::string_view part = MemberFilePart(storedNames[i]);
     if (KeepsOwnName(part)) {
       std::string upper = UpperCase(part);
-      if (taken.insert(upper).second) {
+      if (taken.Insert(upper)) {
         out[i] = std::move(upper);
         continue;
       }

@@ -55,6 +55,26 @@ void ShellSortKeys(Keyed& k) {
                    [&](size_t a, size_t b) { k.Swap(a, b); });
 }
 
+// Keys that all differ have one order only, whichever sort finds it: the names of one directory
+// read through one mask always do. Sorts them so and returns true; with any two keys equal, returns
+// false and leaves `k` as it was, for the procedure to decide their order.
+bool SortDistinctKeys(Keyed& k) {
+  struct Item {
+    Key key;
+    uint32_t from;
+  };
+  std::vector<Item> items(k.key.size());
+  for (size_t i = 0; i < items.size(); ++i) items[i] = {k.key[i], k.from[i]};
+  std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.key < b.key; });
+  for (size_t i = 1; i < items.size(); ++i)
+    if (items[i].key == items[i - 1].key) return false;
+  for (size_t i = 0; i < items.size(); ++i) {
+    k.key[i] = items[i].key;
+    k.from[i] = items[i].from;
+  }
+  return true;
+}
+
 // Counts of marked places, and how many marked places lie in a range, in O(log n).
 class PlaceCounts {
  public:
@@ -146,7 +166,7 @@ void SortList(std::vector<FileEntry>& list, uint8_t sortType, bool ascending) {
       k.key.push_back(ascending ? key : ~key);
       k.from.push_back(static_cast<uint32_t>(i));
     }
-    ShellSortKeys(k);
+    if (!SortDistinctKeys(k)) ShellSortKeys(k);
     places = std::move(k.from);
   }
   std::vector<FileEntry> sorted;

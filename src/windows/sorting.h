@@ -51,7 +51,7 @@ void ShellSort(std::vector<T>& e, OutOfOrder outOfOrder) {
 
 // Sorts by the settings' sort type and order; whole entries move together. The order is exactly the
 // one the specified procedures give (ties included): the gap-halving sort above over precomputed
-// keys, and for Size and Date the order the exchange sort (every pair i < j exchanged when out of
+// keys (or any sort, when no two keys are equal), and for Size and Date the order the exchange sort (every pair i < j exchanged when out of
 // order) would leave, told in O(n log n) without running it.
 void SortList(Session& s, std::vector<FileEntry>& list);
 void SortList(std::vector<FileEntry>& list, uint8_t sortType, bool ascending);

@@ -322,6 +322,18 @@ TEST(DosFiles, ALargeDirectoryIsSearchedAsEachNameIsFoundAlone) {
     ASSERT_EQ(found.size(), kept.size()) << int{mask};
     for (size_t i = 0; i < kept.size(); ++i) EXPECT_TRUE(same(found[i], kept[i])) << int{mask} << " " << kept[i].name;
   }
+  // A long name is found by its host name too, as its alias; a name that is not there is not.
+  for (int i = 0; i < 300; i += 3) {
+    SearchRec byHost;
+    const std::string host = "Long name " + std::to_string(i) + ".text";
+    ASSERT_EQ(dos.FindFirst("C:\\BIG\\" + host, 0xF7, byHost), 0) << host;
+    SearchRec byAlias;
+    ASSERT_EQ(dos.FindFirst("C:\\BIG\\" + byHost.name, 0xF7, byAlias), 0) << byHost.name;
+    EXPECT_TRUE(same(byHost, byAlias)) << host;
+  }
+  SearchRec none;
+  EXPECT_EQ(dos.FindFirst("C:\\BIG\\Long name 1.text", 0xF7, none), doserr::kFileNotFound);
+  EXPECT_EQ(dos.FindFirst("C:\\BIG\\F3.TXT", 0xF7, none), doserr::kFileNotFound);
   const std::vector<SearchRec> some = search("F1*.*", 0xF7);
   EXPECT_EQ(some.size(), 75u);  // F1, F10..F19 and F100..F199, less those of a multiple of 3
 

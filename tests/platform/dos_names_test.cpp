@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <map>
 #include <random>
 #include <set>
+#include <tuple>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "platform/text.h"
 #include "support/test_host.h"
@@ -182,6 +187,136 @@ TEST(DosNames, EveryListedNameResolvesToItsOwnFile) {
     }
     EXPECT_EQ(n, 150);
   }
+}
+
+// The naming as it was first written, with a set of strings and a search number by number: the
+// faster tables must give every file the same name.
+std::vector<AssignedName> NamesByPlainSets(const std::vector<std::string>& hostNames) {
+  auto strip = [](std::string_view name) {
+    size_t i = 0;
+    while (i < name.size() && name[i] == '.') ++i;
+    return name.substr(i);
+  };
+  const size_t n = hostNames.size();
+  std::vector<AssignedName> out(n);
+  std::vector<bool> named(n, false);
+  std::unordered_set<std::string> taken;
+  std::unordered_map<std::string, size_t> claim;
+  auto rank = [&](size_t i) {
+    std::string_view base = strip(hostNames[i]);
+    return std::make_tuple(base.size() != hostNames[i].size(), base != UpperCase(base),
+                           std::string_view(hostNames[i]));
+  };
+  for (size_t i = 0; i < n; ++i) {
+    out[i].hidden = !hostNames[i].empty() && hostNames[i][0] == '.';
+    std::string_view base = strip(hostNames[i]);
+    if (!IsValidDosName(base)) continue;
+    auto [it, inserted] = claim.emplace(UpperCase(base), i);
+    if (!inserted && rank(i) < rank(it->second)) it->second = i;
+  }
+  for (auto& [name, i] : claim) {
+    out[i].dosName = name;
+    named[i] = true;
+    taken.insert(name);
+  }
+  std::vector<size_t> rest;
+  for (size_t i = 0; i < n; ++i)
+    if (!named[i]) rest.push_back(i);
+  std::sort(rest.begin(), rest.end(), [&](size_t a, size_t b) { return hostNames[a] < hostNames[b]; });
+  std::unordered_map<std::string, unsigned> next;
+  for (size_t i : rest) {
+    DosAliasStem parts = DosAliasParts(hostNames[i]);
+    unsigned& number = next[parts.stem + "." + parts.ext];
+    for (;;) {
+      std::string suffix = "~" + std::to_string(++number);
+      std::string alias = parts.stem.substr(0, suffix.size() < 8 ? 8 - suffix.size() : 0) + suffix;
+      if (!parts.ext.empty()) alias += "." + parts.ext;
+      if (taken.insert(alias).second) {
+        out[i].dosName = alias;
+        break;
+      }
+    }
+  }
+  return out;
+}
+
+// Directories whose aliases collide a lot: stems that begin alike (FILE00 .. FILE19 all reach
+// FILE~100.TXT), real files holding alias-like names, case twins and dot-files, numbers that grow
+// into the stem, short and empty stems.
+TEST(DosNames, CollidingAliasesAreNamedAsByASearchNumberByNumber) {
+  std::mt19937 rng(2027);
+  auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  for (int round = 0; round < 24; ++round) {
+    const int count = round < 20 ? 50 + pick(600) : 3000 + pick(2000);
+    std::set<std::string> unique;
+    char buf[48];
+    while (static_cast<int>(unique.size()) < count) {
+      switch (pick(9)) {
+        case 0:
+        case 1:
+          std::snprintf(buf, sizeof buf, "file%05d.txt", pick(count * 4));
+          break;
+        case 2:
+          std::snprintf(buf, sizeof buf, "Report %d.text", pick(count));
+          break;
+        case 3:  // a real name an alias would take
+          std::snprintf(buf, sizeof buf, pick(2) ? "FILE0~%d.TXT" : "file~%d.txt", 1 + pick(400));
+          break;
+        case 4:
+          std::snprintf(buf, sizeof buf, "%sREPORT~%d.TEX", pick(3) ? "" : ".", 1 + pick(30));
+          break;
+        case 5:
+          std::snprintf(buf, sizeof buf, "%s%c b%d", pick(4) ? "" : ".", "aAbB"[pick(4)], pick(50));
+          break;
+        case 6:
+          std::snprintf(buf, sizeof buf, "%c.%s", "xyz"[pick(3)], pick(2) ? "longext" : "tar.gz");
+          break;
+        case 7:
+          std::snprintf(buf, sizeof buf, "%s~%d", pick(2) ? "AB" : "ab", 1 + pick(60));
+          break;
+        default:
+          std::snprintf(buf, sizeof buf, "caf\xc3\xa9 %d.%s", pick(200), pick(2) ? "doc" : "DOC");
+          break;
+      }
+      unique.insert(buf);
+    }
+    std::vector<std::string> dir(unique.begin(), unique.end());
+    std::shuffle(dir.begin(), dir.end(), rng);
+    const auto want = NamesByPlainSets(dir);
+    const auto got = AssignDosNames(dir);
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < dir.size(); ++i) {
+      EXPECT_EQ(got[i].dosName, want[i].dosName) << round << " " << dir[i];
+      EXPECT_EQ(got[i].hidden, want[i].hidden) << dir[i];
+    }
+  }
+}
+
+TEST(DosNames, ShortKeyTablesKeepKeysOfEveryLength) {
+  ShortKeyTable<int> table;
+  std::vector<std::string> keys;
+  for (int length = 0; length <= 20; ++length) keys.push_back(std::string(static_cast<size_t>(length), 'k'));
+  keys.push_back(std::string("a\0b", 3));
+  keys.push_back(std::string("a\0c", 3));
+  for (size_t i = 0; i < keys.size(); ++i) {
+    bool added = false;
+    table.Emplace(keys[i], static_cast<int>(i), added);
+    EXPECT_TRUE(added) << i;
+  }
+  for (size_t i = 0; i < keys.size(); ++i) {
+    bool added = true;
+    EXPECT_EQ(table.Emplace(keys[i], -1, added), static_cast<int>(i));
+    EXPECT_FALSE(added);
+    ASSERT_NE(table.Find(keys[i]), nullptr);
+    EXPECT_EQ(*table.Find(keys[i]), static_cast<int>(i));
+  }
+  EXPECT_EQ(table.Find("kkkkkkkkkkkkkkkkkkkkk"), nullptr);  // 21: longer than any
+  EXPECT_EQ(table.Find("x"), nullptr);
+  EXPECT_EQ(table.Size(), keys.size());
+  std::map<std::string, int> seen;
+  table.ForEach([&](std::string_view key, int value) { seen.emplace(std::string(key), value); });
+  EXPECT_EQ(seen.size(), keys.size());
+  for (size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(seen[keys[i]], static_cast<int>(i));
 }
 
 }  // namespace

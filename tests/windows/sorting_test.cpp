@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <set>
+#include <string>
 
 namespace pl {
 namespace {
@@ -235,6 +238,41 @@ TEST(SortList, GivesTheProceduresOwnOrderOnRandomListsWithManyTies) {
         SortList(got, type, ascending);
         ASSERT_EQ(Places(got), Places(expected)) << "type " << int(type) << (ascending ? " up" : " down")
                                                  << ", " << input.size() << " entries";
+      }
+    }
+  }
+}
+
+// Names of one directory differ, and so do their keys by name and by nested order; a second mask
+// can list a file twice, and then the two are equal. Either way the order is the procedure's.
+TEST(SortList, DistinctNamesAndOneListedTwiceSortAsTheProcedureDoes) {
+  std::mt19937 gen(77);
+  const std::string chars = "AB9_~\x81\xE9";
+  for (size_t n : {2, 3, 40, 600}) {
+    for (int twice : {0, 1}) {
+      std::set<std::string> names;
+      while (names.size() < n) {
+        std::string name;
+        for (size_t k = 1 + gen() % 8; k > 0; --k) name += chars[gen() % chars.size()];
+        if (gen() % 3) {
+          name += '.';
+          for (size_t k = 1 + gen() % 3; k > 0; --k) name += chars[gen() % chars.size()];
+        }
+        names.insert(name);
+      }
+      std::vector<FileEntry> input;
+      for (const auto& name : names) input.push_back(Entry(name.c_str(), static_cast<uint32_t>(gen() % 5)));
+      std::shuffle(input.begin(), input.end(), gen);
+      if (twice) input.push_back(input[gen() % input.size()]);
+      for (size_t i = 0; i < input.size(); ++i) input[i].time = static_cast<uint16_t>(i);
+      for (uint8_t type : {kSortByName, kSortNested, kSortExtension}) {
+        for (bool ascending : {true, false}) {
+          auto expected = input, got = input;
+          LiteralSort(expected, type, ascending);
+          SortList(got, type, ascending);
+          ASSERT_EQ(Places(got), Places(expected)) << "type " << int(type) << (ascending ? " up" : " down") << ", "
+                                                   << input.size() << " entries";
+        }
       }
     }
   }

@@ -26,21 +26,57 @@ DirListing::Identity IdentityOf(const struct stat& st) {
   return {st.st_dev, st.st_ino, st.st_mtim, st.st_ctim};
 }
 
+uint32_t EntryIndex::Hash(std::string_view key) {
+  return static_cast<uint32_t>(std::hash<std::string_view>()(key));
+}
+
+void EntryIndex::Build(const std::vector<ListedEntry>& entries, Field name) {
+  name_ = name;
+  size_t capacity = 16;
+  while (capacity < entries.size() * 2) capacity *= 2;
+  slots_.assign(capacity, 0);
+  const size_t mask = capacity - 1;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const std::string& key = entries[i].*name;
+    const uint32_t hash = Hash(key);
+    size_t at = hash & mask;
+    bool taken = false;
+    for (; slots_[at] != 0; at = (at + 1) & mask) {
+      if (static_cast<uint32_t>(slots_[at] >> 32) == hash && entries[(slots_[at] & 0xFFFFFFFFu) - 1].*name == key) {
+        taken = true;  // the first entry of a name keeps it
+        break;
+      }
+    }
+    if (!taken) slots_[at] = static_cast<uint64_t>(hash) << 32 | (i + 1);
+  }
+}
+
+const ListedEntry* EntryIndex::Find(const std::vector<ListedEntry>& entries, std::string_view key) const {
+  if (slots_.empty()) return nullptr;
+  const uint32_t hash = Hash(key);
+  const size_t mask = slots_.size() - 1;
+  for (size_t at = hash & mask; slots_[at] != 0; at = (at + 1) & mask) {
+    const ListedEntry& e = entries[(slots_[at] & 0xFFFFFFFFu) - 1];
+    if (static_cast<uint32_t>(slots_[at] >> 32) == hash && e.*name_ == key) return &e;
+  }
+  return nullptr;
+}
+
+void EntryIndex::Clear() {
+  slots_.clear();
+}
+
 void DirListing::Index() {
   indexed_ = false;
-  byDos_.clear();
-  byHost_.clear();
+  byDos_.Clear();
+  byHost_.Clear();
   byHostUpper_.clear();
 }
 
 void DirListing::BuildIndex() const {
   indexed_ = true;
-  byDos_.reserve(entries.size());
-  byHost_.reserve(entries.size());
-  for (size_t i = 0; i < entries.size(); ++i) {
-    byDos_.emplace(entries[i].dosName, i);
-    byHost_.emplace(entries[i].hostName, i);
-  }
+  byDos_.Build(entries, &ListedEntry::dosName);
+  byHost_.Build(entries, &ListedEntry::hostName);
 }
 
 const ListedEntry* DirListing::FindByDosName(std::string_view name) const {
@@ -51,8 +87,7 @@ const ListedEntry* DirListing::FindByDosName(std::string_view name) const {
     return nullptr;
   }
   if (!indexed_) BuildIndex();
-  auto it = byDos_.find(upper);
-  return it == byDos_.end() ? nullptr : &entries[it->second];
+  return byDos_.Find(entries, upper);
 }
 
 const ListedEntry* DirListing::FindByHostName(std::string_view hostName) const {
@@ -62,8 +97,7 @@ const ListedEntry* DirListing::FindByHostName(std::string_view hostName) const {
     return nullptr;
   }
   if (!indexed_) BuildIndex();
-  auto it = byHost_.find(hostName);
-  return it == byHost_.end() ? nullptr : &entries[it->second];
+  return byHost_.Find(entries, hostName);
 }
 
 const ListedEntry* DirListing::Find(std::string_view name) const {
@@ -107,7 +141,11 @@ std::shared_ptr<DirListing> ReadDirListingAt(int dirFd, const char* path, int& e
 }
 
 bool ReadDirEntries(int fd, DirListing& listing, int& err) {
-  std::vector<std::string> names;
+  // The names go into one buffer first, each ended by a NUL, and the entries are made once all
+  // are known: no entry moves while the list grows.
+  std::string raw;
+  std::vector<uint32_t> starts;
+  std::vector<bool> directories;
   alignas(8) char buf[32768];
   for (;;) {
     const ssize_t n = getdents64(fd, buf, sizeof buf);
@@ -142,17 +180,22 @@ bool ReadDirEntries(int fd, DirListing& listing, int& err) {
       } else {
         continue;
       }
-      ListedEntry e;
-      e.directory = directory;
-      listing.entries.push_back(std::move(e));
-      names.emplace_back(name);
+      starts.push_back(static_cast<uint32_t>(raw.size()));
+      raw.append(name.data(), name.size() + 1);
+      directories.push_back(directory);
     }
   }
+  std::vector<std::string_view> names(starts.size());
+  for (size_t i = 0; i < starts.size(); ++i) names[i] = raw.c_str() + starts[i];
   std::vector<AssignedName> dosNames = AssignDosNames(names);
-  for (size_t i = 0; i < dosNames.size(); ++i) {
-    listing.entries[i].hostName = std::move(names[i]);
-    listing.entries[i].dosName = std::move(dosNames[i].dosName);
-    listing.entries[i].hidden = dosNames[i].hidden;
+  const size_t first = listing.entries.size();
+  listing.entries.resize(first + names.size());
+  for (size_t i = 0; i < names.size(); ++i) {
+    ListedEntry& e = listing.entries[first + i];
+    e.hostName = names[i];
+    e.dosName = std::move(dosNames[i].dosName);
+    e.hidden = dosNames[i].hidden;
+    e.directory = directories[i];
   }
   listing.Index();
   return true;

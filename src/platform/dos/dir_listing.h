@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -17,6 +18,22 @@ struct ListedEntry {
   std::string dosName;
   bool hidden = false;  // the host name begins with a dot
   bool directory = false;
+};
+
+// The places of entries by one of their names (the first entry of a name), as an open table of
+// each place with the name's hash: built for tens of thousands of entries without a node per name.
+class EntryIndex {
+ public:
+  using Field = std::string ListedEntry::*;
+  void Build(const std::vector<ListedEntry>& entries, Field name);
+  // The entry of that name, or nullptr.
+  const ListedEntry* Find(const std::vector<ListedEntry>& entries, std::string_view key) const;
+  void Clear();
+
+ private:
+  static uint32_t Hash(std::string_view key);
+  Field name_ = nullptr;
+  std::vector<uint64_t> slots_;  // the hash in the high half, the place plus one in the low; 0: empty
 };
 
 class DirListing {
@@ -57,11 +74,11 @@ class DirListing {
  private:
   void BuildIndex() const;
   // A directory of this many entries or fewer is looked through instead (names are unique in it).
-  static constexpr size_t kScannedEntries = 16;
+  static constexpr size_t kScannedEntries = 64;
 
   mutable bool indexed_ = false;
-  mutable std::unordered_map<std::string_view, size_t> byDos_;
-  mutable std::unordered_map<std::string_view, size_t> byHost_;
+  mutable EntryIndex byDos_;
+  mutable EntryIndex byHost_;
   mutable std::unordered_map<std::string, size_t> byHostUpper_;  // built on first need
 };
 

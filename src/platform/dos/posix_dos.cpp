@@ -366,18 +366,18 @@ int PosixDos::ChangeDir(std::string_view path) {
 
 // --- listed names ---
 
-void PosixDos::Remember(const std::string& hostDir, const std::string& dosName, dev_t dev, ino_t ino,
-                        const std::string& hostName) {
+PosixDos::ListedNames& PosixDos::ListedIn(const std::string& hostDir) {
   auto it = listed_.find(hostDir);
   if (it == listed_.end()) {
     if (listedOrder_.size() >= kListedDirLimit) {
       listed_.erase(listedOrder_.front());
       listedOrder_.pop_front();
+      ++listedForgotten_;
     }
     listedOrder_.push_back(hostDir);
-    it = listed_.emplace(hostDir, std::unordered_map<std::string, Listed>()).first;
+    it = listed_.emplace(hostDir, ListedNames()).first;
   }
-  it->second[dosName] = {dev, ino, hostName};
+  return it->second;
 }
 
 void PosixDos::Forget(const std::string& hostDir, const std::string& dosName) {

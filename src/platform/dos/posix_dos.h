@@ -96,6 +96,14 @@ class PosixDos final : public Dos {
   std::optional<std::string> DosPathOfHost(std::string_view hostPath) override;
   bool StartDirectoryShortened() override { return startShortened_; }
 
+  // What a search listed under a DOS name, checked before the name is acted on.
+  struct Listed {
+    dev_t dev;
+    ino_t ino;
+    std::string hostName;
+  };
+  using ListedNames = std::unordered_map<std::string, Listed>;
+
  private:
   friend class PosixDriveWalk;
   friend class PosixTableWalk;
@@ -122,11 +130,6 @@ class PosixDos final : public Dos {
   };
   enum class Want { Existing, Parent };
 
-  struct Listed {
-    dev_t dev;
-    ino_t ino;
-    std::string hostName;
-  };
 
   struct Handle {
     int fd = -1;
@@ -178,8 +181,9 @@ class PosixDos final : public Dos {
                     uint8_t attrMask, SearchRec& rec);
 
   // --- the names a search listed, checked before they are acted on ---
-  void Remember(const std::string& hostDir, const std::string& dosName, dev_t dev, ino_t ino,
-                const std::string& hostName);
+  // The names listed in a directory; a directory new to the table may push out the one listed
+  // longest ago (and counts up listedForgotten_, which a search keeping its own table checks).
+  ListedNames& ListedIn(const std::string& hostDir);
   void Forget(const std::string& hostDir, const std::string& dosName);
   // After we made `hostName` anew: a name listed for that same host name follows it.
   void Relisted(const std::string& hostDir, const std::string& dosName, const std::string& hostName,
@@ -235,7 +239,8 @@ class PosixDos final : public Dos {
   bool startShortened_ = false;
   std::function<int(std::string_view, std::string_view)> faultHook_;
   std::unordered_map<std::string, std::shared_ptr<DirListing>> cache_;
-  std::unordered_map<std::string, std::unordered_map<std::string, Listed>> listed_;
+  std::unordered_map<std::string, ListedNames> listed_;
+  uint64_t listedForgotten_ = 0;
   std::deque<std::string> listedOrder_;
   std::map<int, Handle> handles_;
   std::map<int, HeldDir> dirs_;

@@ -58,7 +58,7 @@ Looked LookAt(int fd, const std::string& hostDir, const ListedEntry& e) {
 // looks at each as the search reaches it.
 constexpr size_t kLookAheadFrom = 256;
 constexpr size_t kLooksPerThread = 128;  // fewer, and a thread costs more than it saves
-constexpr size_t kMaxLookers = 8;
+constexpr size_t kMaxLookers = 12;
 constexpr size_t kLooksPerChunk = 64;
 
 // Runs look(i) for every i below count, on up to kMaxLookers threads (this one among them).
@@ -112,6 +112,9 @@ struct SearchState {
   std::vector<Looked> looked;
   bool lookAheadDue = false;  // many entries: the first FindNext after the first result looks ahead
   bool lookedAhead = false;
+  // Where the directory's listed names are kept, while no other directory pushed it out.
+  PosixDos::ListedNames* listed = nullptr;
+  uint64_t listedForgotten = 0;
 };
 
 void FillRecord(SearchRec& rec, uint8_t attrByte, time_t mtime, uint64_t size, const std::string& name) {
@@ -223,7 +226,7 @@ int PosixDos::SearchListing(const std::shared_ptr<DirListing>& listing, const st
 }
 
 int PosixDos::FindNext(SearchRec& rec) {
-  auto state = std::static_pointer_cast<SearchState>(rec.state);
+  auto* state = static_cast<SearchState*>(rec.state.get());  // rec holds it for the call
   if (!state) return doserr::kNoMoreFiles;
   if (int err = Fault("findnext", {})) {
     DosFailure f = MapErrno(err, HostAccess::Read);
@@ -240,7 +243,11 @@ int PosixDos::FindNext(SearchRec& rec) {
     FillRecord(rec, attr::kDirectory, st, name);
     return doserr::kOk;
   }
-  if (state->lookAheadDue) LookAhead(*state);
+  if (state->lookAheadDue) {
+    LookAhead(*state);
+    ListedNames& listed = ListedIn(state->hostDir);
+    listed.reserve(listed.size() + state->matched.size());
+  }
   const auto& entries = state->listing->entries;
   while (true) {
     const ListedEntry* e = nullptr;
@@ -263,7 +270,11 @@ int PosixDos::FindNext(SearchRec& rec) {
     }
     if (!l.present || !MaskAdmits(l.attr, state->mask)) continue;
     FillRecord(rec, l.attr, l.mtime, l.size, e->dosName);
-    Remember(state->hostDir, e->dosName, l.dev, l.ino, e->hostName);
+    if (!state->listed || state->listedForgotten != listedForgotten_) {
+      state->listed = &ListedIn(state->hostDir);
+      state->listedForgotten = listedForgotten_;
+    }
+    (*state->listed)[e->dosName] = {l.dev, l.ino, e->hostName};
     return doserr::kOk;
   }
   return doserr::kNoMoreFiles;

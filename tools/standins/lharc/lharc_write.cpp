@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 #include "platform/text.h"
@@ -43,15 +44,26 @@ std::string HostFileName(const std::string& hostPath) {
 }
 
 // The new archive at `temp` reads back: every header is whole, the member count is the writer's,
-// and each member written now decodes to its CRC.
+// and each member written now decodes to its CRC (`fresh`: their names in capitals, with their
+// index among the new members, which `checking` hears).
 bool ReadsBack(const std::string& temp, int64_t start, const lzh::WriteResult& r,
-               const std::set<std::string>& newNames, lzh::Listing& listing) {
+               const std::map<std::string, size_t>& fresh, const lzh::AddProgress& checking, lzh::Listing& listing) {
   listing = lzh::ListArchive(temp, start);
   if (!listing.ok() || static_cast<int>(listing.members.size()) != r.members) return false;
+  std::vector<lzh::MemberInfo> written;
+  std::vector<size_t> added;
   for (const auto& m : listing.members) {
-    if (newNames.count(UpperCase(m.name)) && !lzh::ExtractMember(temp, m).ok()) return false;
+    if (auto f = fresh.find(UpperCase(m.name)); f != fresh.end()) {
+      written.push_back(m);
+      added.push_back(f->second);
+    }
   }
-  return true;
+  lzh::AddProgress progress;
+  progress.step = checking.step;
+  if (checking.report) {
+    progress.report = [&](size_t i, uint64_t done, uint64_t total) { checking.report(added[i], done, total); };
+  }
+  return lzh::CheckMembers(temp, written, progress).empty();
 }
 
 struct Written {
@@ -61,9 +73,10 @@ struct Written {
 
 // Writes `change` into the archive (a new one when it does not exist), reads it back and puts it
 // in place; false, with the failure said, when the archive was left as it was. `sources` names
-// the new members' files in messages.
+// the new members' files in messages; `checking` hears how far the reading back of each new
+// member has come.
 bool WriteArchive(Call& call, const Archive& archive, const lzh::Change& change, const HostToDos& sources,
-                  lzh::WriteResult& r, Written& written) {
+                  const lzh::AddProgress& checking, lzh::WriteResult& r, Written& written) {
   std::string error;
   auto rewrite = ArchiveRewrite::Begin(archive.hostPath, false, error);
   if (!rewrite) {
@@ -79,11 +92,11 @@ bool WriteArchive(Call& call, const Archive& archive, const lzh::Change& change,
     return false;
   }
   bool stores = !r.removed.empty();
-  std::set<std::string> newNames;
+  std::map<std::string, size_t> fresh;
   for (size_t i = 0; i < r.added.size(); ++i) {
     if (!r.added[i].Stored()) continue;
     stores = true;
-    newNames.insert(UpperCase(change.add[i].storedName));
+    fresh[UpperCase(change.add[i].storedName)] = i;
   }
   if (!stores) {
     Say(call, archive.dosPath + std::string(kAsItWas));
@@ -92,7 +105,7 @@ bool WriteArchive(Call& call, const Archive& archive, const lzh::Change& change,
   }
   const int64_t start = archive.exists ? archive.start : 0;
   if (!rewrite->Commit(
-          [&](const std::string& temp) { return ReadsBack(temp, start, r, newNames, written.listing); },
+          [&](const std::string& temp) { return ReadsBack(temp, start, r, fresh, checking, written.listing); },
           error)) {
     Fail(call, std::string(kWriteFailed) + archive.dosPath + ": " + ReplaceHostPaths(error, names));
     return false;
@@ -180,14 +193,19 @@ int Compress(Call& call, const Line& line) {
                           .attribute = f.attr});
     names.emplace_back(f.hostPath, f.dosPath);
   }
-  // A big file shows how far our writer has coded it.
+  // A big file shows how far our writer has coded it, and then how far it has read it back.
   ProgressLines progress(call, "packed", ProgressLines::Start::Right);
   change.progress.report = [&](size_t i, uint64_t done, uint64_t total) {
     if (total >= kProgressFrom) progress.Show(files[i].dosName, done, total);
   };
+  ProgressLines tested(call, "tested", ProgressLines::Start::Right);
+  lzh::AddProgress checking;
+  checking.report = [&](size_t i, uint64_t done, uint64_t total) {
+    if (total >= kProgressFrom) tested.Show(files[i].dosName, done, total);
+  };
   lzh::WriteResult r;
   Written written;
-  if (!WriteArchive(call, *archive, change, names, r, written)) return 1;
+  if (!WriteArchive(call, *archive, change, names, checking, r, written)) return 1;
   for (size_t i = 0; i < change.add.size(); ++i) SayOutcome(call, change.add[i], r.added[i]);
   DateIfAsked(call, line, *archive, written);
   if (line.command != 'm') return 0;
@@ -230,7 +248,7 @@ int Delete(Call& call, const Line& line) {
   }
   lzh::WriteResult r;
   Written written;
-  if (!WriteArchive(call, *archive, change, {}, r, written)) return 1;
+  if (!WriteArchive(call, *archive, change, {}, {}, r, written)) return 1;
   for (const auto& name : r.removed) Say(call, std::string(kDeleted) + name);
   DateIfAsked(call, line, *archive, written);
   return 0;

@@ -20,20 +20,16 @@ void BitWriter::Flush() {
   if (pendingBits_ > 0) Put(8 - pendingBits_, 0);
 }
 
-uint32_t BitReader::Get(int count) {
-  uint32_t value = 0;
-  for (int i = 0; i < count; ++i) {
-    const size_t byte = bitPos_ >> 3;
-    uint32_t bit = 0;
-    if (byte < bytes_.size()) {
-      bit = (bytes_[byte] >> (7 - (bitPos_ & 7))) & 1;
-    } else {
-      overrun_ = true;
-    }
-    ++bitPos_;
-    value = (value << 1) | bit;
+bool BitReader::NextPiece() {
+  if (!pull_ || ended_) return false;
+  const std::optional<size_t> got = pull_(buffer_.get(), bufferSize_);
+  if (!got || *got == 0) {
+    ended_ = true;
+    return false;
   }
-  return value;
+  piece_ = std::span<const uint8_t>(buffer_.get(), *got);
+  at_ = 0;
+  return true;
 }
 
 namespace {
@@ -129,6 +125,18 @@ bool HuffmanDecoder::Build(std::span<const uint8_t> lengths) {
   for (size_t s = 0; s < lengths.size(); ++s) {
     if (lengths[s] != 0) symbols_[offset[lengths[s]]++] = static_cast<uint16_t>(s);
   }
+  // The short codes in the table: of each length, in symbol order, from the first code of it.
+  std::fill(table_.begin(), table_.end(), 0);
+  uint32_t code = 0;
+  size_t index = 0;
+  for (int len = 1; len <= kTableBits; ++len) {
+    for (int k = 0; k < count_[len]; ++k, ++code, ++index) {
+      const auto entry = static_cast<uint16_t>(symbols_[index] << 5 | len);
+      const uint32_t from = code << (kTableBits - len);
+      std::fill_n(table_.begin() + from, size_t{1} << (kTableBits - len), entry);
+    }
+    code <<= 1;
+  }
   return true;
 }
 
@@ -139,6 +147,13 @@ void HuffmanDecoder::BuildSingle(int symbol) {
 
 int HuffmanDecoder::Decode(BitReader& in) const {
   if (single_ >= 0) return single_;
+  const uint16_t entry = table_[in.Peek(kTableBits)];
+  if (entry == 0) return DecodeBitByBit(in);
+  in.Skip(entry & 31);
+  return entry >> 5;
+}
+
+int HuffmanDecoder::DecodeBitByBit(BitReader& in) const {
   int code = 0;   // the bits read so far
   int first = 0;  // the first code of the current length
   int index = 0;  // the first symbol of the current length

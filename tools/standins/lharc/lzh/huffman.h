@@ -2,10 +2,15 @@
 // significant bit first) and the canonical Huffman codes.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
+#include <utility>
 #include <vector>
+
+#include "lzh/lh5_codec.h"
 
 namespace pl::lzh {
 
@@ -37,16 +42,52 @@ class BitWriter {
   int pendingBits_ = 0;
 };
 
+// Reads a stream held whole in memory, or pulled piece by piece as it is needed.
 class BitReader {
  public:
-  explicit BitReader(std::span<const uint8_t> bytes) : bytes_(bytes) {}
+  explicit BitReader(std::span<const uint8_t> bytes) : piece_(bytes) {}
+  explicit BitReader(PullBytes pull, size_t bufferSize = 64 * 1024)
+      : pull_(std::move(pull)), buffer_(new uint8_t[bufferSize]), bufferSize_(bufferSize) {}
   // The next `count` bits (count <= 24); bits past the end read as 0 and mark the reader overrun.
-  uint32_t Get(int count);
+  uint32_t Get(int count) {
+    const uint32_t bits = Peek(count);
+    Skip(count);
+    return bits;
+  }
+  // The next `count` bits without taking them (past the end: zeros, no overrun yet).
+  uint32_t Peek(int count) {
+    while (bits_ < count) Load();
+    return static_cast<uint32_t>(held_ >> (bits_ - count)) & ((1u << count) - 1);
+  }
+  // Takes `count` bits that were peeked.
+  void Skip(int count) {
+    bits_ -= count;
+    if (padBits_ > bits_) overrun_ = true;
+  }
   bool Overrun() const { return overrun_; }
 
  private:
-  std::span<const uint8_t> bytes_;
-  size_t bitPos_ = 0;
+  // One more byte into `held_`: the next of the stream, or a zero byte past its end.
+  void Load() {
+    if (at_ == piece_.size() && !NextPiece()) {
+      held_ <<= 8;
+      padBits_ = std::min(padBits_ + 8, 64);
+    } else {
+      held_ = (held_ << 8) | piece_[at_++];
+    }
+    bits_ += 8;
+  }
+  bool NextPiece();
+
+  std::span<const uint8_t> piece_;
+  size_t at_ = 0;
+  PullBytes pull_;
+  std::unique_ptr<uint8_t[]> buffer_;  // not cleared: only what is pulled is read
+  size_t bufferSize_ = 0;
+  bool ended_ = false;
+  uint64_t held_ = 0;  // the low `bits_` bits are the next ones, highest first
+  int bits_ = 0;
+  int padBits_ = 0;  // zero bits loaded after the end (counted up to 64, more than are ever held)
   bool overrun_ = false;
 };
 
@@ -57,7 +98,8 @@ std::vector<uint8_t> CodeLengths(std::span<const uint32_t> freq, int maxLength);
 // The canonical codes for `lengths`: shorter codes first, equal lengths in symbol order.
 std::vector<uint16_t> CanonicalCodes(std::span<const uint8_t> lengths);
 
-// Decodes one tree's codes bit by bit, canonically.
+// Decodes one tree's codes, canonically: the codes of up to kTableBits bits through a table, longer
+// ones (and codes the tree lacks) bit by bit.
 class HuffmanDecoder {
  public:
   // False when the lengths over-fill the code space (an incomplete code is taken; a code it lacks
@@ -69,9 +111,14 @@ class HuffmanDecoder {
   int Decode(BitReader& in) const;
 
  private:
+  static constexpr int kTableBits = 10;
+  int DecodeBitByBit(BitReader& in) const;
+
   int single_ = -1;
   uint16_t count_[kMaxCodeLength + 1] = {};
   std::vector<uint16_t> symbols_;
+  // By the next kTableBits bits: symbol << 5 | code length; 0 for a longer code or none.
+  std::vector<uint16_t> table_ = std::vector<uint16_t>(size_t{1} << kTableBits);
 };
 
 }  // namespace pl::lzh

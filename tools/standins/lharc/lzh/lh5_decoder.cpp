@@ -1,8 +1,10 @@
 // The -lh5- decoder, for checking what the writer wrote and reading members back: every count and
 // code is checked against the format's bounds, so damaged data ends in "nothing", never in a read
-// outside the buffers.
+// outside the buffers. It holds a window of what it decoded and hands the rest on as it goes.
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <memory>
 
 #include "lzh/huffman.h"
 #include "lzh/lh5_codec.h"
@@ -65,40 +67,88 @@ bool ReadCharLenTree(BitReader& in, const HuffmanDecoder& pretree, HuffmanDecode
   return tree.Build(lengths);
 }
 
-}  // namespace
+// The bytes decoded: the window that matches copy from, and the bytes not yet handed on after it.
+class OutputWindow {
+ public:
+  explicit OutputWindow(const PushBytes& push) : push_(push), bytes_(new uint8_t[kCapacity]) {}
+  uint64_t Produced() const { return produced_; }
+  void Put(uint8_t c) {
+    if (fill_ == kCapacity) Pass();
+    bytes_[fill_++] = c;
+    ++produced_;
+  }
+  // The byte `back` places before the next one (back <= kWindowSize); a blank before the first.
+  uint8_t Behind(size_t back) const { return produced_ >= back ? bytes_[fill_ - back] : ' '; }
+  // Hands on what is not yet handed on; false when `push` failed.
+  bool Flush() {
+    const bool ok = !failed_ && (fill_ == passed_ || push_({bytes_.get() + passed_, fill_ - passed_}));
+    passed_ = fill_;
+    return ok;
+  }
 
-std::optional<std::vector<uint8_t>> DecompressLh5(std::span<const uint8_t> packed, uint32_t originalSize) {
-  std::vector<uint8_t> out;
-  BitReader in(packed);
+ private:
+  static constexpr size_t kCapacity = kWindowSize + 64 * 1024;
+  // Hands on the bytes and keeps the last window of them.
+  void Pass() {
+    failed_ = !Flush();
+    std::memmove(bytes_.get(), bytes_.get() + fill_ - kWindowSize, kWindowSize);
+    fill_ = passed_ = kWindowSize;
+  }
+
+  const PushBytes& push_;
+  std::unique_ptr<uint8_t[]> bytes_;
+  size_t fill_ = 0;
+  size_t passed_ = 0;
+  uint64_t produced_ = 0;
+  bool failed_ = false;
+};
+
+bool Decode(BitReader& in, uint32_t originalSize, OutputWindow& out) {
   HuffmanDecoder pretree, charLen, position;
-  while (out.size() < originalSize) {
+  while (out.Produced() < originalSize) {
     const uint32_t blockSize = in.Get(kBlockSizeBits);
-    if (blockSize == 0 || in.Overrun()) return std::nullopt;
-    if (!ReadShortTree(in, pretree, kPretreeSymbols, kPretreeCountBits, kPretreeSkipAfter))
-      return std::nullopt;
-    if (!ReadCharLenTree(in, pretree, charLen)) return std::nullopt;
-    if (!ReadShortTree(in, position, kPositionSymbols, kPositionCountBits, -1)) return std::nullopt;
-    if (in.Overrun()) return std::nullopt;
-    for (uint32_t k = 0; k < blockSize && out.size() < originalSize; ++k) {
+    if (blockSize == 0 || in.Overrun()) return false;
+    if (!ReadShortTree(in, pretree, kPretreeSymbols, kPretreeCountBits, kPretreeSkipAfter)) return false;
+    if (!ReadCharLenTree(in, pretree, charLen)) return false;
+    if (!ReadShortTree(in, position, kPositionSymbols, kPositionCountBits, -1)) return false;
+    if (in.Overrun()) return false;
+    for (uint32_t k = 0; k < blockSize && out.Produced() < originalSize; ++k) {
       const int c = charLen.Decode(in);
-      if (c < 0) return std::nullopt;
+      if (c < 0) return false;
       if (c < 256) {
-        out.push_back(static_cast<uint8_t>(c));
+        out.Put(static_cast<uint8_t>(c));
       } else {
         const size_t length = static_cast<size_t>(c - 256 + kMinMatch);
         const int j = position.Decode(in);
-        if (j < 0) return std::nullopt;
+        if (j < 0) return false;
         const size_t back = (j <= 1 ? static_cast<size_t>(j) : (size_t{1} << (j - 1)) + in.Get(j - 1)) + 1;
-        if (out.size() + length > originalSize) return std::nullopt;
-        for (size_t m = 0; m < length; ++m) {
-          const size_t at = out.size();
-          out.push_back(at >= back ? out[at - back] : ' ');
-        }
+        if (out.Produced() + length > originalSize) return false;
+        for (size_t m = 0; m < length; ++m) out.Put(out.Behind(back));
       }
-      if (in.Overrun()) return std::nullopt;
+      if (in.Overrun()) return false;
     }
   }
-  return out;
+  return true;
+}
+
+}  // namespace
+
+bool DecompressLh5(const PullBytes& pull, uint32_t originalSize, const PushBytes& push) {
+  BitReader in(pull);
+  OutputWindow out(push);
+  return Decode(in, originalSize, out) && out.Flush();
+}
+
+std::optional<std::vector<uint8_t>> DecompressLh5(std::span<const uint8_t> packed, uint32_t originalSize) {
+  std::vector<uint8_t> data;
+  const PushBytes push = [&](std::span<const uint8_t> bytes) {
+    data.insert(data.end(), bytes.begin(), bytes.end());
+    return true;
+  };
+  BitReader in(packed);
+  OutputWindow out(push);
+  if (!Decode(in, originalSize, out) || !out.Flush()) return std::nullopt;
+  return data;
 }
 
 }  // namespace pl::lzh

@@ -1,8 +1,11 @@
 // The -lh5- encoder: a lazy LZSS parse with hash chains over the 8 KiB window, then one block of
-// static Huffman trees for every kBlockTokens codes.
+// static Huffman trees for every kBlockTokens codes. The input passes through a buffer of a chunk
+// and a window: the parse at a position looks at most a window back and two matches ahead, so
+// with that much in the buffer (or the end of the input in it) it decides as over the whole input.
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstring>
 #include <memory>
 
 #include "lzh/huffman.h"
@@ -27,6 +30,9 @@ constexpr int kHashBits = 15;
 constexpr size_t kHashSize = size_t{1} << kHashBits;
 // Bigger than the window, so the chain link of every position inside the window is still its own.
 constexpr size_t kChainSize = 2 * kWindowSize;
+// The bytes the parse of one position may read after it: the lazy look one byte on, a match, and
+// the look for the next match after it.
+constexpr size_t kLookahead = 4 * kMaxMatch;
 
 struct Token {
   uint16_t code;      // a character (< 256), or 256 + length - 3
@@ -38,11 +44,40 @@ struct Match {
   size_t distance = 0;
 };
 
+// How many of the first `limit` bytes at `a` and `b` agree: eight bytes at a time, then the rest.
+size_t CommonLength(const uint8_t* a, const uint8_t* b, size_t limit) {
+  size_t len = 0;
+  for (; len + 8 <= limit; len += 8) {
+    uint64_t x, y;
+    std::memcpy(&x, a + len, 8);
+    std::memcpy(&y, b + len, 8);
+    if (x != y) {
+      const uint64_t differ = x ^ y;
+      return len + static_cast<size_t>(std::endian::native == std::endian::little ? std::countr_zero(differ)
+                                                                                   : std::countl_zero(differ)) /
+                       8;
+    }
+  }
+  while (len < limit && a[len] == b[len]) ++len;
+  return len;
+}
+
+// Positions are those of the input buffer; the bytes after `data_` are not there yet, or do not exist.
 class MatchFinder {
  public:
-  explicit MatchFinder(std::span<const uint8_t> data) : data_(data) {
+  MatchFinder() { Forget(); }
+  // No position in the chains.
+  void Forget() {
     head_.fill(-1);
     chain_.fill(-1);
+  }
+  void SetData(std::span<const uint8_t> data) { data_ = data; }
+  // The buffer dropped its first `delta` bytes (a multiple of kChainSize, so that every link keeps
+  // its place): positions move back, and those that left are forgotten.
+  void Rebase(size_t delta) {
+    const auto back = static_cast<int32_t>(delta);
+    for (int32_t& p : head_) p = p >= back ? p - back : -1;
+    for (int32_t& p : chain_) p = p >= back ? p - back : -1;
   }
 
   // Adds the position to the chains (positions are added in order).
@@ -67,8 +102,7 @@ class MatchFinder {
       if (distance > kWindowSize) break;
       const uint8_t* there = data_.data() + cand;
       if (there[best.length] != here[best.length] || there[0] != here[0]) continue;
-      size_t len = 0;
-      while (len < limit && there[len] == here[len]) ++len;
+      const size_t len = CommonLength(there, here, limit);
       if (len > best.length) {
         best = {len, distance};
         if (len >= std::min(limit, kNiceLength)) break;
@@ -239,22 +273,80 @@ void PutBlock(BitWriter& out, std::span<const Token> tokens) {
   }
 }
 
+// The input as the parse sees it: a buffer holding the window behind the position being coded and
+// what was read after it.
+class InputWindow {
+ public:
+  InputWindow(const PullBytes& pull, size_t chunk, uint64_t total)
+      : pull_(pull),
+        chunk_(std::max<size_t>(1, static_cast<size_t>(std::min<uint64_t>(chunk, total + 1)))),
+        capacity_(chunk_ + 2 * kChainSize + 2 * kLookahead),
+        bytes_(new uint8_t[capacity_]) {}
+
+  const uint8_t* Data() const { return bytes_.get(); }
+  size_t Size() const { return size_; }
+  bool Ended() const { return ended_; }
+  bool Failed() const { return failed_; }
+
+  // Reads until `pos` has kLookahead bytes after it or the input has ended, first dropping what
+  // lies more than a window behind `pos` when the buffer has no room for a chunk. Returns how
+  // many bytes were dropped (a multiple of kChainSize); positions move back by as many.
+  size_t Fill(size_t pos) {
+    size_t dropped = 0;
+    while (!ended_ && size_ - pos < kLookahead) {
+      if (capacity_ - size_ < chunk_) {
+        const size_t delta = pos >= kWindowSize ? (pos - kWindowSize) / kChainSize * kChainSize : 0;
+        std::memmove(bytes_.get(), bytes_.get() + delta, size_ - delta);
+        size_ -= delta;
+        pos -= delta;
+        dropped += delta;
+      }
+      const std::optional<size_t> got = pull_(bytes_.get() + size_, std::min(chunk_, capacity_ - size_));
+      if (!got) failed_ = true;
+      if (!got || *got == 0) {
+        ended_ = true;
+      } else {
+        size_ += *got;
+      }
+    }
+    return dropped;
+  }
+
+ private:
+  const PullBytes& pull_;
+  size_t chunk_;
+  size_t capacity_;
+  std::unique_ptr<uint8_t[]> bytes_;
+  size_t size_ = 0;
+  bool ended_ = false;
+  bool failed_ = false;
+};
+
 }  // namespace
 
-std::vector<uint8_t> CompressLh5(std::span<const uint8_t> data, const CodingProgress* progress) {
-  std::vector<uint8_t> out;
+bool CompressLh5(const PullBytes& pull, const PushBytes& push, uint64_t total, const CodingProgress* progress,
+                 size_t chunk) {
   const bool reports = progress && progress->report;
   const uint64_t step = reports ? std::max<uint64_t>(progress->step, 1) : 0;
-  if (reports) progress->report(0, data.size());
+  if (reports) progress->report(0, total);
+  InputWindow input(pull, chunk, total);
+  input.Fill(0);
+  if (input.Failed()) return false;
+  if (input.Size() == 0) {
+    if (reports) progress->report(0, 0);
+    return true;
+  }
+  // Bytes of the input before the buffer's first.
+  uint64_t dropped = 0;
   // The next position at which the progress is told; past the end when nobody listens.
   uint64_t nextReport = reports ? step : UINT64_MAX;
-  if (data.empty()) {
-    if (reports) progress->report(0, 0);
-    return out;
-  }
-  out.reserve(data.size() / 2 + 64);
+  std::vector<uint8_t> out;
   BitWriter bits(out);
-  auto finder = std::make_unique<MatchFinder>(data);
+  bool pushed = true;
+  // One finder for every coding of this thread: its tables are large, and are only cleared again.
+  static thread_local const auto kept = std::make_unique<MatchFinder>();
+  MatchFinder* const finder = kept.get();
+  finder->Forget();
   std::vector<Token> tokens;
   tokens.reserve(kBlockTokens);
   auto emit = [&](Token t) {
@@ -262,16 +354,33 @@ std::vector<uint8_t> CompressLh5(std::span<const uint8_t> data, const CodingProg
     if (tokens.size() == kBlockTokens) {
       PutBlock(bits, tokens);
       tokens.clear();
+      pushed = pushed && push(out);
+      out.clear();
     }
   };
+  const uint8_t* const data = input.Data();
   auto literal = [&](size_t pos) { emit({data[pos], 0}); };
 
-  const size_t n = data.size();
+  size_t n = input.Size();
+  finder->SetData({data, n});
   size_t pos = 0;
   Match match = finder->Longest(0);
-  while (pos < n) {
+  for (;;) {
+    if (n - pos < kLookahead && !input.Ended()) {
+      const size_t delta = input.Fill(pos);
+      if (input.Failed() || !pushed) return false;
+      if (delta != 0) {
+        finder->Rebase(delta);
+        pos -= delta;
+        dropped += delta;
+        if (reports) nextReport -= delta;
+      }
+      n = input.Size();
+      finder->SetData({data, n});
+    }
+    if (pos >= n) break;
     if (pos >= nextReport) {
-      progress->report(pos, n);
+      progress->report(dropped + pos, total);
       nextReport = pos + step;
     }
     finder->Insert(pos);
@@ -296,8 +405,26 @@ std::vector<uint8_t> CompressLh5(std::span<const uint8_t> data, const CodingProg
   }
   if (!tokens.empty()) PutBlock(bits, tokens);
   bits.Flush();
-  if (reports) progress->report(n, n);
-  return out;
+  if (!pushed || !push(out)) return false;
+  if (reports) progress->report(dropped + n, dropped + n);
+  return true;
+}
+
+std::vector<uint8_t> CompressLh5(std::span<const uint8_t> data, const CodingProgress* progress) {
+  std::vector<uint8_t> packed;
+  size_t at = 0;
+  const PullBytes pull = [&](uint8_t* to, size_t count) -> std::optional<size_t> {
+    const size_t n = std::min(count, data.size() - at);
+    if (n != 0) std::memcpy(to, data.data() + at, n);
+    at += n;
+    return n;
+  };
+  const PushBytes push = [&](std::span<const uint8_t> bytes) {
+    packed.insert(packed.end(), bytes.begin(), bytes.end());
+    return true;
+  };
+  CompressLh5(pull, push, data.size(), progress);
+  return packed;
 }
 
 }  // namespace pl::lzh

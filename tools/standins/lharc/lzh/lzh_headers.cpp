@@ -90,36 +90,80 @@ Listing ListArchive(const std::filesystem::path& archive, int64_t start) {
   return listing;
 }
 
+std::string DecodeMember(ByteSource& in, const MemberInfo& m, const PushBytes& push) {
+  if (m.method == "-lhd-") return {};
+  if (m.dataOffset < 0 || m.dataOffset + static_cast<int64_t>(m.packed) > in.Size()) return m.name + ": data cut short";
+  // The member's data, a piece at a time and never past its end.
+  uint64_t read = 0;
+  bool readFailed = false;
+  uint16_t crc = 0;
+  const PullBytes pull = [&](uint8_t* to, size_t count) -> std::optional<size_t> {
+    const size_t n = static_cast<size_t>(std::min<uint64_t>(count, m.packed - read));
+    if (n == 0) return 0;
+    if (!ReadExact(in, m.dataOffset + static_cast<int64_t>(read), to, n)) {
+      readFailed = true;
+      return std::nullopt;
+    }
+    read += n;
+    return n;
+  };
+  const PushBytes summed = [&](std::span<const uint8_t> bytes) {
+    crc = Crc16(bytes, crc);
+    return push(bytes);
+  };
+  if (m.method == "-lh0-") {
+    if (m.packed != m.original) return m.name + ": stored data of the wrong size";
+    std::vector<uint8_t> block(static_cast<size_t>(std::min<uint64_t>(m.packed, 64 * 1024)));
+    for (;;) {
+      const std::optional<size_t> n = pull(block.data(), block.size());
+      if (!n) return m.name + ": data cut short";
+      if (*n == 0) break;
+      if (!summed({block.data(), *n})) return m.name + ": stopped";
+    }
+  } else if (m.method == "-lh5-") {
+    const bool whole = DecompressLh5(pull, m.original, summed);
+    if (readFailed) return m.name + ": data cut short";
+    if (!whole) return m.name + ": damaged -lh5- data";
+  } else {
+    return m.name + ": method " + m.method + " not supported";
+  }
+  if (crc != m.crc) return m.name + ": CRC error";
+  return {};
+}
+
 Extracted ExtractFrom(ByteSource& in, const MemberInfo& m) {
   Extracted x;
-  if (m.method == "-lhd-") return x;
-  std::vector<uint8_t> packed(m.packed);
-  if (!ReadExact(in, m.dataOffset, packed.data(), packed.size())) {
-    x.error = m.name + ": data cut short";
-    return x;
-  }
-  if (m.method == "-lh0-") {
-    if (m.packed != m.original) {
-      x.error = m.name + ": stored data of the wrong size";
-      return x;
-    }
-    x.data = std::move(packed);
-  } else if (m.method == "-lh5-") {
-    auto data = DecompressLh5(packed, m.original);
-    if (!data) {
-      x.error = m.name + ": damaged -lh5- data";
-      return x;
-    }
-    x.data = std::move(*data);
-  } else {
-    x.error = m.name + ": method " + m.method + " not supported";
-    return x;
-  }
-  if (Crc16(x.data) != m.crc) {
-    x.error = m.name + ": CRC error";
-    x.data.clear();
-  }
+  x.error = DecodeMember(in, m, [&x](std::span<const uint8_t> bytes) {
+    x.data.insert(x.data.end(), bytes.begin(), bytes.end());
+    return true;
+  });
+  if (!x.ok()) x.data.clear();
   return x;
+}
+
+std::string CheckMembers(const std::filesystem::path& archive, std::span<const MemberInfo> members,
+                         const AddProgress& progress) {
+  std::string error;
+  auto in = OpenInput(archive, error);
+  if (!in) return error;
+  const uint64_t step = std::max<uint64_t>(progress.step, 1);
+  for (size_t i = 0; i < members.size(); ++i) {
+    const MemberInfo& m = members[i];
+    uint64_t done = 0;
+    uint64_t next = step;
+    if (progress.report) progress.report(i, 0, m.original);
+    error = DecodeMember(*in, m, [&](std::span<const uint8_t> bytes) {
+      done += bytes.size();
+      if (progress.report && done >= next && done < m.original) {
+        progress.report(i, done, m.original);
+        next = done + step;
+      }
+      return true;
+    });
+    if (!error.empty()) return error;
+    if (progress.report) progress.report(i, m.original, m.original);
+  }
+  return {};
 }
 
 Extracted ExtractMember(std::span<const uint8_t> archive, const MemberInfo& member) {
@@ -153,6 +197,27 @@ std::string StoredNameProblem(const std::string& name) {
   return {};
 }
 
+std::vector<uint8_t> Level0Header(const NewMember& member, const char* method, uint32_t packed, uint32_t original,
+                                  uint16_t crc) {
+  std::vector<uint8_t> out;
+  out.reserve(2 + kLevel0Fixed + member.storedName.size());
+  out.push_back(0);  // header size and checksum, below
+  out.push_back(0);
+  out.insert(out.end(), method, method + 5);
+  AppendLe32(out, packed);
+  AppendLe32(out, original);
+  AppendLe16(out, member.time);
+  AppendLe16(out, member.date);
+  out.push_back(member.attribute);
+  out.push_back(0);  // level 0
+  out.push_back(static_cast<uint8_t>(member.storedName.size()));
+  out.insert(out.end(), member.storedName.begin(), member.storedName.end());
+  AppendLe16(out, crc);
+  out[0] = static_cast<uint8_t>(out.size() - 2);
+  out[1] = Checksum(out.data() + 2, out.size() - 2);
+  return out;
+}
+
 std::vector<uint8_t> EncodeMember(const NewMember& member, std::span<const uint8_t> data, bool storeOnly,
                                   const CodingProgress* progress) {
   if (const std::string problem = StoredNameProblem(member.storedName); !problem.empty())
@@ -169,22 +234,8 @@ std::vector<uint8_t> EncodeMember(const NewMember& member, std::span<const uint8
   }
   const std::span<const uint8_t> stored = method[3] == '5' ? std::span<const uint8_t>(packed) : data;
 
-  std::vector<uint8_t> out;
-  out.reserve(2 + kLevel0Fixed + member.storedName.size() + stored.size());
-  out.push_back(0);  // header size and checksum, below
-  out.push_back(0);
-  out.insert(out.end(), method, method + 5);
-  AppendLe32(out, static_cast<uint32_t>(stored.size()));
-  AppendLe32(out, static_cast<uint32_t>(data.size()));
-  AppendLe16(out, member.time);
-  AppendLe16(out, member.date);
-  out.push_back(member.attribute);
-  out.push_back(0);  // level 0
-  out.push_back(static_cast<uint8_t>(member.storedName.size()));
-  out.insert(out.end(), member.storedName.begin(), member.storedName.end());
-  AppendLe16(out, Crc16(data));
-  out[0] = static_cast<uint8_t>(out.size() - 2);
-  out[1] = Checksum(out.data() + 2, out.size() - 2);
+  std::vector<uint8_t> out =
+      Level0Header(member, method, static_cast<uint32_t>(stored.size()), static_cast<uint32_t>(data.size()), Crc16(data));
   out.insert(out.end(), stored.begin(), stored.end());
   return out;
 }

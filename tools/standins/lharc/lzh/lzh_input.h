@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "formats/byte_source.h"
 #include "formats/host_file_source.h"
@@ -19,6 +20,13 @@ std::unique_ptr<HostFileSource> OpenInput(const std::filesystem::path& path, std
 // Every header of the archive that begins at `start`, checked as ListArchive says.
 Listing ListInput(ByteSource& input, int64_t start = 0);
 Extracted ExtractFrom(ByteSource& input, const MemberInfo& member);
+// A member's original bytes handed to `push` a piece at a time as they are decoded; the error as
+// ExtractMember gives it, empty when they came whole to their CRC (a directory gives none).
+std::string DecodeMember(ByteSource& input, const MemberInfo& member, const PushBytes& push);
+
+// The level-0 header of a new member: the fields, the name and the CRC, its size and checksum.
+std::vector<uint8_t> Level0Header(const NewMember& member, const char* method, uint32_t packed, uint32_t original,
+                                  uint16_t crc);
 
 // "the file: the reason" for a failed system call on `path` (errno).
 std::string SystemError(const std::filesystem::path& path, const char* what);

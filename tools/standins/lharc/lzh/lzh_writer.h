@@ -41,8 +41,8 @@ struct NewMember {
 // older namesakes and adds nothing new.
 enum class AddMode : uint8_t { Add, Update, Freshen };
 
-// How far the storing of each new member has come: the index of the member in the list of new ones,
-// then as CodingProgress says (0 first, then after every `step` bytes of its file, its whole size
+// How far the storing (or the checking) of each new member has come: the index of the member in
+// the list of new ones, then as CodingProgress says (0 first, then after every `step` bytes of its file, its whole size
 // last).
 struct AddProgress {
   std::function<void(size_t added, uint64_t done, uint64_t total)> report;
@@ -55,6 +55,9 @@ struct Change {
   AddMode mode = AddMode::Add;
   bool storeOnly = false;  // every new member -lh0-
   AddProgress progress;    // none reported when it has no `report`
+  // A new member's file is read and coded this many bytes at a time (the output is the same for
+  // any size; a small one only costs time).
+  size_t chunk = kCodingChunk;
 };
 
 // Added and Replaced are stored (a move may delete their files); NotNewer and NotInArchive are left
@@ -79,16 +82,19 @@ struct WriteResult {
 };
 
 // A new archive at `output` (which must not exist yet) of `members`, in order; a later member of the
-// same name replaces an earlier one.
+// same name replaces an earlier one. The files are read `chunk` bytes at a time, as Change says.
 WriteResult CreateArchive(const std::filesystem::path& output, const std::vector<NewMember>& members,
-                          bool storeOnly = false, const AddProgress& progress = {});
+                          bool storeOnly = false, const AddProgress& progress = {}, size_t chunk = kCodingChunk);
 
 // A copy of the archive `input` at `output` (which must not exist yet) with `change` made. A damaged
 // input (a header that does not read, a wrong header checksum, data running past the end) is
 // reported and no output is made; so is a new member's file that cannot be read, or a stored name
 // that is no DOS name (empty, a control character or "/", a leading "\", a drive, an empty, "." or
-// ".." part) or too long for the header. The archive begins at `start` in `input`: the bytes before
-// it (a self-extracting program) are copied as they are.
+// ".." part) or too long for the header, and a file whose size changed while it was stored. The
+// archive begins at `start` in `input`: the bytes before it (a self-extracting program) are copied
+// as they are. A new member's file is read a chunk at a time and coded into the output behind its
+// header, which is filled in once the member is done (so the memory taken does not grow with the
+// file); a member that coding does not make smaller is stored instead, its file read again.
 WriteResult RewriteArchive(const std::filesystem::path& input, const std::filesystem::path& output,
                            const Change& change, int64_t start = 0);
 
@@ -115,6 +121,13 @@ struct Extracted {
 // A member's original bytes (-lh0- and -lh5-; a directory gives none).
 Extracted ExtractMember(const std::filesystem::path& archive, const MemberInfo& member);
 Extracted ExtractMember(std::span<const uint8_t> archive, const MemberInfo& member);
+
+// Each of `members` of the archive decoded a piece at a time, without keeping its bytes, and
+// checked against its size and CRC (a directory passes): the first error as ExtractMember gives it,
+// empty when every one passes. `progress` hears, by index in `members`, how far the decoding of
+// each has come, as AddProgress says.
+std::string CheckMembers(const std::filesystem::path& archive, std::span<const MemberInfo> members,
+                         const AddProgress& progress = {});
 
 // One member as the writer stores it, level-0 header and data, from bytes in memory (the writer
 // itself, and the tests and fuzzing without files). The name must pass the writer's check.
