@@ -2,7 +2,9 @@
 // concatenated (repeated to about 3 MiB; a repeat lies far beyond either window, so it gains
 // neither anything), and, when PL_BENCH_TEXT names a file, that file. Each reports its speed and,
 // as "ratio", the packed size over the original size. gzip runs as a process on a file of the text
-// (start-up included, a millisecond against a few hundred), timed by the wall clock.
+// (start-up included, a millisecond against a few hundred), timed by the wall clock. PackFile
+// writes an archive of a 64 MiB file and checks it as LHARC does, and reports by how much the
+// process's peak memory grew (a chunk at a time: about 2 MiB, whatever the file's size).
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "lzh/lh5_codec.h"
+#include "lzh/lzh_writer.h"
 
 namespace {
 
@@ -90,6 +93,42 @@ void Lh5Decompress(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 
+// A line of /proc/self/status ("VmHWM", the peak resident memory; "VmRSS", the present one) in MiB.
+double StatusMiB(const std::string& field) {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind(field + ":", 0) == 0) return std::stod(line.substr(field.size() + 1)) / 1024;
+  }
+  return 0;
+}
+
+void PackFile(benchmark::State& state) {
+  const Bytes& text = SourceText();
+  const fs::path dir = fs::temp_directory_path() / ("pl-lzh-bench-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  const fs::path source = dir / "BIG.DAT";
+  {
+    std::ofstream f(source, std::ios::binary);
+    for (size_t n = 0; n < (64u << 20); n += text.size())
+      f.write(reinterpret_cast<const char*>(text.data()), static_cast<std::streamsize>(text.size()));
+  }
+  const uint64_t size = fs::file_size(source);
+  // The peak starts again from the present memory.
+  std::ofstream("/proc/self/clear_refs") << "5";
+  const double before = StatusMiB("VmRSS");
+  for (auto _ : state) {
+    const fs::path archive = dir / "BIG.LZH";
+    fs::remove(archive);
+    const pl::lzh::WriteResult r = pl::lzh::CreateArchive(archive, {{.source = source, .storedName = "BIG.DAT"}});
+    if (!r.ok()) return state.SkipWithError(r.error.c_str());
+    if (!pl::lzh::CheckMembers(archive, pl::lzh::ListArchive(archive).members).empty())
+      return state.SkipWithError("the check failed");
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
+  state.counters["peak_growth_MiB"] = StatusMiB("VmHWM") - before;
+  fs::remove_all(dir);
+}
+
 // `gzip -6 -c FILE`; the number of bytes it wrote, or -1.
 int64_t RunGzip(const std::string& file) {
   int pipeFds[2];
@@ -134,5 +173,6 @@ void Gzip6(benchmark::State& state) {
 BENCHMARK(Lh5Compress)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(Gzip6)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Lh5Decompress)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(PackFile)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace

@@ -394,11 +394,12 @@ SearchOutcome FindInArchives(Session& s, std::string_view targetText) {
     if (!Searchable(s, letter)) continue;
     WriteSearching(s, letter, target.name);
     std::vector<std::string> files;
+    std::string file;
     const Walk walk = WalkDrive(s, letter, [&](const std::string& dir, TableWalk& in) {
       Line(s, kPathRow, 2, dir + "*.*");
       in.Files(files);
       for (const std::string& name : files) {
-        const std::string file = dir + name;
+        file.assign(dir).append(name);
         Members m;
         {
           Candidate candidate(dos, in, name);

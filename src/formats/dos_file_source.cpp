@@ -25,8 +25,12 @@ DosFileSource::~DosFileSource() {
 
 int64_t DosFileSource::ReadAt(int64_t offset, uint8_t* buffer, size_t count) {
   if (offset < 0) return -1;
-  int64_t position = 0;
-  if (dos_.Seek(handle_, offset, SeekFrom::Start, position) != doserr::kOk || position != offset) return -1;
+  if (offset != position_) {
+    int64_t position = 0;
+    position_ = -1;
+    if (dos_.Seek(handle_, offset, SeekFrom::Start, position) != doserr::kOk || position != offset) return -1;
+  }
+  position_ = -1;
   size_t total = 0;
   while (total < count) {
     size_t got = 0;
@@ -34,6 +38,7 @@ int64_t DosFileSource::ReadAt(int64_t offset, uint8_t* buffer, size_t count) {
     if (got == 0) break;
     total += got;
   }
+  position_ = offset + static_cast<int64_t>(total);
   return static_cast<int64_t>(total);
 }
 

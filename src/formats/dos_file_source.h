@@ -15,7 +15,7 @@ class DosFileSource : public ByteSource {
  public:
   // Nothing when the file cannot be opened or its size not learned.
   static std::unique_ptr<DosFileSource> Open(Dos& dos, std::string_view path);
-  // The file open as `handle`, of `size` bytes; it closes the handle.
+  // The file just opened as `handle` (read from its start), of `size` bytes; it closes the handle.
   static std::unique_ptr<DosFileSource> Adopt(Dos& dos, FileHandle handle, int64_t size);
   ~DosFileSource() override;
   DosFileSource(const DosFileSource&) = delete;
@@ -29,6 +29,7 @@ class DosFileSource : public ByteSource {
   Dos& dos_;
   FileHandle handle_;
   int64_t size_;
+  int64_t position_ = 0;  // where the handle stands: a read there needs no seek (-1: not known)
 };
 
 }  // namespace pl

@@ -74,7 +74,7 @@ class DirListing {
  private:
   void BuildIndex() const;
   // A directory of this many entries or fewer is looked through instead (names are unique in it).
-  static constexpr size_t kScannedEntries = 16;
+  static constexpr size_t kScannedEntries = 64;
 
   mutable bool indexed_ = false;
   mutable EntryIndex byDos_;

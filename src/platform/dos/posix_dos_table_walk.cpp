@@ -20,7 +20,7 @@ HostDirFd::~HostDirFd() {
 class PosixTableWalk final : public TableWalk {
  public:
   PosixTableWalk(PosixDos& dos, int drive) : dos_(dos), drive_(drive) {
-    nodes_.push_back({"", std::string(1, static_cast<char>('A' + drive)) + ":\\", 0, false});
+    nodes_.push_back({"", "", std::string(1, static_cast<char>('A' + drive)) + ":\\", 0, false});
   }
   ~PosixTableWalk() override {
     if (rootFd_ >= 0) close(rootFd_);
@@ -31,12 +31,13 @@ class PosixTableWalk final : public TableWalk {
   int Enter(uint32_t id) override {
     dir_.reset();
     listing_.reset();
+    hint_ = 0;
     entered_ = id;
     readError_ = doserr::kPathNotFound;
     if (id >= nodes_.size() || nodes_[id].gone || drive_ < 0 || drive_ >= 26 || !dos_.drives_[drive_].mapped)
       return readError_;
     if (rootFd_ < 0 && (readError_ = OpenRoot()) != doserr::kOk) return readError_;
-    int fd = id == 0 ? openat(rootFd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : OpenBelow(nodes_[id].relPath);
+    const int fd = OpenNode(id);
     if (fd < 0) return readError_ = OpenFailure(errno);
     dir_ = std::make_shared<const HostDirFd>(fd);
     auto listing = std::make_shared<DirListing>();
@@ -50,7 +51,7 @@ class PosixTableWalk final : public TableWalk {
   }
 
   uint32_t Subdirectory(std::string_view name) override {
-    Node node{"", "", entered_, true};
+    Node node{"", "", "", entered_, true};
     if (entered_ < nodes_.size()) {
       const Node& here = nodes_[entered_];
       node.dosPath = here.dosPath + std::string(name) + "\\";
@@ -58,6 +59,7 @@ class PosixTableWalk final : public TableWalk {
       const ListedEntry* e = listing_ ? listing_->Find(name) : nullptr;
       if (e && e->directory) {
         node.relPath = here.relPath.empty() ? e->hostName : here.relPath + "/" + e->hostName;
+        node.hostName = e->hostName;
         node.gone = false;
       }
     }
@@ -113,14 +115,22 @@ class PosixTableWalk final : public TableWalk {
  private:
   struct Node {
     std::string relPath;  // host names below the root, joined with "/"
+    std::string hostName;  // the last of them
     std::string dosPath;  // with its backslash: "C:\", "C:\WORK\"
     uint32_t parent = 0;
     bool gone = false;  // its parent's read had no such directory
   };
 
-  // The entry a name of the directory entered stands for, found as a path names it.
-  const ListedEntry* Entry(std::string_view name) const {
+  // The entry a name of the directory entered stands for, found as a path names it. Names come in
+  // the order Files gave them: the entry after the last one found is looked at first.
+  const ListedEntry* Entry(std::string_view name) {
     if (!listing_) return nullptr;
+    const std::vector<ListedEntry>& entries = listing_->entries;
+    for (size_t i : {hint_, hint_ + 1})
+      if (i < entries.size() && entries[i].dosName == name) {
+        hint_ = i;
+        return &entries[i];
+      }
     const ListedEntry* e = listing_->Find(name);
     if (!e) {
       if (auto form = DosFormOfName(name)) e = listing_->FindByDosName(*form);
@@ -161,6 +171,28 @@ class PosixTableWalk final : public TableWalk {
 
   int OpenBelow(const std::string& rel) { return OpenDirectoryBelow(rootFd_, rel, noOpenat2_); }
 
+  // Opens a node through its parent, held open for the parent's next subdirectory (a table lists
+  // the subdirectories of one directory one after the other), or below the root when the parent
+  // cannot be opened.
+  int OpenNode(uint32_t id) {
+    if (id == 0) return openat(rootFd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const Node& node = nodes_[id];
+    int parentFd = rootFd_;
+    if (node.parent != 0) {
+      if (!parentDir_ || parentDirId_ != node.parent) {
+        parentDir_.reset();
+        const int fd = OpenBelow(nodes_[node.parent].relPath);
+        if (fd >= 0) {
+          parentDir_ = std::make_shared<const HostDirFd>(fd);
+          parentDirId_ = node.parent;
+        }
+      }
+      if (!parentDir_) return OpenBelow(node.relPath);
+      parentFd = parentDir_->fd;
+    }
+    return openat(parentFd, node.hostName.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  }
+
   std::string HostDir(uint32_t id) const {
     const std::string& root = dos_.drives_[drive_].root;
     return nodes_[id].relPath.empty() ? root : JoinHost(root, nodes_[id].relPath);
@@ -175,6 +207,9 @@ class PosixTableWalk final : public TableWalk {
   int readError_ = doserr::kPathNotFound;  // what a search of the directory entered gives when it holds no read
   std::shared_ptr<const HostDirFd> dir_;
   std::shared_ptr<DirListing> listing_;
+  size_t hint_ = 0;  // the entry last found by name
+  std::shared_ptr<const HostDirFd> parentDir_;  // the parent of the directory entered, when opened for it
+  uint32_t parentDirId_ = 0;
 };
 
 std::unique_ptr<TableWalk> PosixDos::StartTableWalk(int drive) {
