@@ -22,12 +22,12 @@ void BitWriter::Flush() {
 
 bool BitReader::NextPiece() {
   if (!pull_ || ended_) return false;
-  const std::optional<size_t> got = pull_(buffer_.data(), buffer_.size());
+  const std::optional<size_t> got = pull_(buffer_.get(), bufferSize_);
   if (!got || *got == 0) {
     ended_ = true;
     return false;
   }
-  piece_ = std::span<const uint8_t>(buffer_.data(), *got);
+  piece_ = std::span<const uint8_t>(buffer_.get(), *got);
   at_ = 0;
   return true;
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <utility>
 #include <vector>
@@ -46,7 +47,7 @@ class BitReader {
  public:
   explicit BitReader(std::span<const uint8_t> bytes) : piece_(bytes) {}
   explicit BitReader(PullBytes pull, size_t bufferSize = 64 * 1024)
-      : pull_(std::move(pull)), buffer_(bufferSize) {}
+      : pull_(std::move(pull)), buffer_(new uint8_t[bufferSize]), bufferSize_(bufferSize) {}
   // The next `count` bits (count <= 24); bits past the end read as 0 and mark the reader overrun.
   uint32_t Get(int count) {
     const uint32_t bits = Peek(count);
@@ -81,7 +82,8 @@ class BitReader {
   std::span<const uint8_t> piece_;
   size_t at_ = 0;
   PullBytes pull_;
-  std::vector<uint8_t> buffer_;
+  std::unique_ptr<uint8_t[]> buffer_;  // not cleared: only what is pulled is read
+  size_t bufferSize_ = 0;
   bool ended_ = false;
   uint64_t held_ = 0;  // the low `bits_` bits are the next ones, highest first
   int bits_ = 0;

@@ -65,7 +65,9 @@ size_t CommonLength(const uint8_t* a, const uint8_t* b, size_t limit) {
 // Positions are those of the input buffer; the bytes after `data_` are not there yet, or do not exist.
 class MatchFinder {
  public:
-  MatchFinder() {
+  MatchFinder() { Forget(); }
+  // No position in the chains.
+  void Forget() {
     head_.fill(-1);
     chain_.fill(-1);
   }
@@ -341,7 +343,10 @@ bool CompressLh5(const PullBytes& pull, const PushBytes& push, uint64_t total, c
   std::vector<uint8_t> out;
   BitWriter bits(out);
   bool pushed = true;
-  auto finder = std::make_unique<MatchFinder>();
+  // One finder for every coding of this thread: its tables are large, and are only cleared again.
+  static thread_local const auto kept = std::make_unique<MatchFinder>();
+  MatchFinder* const finder = kept.get();
+  finder->Forget();
   std::vector<Token> tokens;
   tokens.reserve(kBlockTokens);
   auto emit = [&](Token t) {
