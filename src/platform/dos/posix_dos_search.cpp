@@ -62,16 +62,25 @@ constexpr size_t kMaxLookers = 12;
 constexpr size_t kLooksPerChunk = 64;
 
 // Runs look(i) for every i below count, on up to kMaxLookers threads (this one among them).
-// The helper threads take no signals: those stay with the program's own thread.
+// The helper threads take no signals: those stay with the program's own thread. A look that
+// fails with an exception (memory ran out) stops its thread; this one does what was left once the
+// others are done, so that the exception comes where the program handles it.
 template <class Look>
 void LookInParallel(size_t count, Look look) {
   std::atomic<size_t> next{0};
-  auto work = [&] {
-    for (;;) {
-      const size_t from = next.fetch_add(kLooksPerChunk, std::memory_order_relaxed);
-      if (from >= count) return;
-      const size_t to = std::min(count, from + kLooksPerChunk);
-      for (size_t i = from; i < to; ++i) look(i);
+  std::vector<char> done(count, 0);
+  auto work = [&]() noexcept {
+    try {
+      for (;;) {
+        const size_t from = next.fetch_add(kLooksPerChunk, std::memory_order_relaxed);
+        if (from >= count) return;
+        const size_t to = std::min(count, from + kLooksPerChunk);
+        for (size_t i = from; i < to; ++i) {
+          look(i);
+          done[i] = 1;
+        }
+      }
+    } catch (...) {
     }
   };
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
@@ -90,6 +99,8 @@ void LookInParallel(size_t count, Look look) {
   }
   work();
   for (auto& h : helpers) h.join();
+  for (size_t i = 0; i < count; ++i)
+    if (!done[i]) look(i);
 }
 
 struct SearchState {
