@@ -244,6 +244,11 @@ int RunZipCompress(Call& call, ZipCommand& cmd) {
     } lookDone{eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)};
     std::shared_future<std::optional<std::vector<ZipSource>>> found =
         std::async(std::launch::async, [&] {
+          // Stopping signals are this program's main thread's to take (it guards its work there).
+          sigset_t stops;
+          sigemptyset(&stops);
+          for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) sigaddset(&stops, sig);
+          pthread_sigmask(SIG_BLOCK, &stops, nullptr);
           auto got = early.Quietly(*names);
           if (lookDone.fd >= 0) eventfd_write(lookDone.fd, 1);
           return got;
