@@ -73,9 +73,10 @@ TEST(TableWalk, EachDirectoryShowsWhatItsDosPathShows) {
     const char* name;
     const char* target;
   };
-  // The root, then WORK, its SRC, and the long-named directory by its alias.
+  // The root, then WORK (a pattern with a path of its own too), its SRC, and the long-named
+  // directory by its alias.
   const Step steps[] = {{0, 0, nullptr, "A.TXT"}, {0, 0, "WORK", "*.TXT"}, {1, 1, "SRC", "MAIN.C"},
-                        {0, 0, "LONGDI~1", "*.*"}};
+                        {0, 0, "LONGDI~1", "*.*"}, {0, 0, "WORK", "SRC\\MAIN.C"}};
   std::vector<uint32_t> fast = {0}, path = {0};
   for (const Step& step : steps) {
     uint32_t f = 0, p = 0;

@@ -69,6 +69,9 @@ class PosixTableWalk final : public TableWalk {
 
   int FindFirst(std::string_view pattern, uint8_t attrMask, SearchRec& rec) override {
     rec.state.reset();
+    // A pattern that is a path of its own (SUB\NAME) goes on from this directory as DOS goes.
+    if (pattern.find_first_of("\\/:") != std::string_view::npos && listing_)
+      return dos_.FindFirst(DosPath() + std::string(pattern), attrMask, rec);
     if (int rc = Asked("findfirst", pattern)) return rc;
     if (!listing_) return readError_;
     if (pattern.empty()) return doserr::kNoMoreFiles;

@@ -161,11 +161,13 @@ class ZipRewrite {
   // Dates the new archive (-o: its newest member; -k: the old archive's date), reads it back
   // (directory whole, `expect` satisfied, TestMembers of every member that can be tested: those not
   // encrypted, and with a password those written now), and puts it in place (durably before files
-  // are erased, `erasesAfter`: see ArchiveRewrite::Commit). False after the line saying what
-  // failed; the archive is then as it was.
+  // are erased, `erasesAfter`: see ArchiveRewrite::Commit). `readBack`: its directory as read
+  // after the last write to it, when the caller has it. False after the line saying what failed;
+  // the archive is then as it was.
   bool Commit(const Call& call, const Tools& tools, const std::optional<std::string>& password,
               const std::set<std::string>& writtenNow, bool newestDate, bool keepDate,
-              const std::function<bool(const ZipDirectory&, std::string& why)>& expect, bool erasesAfter);
+              const std::function<bool(const ZipDirectory&, std::string& why)>& expect, bool erasesAfter,
+              const ZipDirectory* readBack = nullptr);
 
  private:
   std::unique_ptr<ArchiveRewrite> rewrite_;
@@ -215,12 +217,34 @@ struct ZipSource {
   SourceFile file;      // as it was found; its dosName is `stored` with "\" ("sub\My Notes.txt")
   std::string dosPath;  // where it was found ("C:\LEFT\SUB\A.TXT")
 };
-// The files the command's names, patterns and lists stand for ("*.*" when there are none), with -r
-// and -p those a pattern matches in the directories below too; hidden and system files only with -whs; with
-// -t only files of that date or later; never the archive itself. Nothing after a failure line (no files, two
-// files under one name).
-std::optional<std::vector<ZipSource>> CollectSources(Call& call, const ZipCommand& cmd,
-                                                     const ArchiveFile& archive);
+// The command's names and patterns, its response files read ("*.*" when there are none); nothing
+// after a failure line.
+std::optional<std::vector<std::string>> SourceNames(Call& call, const ZipCommand& cmd);
+// The files those names and patterns stand for, with -r and -p those a pattern matches in the
+// directories below too; hidden and system files only with -whs; with -t only files of that date or
+// later; never the archive itself. Nothing after a failure line (no files, two files under one name).
+std::optional<std::vector<ZipSource>> CollectSources(Call& call, const ZipCommand& cmd, const ArchiveFile& archive,
+                                                     const std::vector<std::string>& names);
+
+// The same in two steps, so that zip can start on the files before each is looked at. Listed: the
+// files as their directory lists them (stored names and host paths only), when the names are a
+// plain list of files of one directory (no pattern, no directory, no hidden name without -whs, not
+// the archive) for an add without -r, -p or -t; nothing otherwise. Quietly (on any one thread,
+// while nothing else uses the collection): what CollectSources gives for the names, when it says
+// nothing on the way; nothing when it would say a word (then CollectSources says it).
+class SourceCollection {
+ public:
+  SourceCollection(Call& call, const ZipCommand& cmd, const ArchiveFile& archive);
+  ~SourceCollection();
+  SourceCollection(const SourceCollection&) = delete;
+  SourceCollection& operator=(const SourceCollection&) = delete;
+  std::optional<std::vector<ZipSource>> Listed(const std::vector<std::string>& names);
+  std::optional<std::vector<ZipSource>> Quietly(const std::vector<std::string>& names);
+
+ private:
+  struct Search;
+  std::unique_ptr<Search> search_;
+};
 
 // ---------------------------------------------------------------------------------------------
 // The operations.

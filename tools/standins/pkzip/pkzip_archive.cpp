@@ -23,6 +23,7 @@ constexpr std::string_view kRefused = "; it is left alone.";
 constexpr std::string_view kCannotDate = "cannot date the new archive";
 constexpr std::string_view kEmptyList = "the list of names is empty";
 constexpr std::string_view kEnded = " ended with status ";
+constexpr size_t kSyncBesideTestFrom = 2000;
 
 std::optional<timespec> ModificationTime(const std::string& path) {
   struct stat st;
@@ -157,10 +158,12 @@ std::unique_ptr<ZipRewrite> ZipRewrite::Begin(const Call& call, const Tools& too
 bool ZipRewrite::Commit(const Call& call, const Tools& tools, const std::optional<std::string>& password,
                         const std::set<std::string>& writtenNow, bool newestDate, bool keepDate,
                         const std::function<bool(const ZipDirectory&, std::string& why)>& expect,
-                        bool erasesAfter) {
+                        bool erasesAfter, const ZipDirectory* readBack) {
   const std::string& temp = Temp();
   std::string why;
-  auto dir = ReadZipMembers(temp, why);
+  std::optional<ZipDirectory> reread;
+  if (!readBack && (reread = ReadZipMembers(temp, why))) readBack = &*reread;
+  const ZipDirectory* dir = readBack;
   if (!dir || (expect && !expect(*dir, why))) {
     Fail(call, std::string(kNewArchive) + why);
     return false;
@@ -179,8 +182,9 @@ bool ZipRewrite::Commit(const Call& call, const Tools& tools, const std::optiona
     Fail(call, kCannotDate);
     return false;
   }
-  // The new archive is complete: it is made durable while it is tested.
-  rewrite_->SyncAhead();
+  // The new archive is complete: a long test runs beside its sync (a thread costs more than the
+  // test of a few members).
+  if (dir->members.size() >= kSyncBesideTestFrom) rewrite_->SyncAhead();
   // Members encrypted under a password we were not given cannot be tested; zip copied them as
   // they were.
   std::vector<size_t> testable;

@@ -2,10 +2,14 @@
 // files are, or in a staging directory of links under the files' host names), delete (zip -d on exact member names) and comments (zipnote). Each works
 // in a copy of the archive that takes its place only after it read back; a moved file goes only
 // after that, and only when the archive holds it as it is.
+#include <chrono>
+#include <future>
 #include <map>
 #include <unordered_map>
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/eventfd.h>
 #include <unistd.h>
 
 #include "common/child_process.h"
@@ -101,15 +105,29 @@ void RemoveMoved(const Call& call, const std::vector<ZipSource>& sources, const 
   }
 }
 
-// The archive's archive-changing run of zip (or zipnote); false after the failure line.
-bool RunChanging(const Call& call, BackendRun run, std::string_view tool, int* status = nullptr) {
-  BackendResult result = RunBackend(run);
+// Whether an archive-changing run of zip (or zipnote) did its work; false after the failure line.
+bool Changed(const Call& call, const BackendResult& result, std::string_view tool, int* status = nullptr) {
   if (status) *status = result.status;
   if (result.started && !result.timedOut && !result.interrupted &&
       (result.status == 0 || (status && result.status == kZipNothingToDo)))
     return true;
   Fail(call, BackendFailure(tool, result));
   return false;
+}
+
+bool RunChanging(const Call& call, BackendRun run, std::string_view tool, int* status = nullptr) {
+  return Changed(call, RunBackend(run), tool, status);
+}
+
+// Lists this long are looked at while zip already works on them (a shorter one is looked at
+// sooner than a thread is made for it).
+constexpr size_t kEarlyFrom = 200;
+
+bool SameStoredNames(const std::vector<ZipSource>& a, const std::vector<ZipSource>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i].stored != b[i].stored || a[i].file.hostPath != b[i].file.hostPath) return false;
+  return true;
 }
 
 constexpr uint16_t kUtf8Flag = 0x0800;
@@ -183,44 +201,124 @@ int RunZipCompress(Call& call, ZipCommand& cmd) {
   if (!tools) return 1;
   std::optional<ZipDirectory> old;
   if (archive->exists && !(old = ReadArchive(call, *archive))) return 1;
-  auto sources = CollectSources(call, cmd, *archive);
-  if (!sources) return 1;
+  auto names = SourceNames(call, cmd);
+  if (!names) return 1;
 
-  // zip stores the names it is given: it runs where the files are under those names, or else in
-  // a staging directory of links that gives them those names.
-  std::string error;
-  std::unique_ptr<StagingDir> staging;
-  std::optional<std::string> workDir = WorkDirOfAll(*sources);
-  std::vector<std::string> names;
-  names.reserve(sources->size());
-  for (const auto& s : *sources) names.push_back(s.stored);
-  if (!workDir) {
-    staging = StagingDir::Create(error);
-    if (!staging) return Fail(call, error);
-    for (const auto& s : *sources)
-      if (!staging->AddHostPath(s.file.hostPath, s.stored, error)) return Fail(call, error);
-    workDir = staging->Path();
+  // zip's run over files it stores under their names (`stored`), started in `workDir`.
+  auto zipRun = [&](const std::string& temp, const std::string& workDir, const std::vector<ZipSource>& files) {
+    BackendRun run;
+    run.program = tools->zip;
+    if (cmd.op == ZipOp::Freshen) run.args.push_back("-f");
+    if (cmd.op == ZipOp::Update || cmd.op == ZipOp::AddChanged) run.args.push_back("-u");
+    // No extra fields and no directory entries, as a DOS archive holds; names taken as they are.
+    run.args.insert(run.args.end(), {"-X", "-D", "-nw"});
+    if (cmd.password) run.args.insert(run.args.end(), {"-P", *cmd.password});
+    run.args.insert(run.args.end(), {temp, "-@"});
+    run.workDir = workDir;
+    std::vector<std::string> stored;
+    stored.reserve(files.size());
+    for (const auto& s : files) stored.push_back(s.stored);
+    run.input = NameList(stored);
+    return run;
+  };
+  std::optional<std::vector<ZipSource>> sources;
+  std::unique_ptr<ZipRewrite> rewrite;
+  int status = 0;
+
+  // A long plain list of files of one directory (the tagged files of a window): zip starts on them
+  // as the directory lists them while each file is looked at on another thread. zip reads the list
+  // and waits for its end, which comes once the files found are exactly those it was given; else
+  // zip is stopped there, before it packed anything or showed a line, and the run is made again
+  // on what was found.
+  SourceCollection early(call, cmd, *archive);
+  std::optional<std::vector<ZipSource>> listed;
+  if (names->size() >= kEarlyFrom) listed = early.Listed(*names);
+  if (std::optional<std::string> listedDir = listed ? WorkDirOfAll(*listed) : std::nullopt) {
+    // The look, done, wakes zip's run to judge it at once. (Closed after the look has ended: the
+    // future below waits for it when it goes.)
+    struct Closer {
+      int fd;
+      ~Closer() {
+        if (fd >= 0) close(fd);
+      }
+    } lookDone{eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)};
+    std::shared_future<std::optional<std::vector<ZipSource>>> found =
+        std::async(std::launch::async, [&] {
+          // Stopping signals are this program's main thread's to take (it guards its work there).
+          sigset_t stops;
+          sigemptyset(&stops);
+          for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) sigaddset(&stops, sig);
+          pthread_sigmask(SIG_BLOCK, &stops, nullptr);
+          auto got = early.Quietly(*names);
+          if (lookDone.fd >= 0) eventfd_write(lookDone.fd, 1);
+          return got;
+        }).share();
+    rewrite = ZipRewrite::Begin(call, *tools, *archive, old ? &*old : nullptr);
+    if (!rewrite) return 1;
+    BackendRun run = zipRun(rewrite->Temp(), *listedDir, *listed);
+    // A big file shows how far zip has read it once it has been looked at.
+    ProgressWatch progress({call, "packed"});
+    std::function<void(pid_t)> look;
+    bool seen = false;
+    run.progress = [&](pid_t pid) {
+      if (!seen && found.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+        seen = true;
+        if (found.get())
+          for (const auto& s : *found.get())
+            progress.AddRead(s.file.dosName, static_cast<uint64_t>(s.file.size), s.file.hostPath);
+        BackendRun hooked;
+        progress.Attach(hooked);
+        look = hooked.progress;
+      }
+      if (look) look(pid);
+    };
+    bool judged = false, agreed = false;
+    run.watch = [&](pid_t pid) {
+      if (judged || found.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+      judged = true;
+      eventfd_t told;
+      if (lookDone.fd >= 0) eventfd_read(lookDone.fd, &told);
+      agreed = found.get() && SameStoredNames(*found.get(), *listed);
+      // Killed outright: stopped by a signal it could catch, zip would say it was interrupted.
+      if (!agreed) kill(pid, SIGKILL);
+    };
+    run.inputDone = [&] { return agreed; };
+    run.wakeFd = lookDone.fd;
+    BackendResult result = RunBackend(run);
+    const auto& got = found.get();
+    if ((got && SameStoredNames(*got, *listed)) || result.interrupted || result.timedOut) {
+      if (!Changed(call, result, "zip", &status)) return 1;
+      sources = got;
+    } else {
+      rewrite.reset();
+    }
   }
 
-  auto rewrite = ZipRewrite::Begin(call, *tools, *archive, old ? &*old : nullptr);
-  if (!rewrite) return 1;
-  BackendRun run;
-  run.program = tools->zip;
-  if (cmd.op == ZipOp::Freshen) run.args.push_back("-f");
-  if (cmd.op == ZipOp::Update || cmd.op == ZipOp::AddChanged) run.args.push_back("-u");
-  // No extra fields and no directory entries, as a DOS archive holds; names taken as they are.
-  run.args.insert(run.args.end(), {"-X", "-D", "-nw"});
-  if (cmd.password) run.args.insert(run.args.end(), {"-P", *cmd.password});
-  run.args.insert(run.args.end(), {rewrite->Temp(), "-@"});
-  run.workDir = *workDir;
-  run.input = NameList(names);
-  // A big file shows how far zip has read it.
-  ProgressWatch progress({call, "packed"});
-  for (const auto& s : *sources)
-    progress.AddRead(s.file.dosName, static_cast<uint64_t>(s.file.size), s.file.hostPath);
-  progress.Attach(run);
-  int status = 0;
-  if (!RunChanging(call, run, "zip", &status)) return 1;
+  if (!sources) {
+    sources = CollectSources(call, cmd, *archive, *names);
+    if (!sources) return 1;
+    // zip stores the names it is given: it runs where the files are under those names, or else in
+    // a staging directory of links that gives them those names.
+    std::string error;
+    std::unique_ptr<StagingDir> staging;
+    std::optional<std::string> workDir = WorkDirOfAll(*sources);
+    if (!workDir) {
+      staging = StagingDir::Create(error);
+      if (!staging) return Fail(call, error);
+      for (const auto& s : *sources)
+        if (!staging->AddHostPath(s.file.hostPath, s.stored, error)) return Fail(call, error);
+      workDir = staging->Path();
+    }
+    rewrite = ZipRewrite::Begin(call, *tools, *archive, old ? &*old : nullptr);
+    if (!rewrite) return 1;
+    BackendRun run = zipRun(rewrite->Temp(), *workDir, *sources);
+    // A big file shows how far zip has read it.
+    ProgressWatch progress({call, "packed"});
+    for (const auto& s : *sources)
+      progress.AddRead(s.file.dosName, static_cast<uint64_t>(s.file.size), s.file.hostPath);
+    progress.Attach(run);
+    if (!RunChanging(call, run, "zip", &status)) return 1;
+  }
   if (status == kZipNothingToDo) {
     Say(call, std::string(kNothingToDo) + archive->dosPath + std::string(kNotChanged));
     // The archive already holds the files of a move: they go once it tests good.
@@ -264,6 +362,7 @@ int RunZipCompress(Call& call, ZipCommand& cmd) {
       return Fail(
           call, std::string(kNewArchive) + std::string(kDoesNotHold) + s.file.dosName + std::string(kAsItIs));
   }
+  bool commented = false;
   if (cmd.fileComments || cmd.archiveComment) {
     std::vector<size_t> asked;
     for (size_t i = 0; i < written->members.size(); ++i)
@@ -272,6 +371,7 @@ int RunZipCompress(Call& call, ZipCommand& cmd) {
         AskComments(call, *written, cmd.fileComments ? asked : std::vector<size_t>{}, cmd.archiveComment);
     if (answers.stopped) return Fail(call, kStopped);
     if (!answers.Empty() && !WriteComments(call, *tools, rewrite->Temp(), answers)) return 1;
+    commented = !answers.Empty();
   }
   auto expect = [&](const ZipDirectory& dir, std::string& why) {
     const MemberIndex now(dir);
@@ -285,7 +385,9 @@ int RunZipCompress(Call& call, ZipCommand& cmd) {
     }
     return true;
   };
-  if (!rewrite->Commit(call, *tools, cmd.password, writtenNow, cmd.newestDate, cmd.keepDate, expect, cmd.move))
+  // Unless comments were written, the directory read just now is the new archive's as it stays.
+  if (!rewrite->Commit(call, *tools, cmd.password, writtenNow, cmd.newestDate, cmd.keepDate, expect, cmd.move,
+                       commented ? nullptr : &*written))
     return 1;
 
   if (cmd.move) RemoveMoved(call, *sources, asItIs, *archive);

@@ -29,6 +29,10 @@ class SourceSearch {
     if (stat(archive.hostPath.c_str(), &st) == 0) archiveId_ = {st.st_dev, st.st_ino};
   }
 
+  // Quiet: nothing is said; a line that would be said ends the search as failed.
+  void SetQuiet() { quiet_ = true; }
+  FileSearch& Files() { return search_; }
+
   // Adds the files one name or pattern of the command stands for; false when it stands for none.
   bool AddOperand(const std::string& operand) {
     std::string clean = CleanDosPath(operand);
@@ -46,7 +50,9 @@ class SourceSearch {
     recurse_ = cmd_.recurse && HasWildcards(pattern);
     Walk(dir, pattern, "");
     if (matched_ > 0 || failed_) return matched_ > 0;
-    if (!cmd_.hiddenToo && !search_.Find(clean, true).empty())
+    if (quiet_)
+      failed_ = true;
+    else if (!cmd_.hiddenToo && !search_.Find(clean, true).empty())
       Say(call_, clean + std::string(kHidden));
     else
       Say(call_, std::string(kNoFile) + clean + ".");
@@ -55,6 +61,8 @@ class SourceSearch {
 
   // The files the names stand for, looked at ahead all together.
   void LookAhead(const std::vector<std::string>& operands) { search_.LookAhead(operands); }
+  const ZipCommand& Command() const { return cmd_; }
+  const ArchiveFile& Archive() const { return archive_; }
 
   std::vector<ZipSource> Take() { return std::move(sources_); }
   bool failed() const { return failed_; }
@@ -90,6 +98,10 @@ class SourceSearch {
   // The name a file is stored under: its host name (the long name, a leading dot kept), with -p
   // after the host names of the directories from the one named down to its own.
   std::string StoredName(const FoundFile& f, const std::string& below) const {
+    if (!cmd_.paths) {
+      const size_t slash = f.hostPath.rfind('/');
+      if (slash + 1 < f.hostPath.size()) return f.hostPath.substr(slash + 1);
+    }
     std::vector<std::string> host = SplitAt(f.hostPath, "/");
     if (host.empty()) return f.dosName;
     if (!cmd_.paths) return host.back();
@@ -119,8 +131,9 @@ class SourceSearch {
     if (cmd_.sinceDate && f.date < *cmd_.sinceDate) return;
     if (auto twin = storedAt_.find(stored); twin != storedAt_.end()) {
       const ZipSource& s = sources_[twin->second];
-      Fail(call_, std::string(kTwoFiles) + stored + " (" + s.dosPath + " and " + f.dosPath + ")" +
-                      (cmd_.paths ? "" : std::string(kKeepPaths)));
+      if (!quiet_)
+        Fail(call_, std::string(kTwoFiles) + stored + " (" + s.dosPath + " and " + f.dosPath + ")" +
+                        (cmd_.paths ? "" : std::string(kKeepPaths)));
       failed_ = true;
       return;
     }
@@ -141,18 +154,64 @@ class SourceSearch {
   bool recurse_ = false;
   size_t matched_ = 0;  // files the current name or pattern matched, whether added or not
   bool failed_ = false;
+  bool quiet_ = false;
 };
 
 }  // namespace
 
-std::optional<std::vector<ZipSource>> CollectSources(Call& call, const ZipCommand& cmd,
-                                                     const ArchiveFile& archive) {
+struct SourceCollection::Search {
+  Search(Call& call, const ZipCommand& cmd, const ArchiveFile& archive) : search(call, cmd, archive) {}
+  SourceSearch search;
+};
+
+SourceCollection::SourceCollection(Call& call, const ZipCommand& cmd, const ArchiveFile& archive)
+    : search_(std::make_unique<Search>(call, cmd, archive)) {}
+SourceCollection::~SourceCollection() = default;
+
+std::optional<std::vector<ZipSource>> SourceCollection::Listed(const std::vector<std::string>& names) {
+  const ZipCommand& cmd = search_->search.Command();
+  if (cmd.op != ZipOp::Add || cmd.recurse || cmd.paths || cmd.sinceDate) return std::nullopt;
+  std::vector<FileSearch::Listed> listed;
+  if (!search_->search.Files().ListedFiles(names, cmd.hiddenToo, listed)) return std::nullopt;
+  std::vector<ZipSource> out;
+  std::set<std::string> stored;
+  for (const auto& f : listed) {
+    // The archive itself, or two names of one file: the files must be looked at first.
+    if (f.hostPath == search_->search.Archive().hostPath || !stored.insert(f.hostName).second) return std::nullopt;
+    ZipSource s;
+    s.stored = f.hostName;
+    s.file.hostPath = f.hostPath;
+    s.file.dosName = f.hostName;
+    s.dosPath = f.dosPath;
+    out.push_back(std::move(s));
+  }
+  return out;
+}
+
+std::optional<std::vector<ZipSource>> SourceCollection::Quietly(const std::vector<std::string>& names) {
+  SourceSearch& search = search_->search;
+  search.SetQuiet();
+  search.LookAhead(names);
+  for (const auto& name : names) {
+    search.AddOperand(name);
+    if (search.failed()) return std::nullopt;
+  }
+  std::vector<ZipSource> sources = search.Take();
+  if (sources.empty()) return std::nullopt;
+  return sources;
+}
+
+std::optional<std::vector<std::string>> SourceNames(Call& call, const ZipCommand& cmd) {
   auto names = ExpandOperands(call, cmd.operands);
-  if (!names) return std::nullopt;
-  if (names->empty()) names->push_back("*.*");
+  if (names && names->empty()) names->push_back("*.*");
+  return names;
+}
+
+std::optional<std::vector<ZipSource>> CollectSources(Call& call, const ZipCommand& cmd, const ArchiveFile& archive,
+                                                     const std::vector<std::string>& names) {
   SourceSearch search(call, cmd, archive);
-  search.LookAhead(*names);
-  for (const auto& name : *names) {
+  search.LookAhead(names);
+  for (const auto& name : names) {
     search.AddOperand(name);
     if (search.failed()) return std::nullopt;
   }

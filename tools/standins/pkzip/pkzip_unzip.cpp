@@ -229,10 +229,9 @@ bool MadeWhole(int stagedDir, const std::string& name, const ZipMember& m, struc
 // other member of that name, is taken early, and only when it checks whole; every other file waits
 // for the end of unzip's run and is dealt with there as always.
 //
-// A file taken early is linked into place (which never replaces a file either): a move out of the
-// private directory would wait on unzip's making of the next file there. Its name in the private
-// directory is dropped once unzip has ended (unzip would never write into it again: a file of a
-// name that is there already is first removed, then made anew).
+// A file taken early is linked into place (which never replaces a file either), then its name in
+// the private directory is dropped: a rename out of it would hold the private directory while it
+// makes the new name, and unzip waits on that to make its next file there.
 class EarlyPlacement {
  public:
   EarlyPlacement(int stagedDir, int targetDir, const ZipDirectory& dir, std::vector<PlannedFile>& planned)
@@ -271,11 +270,6 @@ class EarlyPlacement {
     }
   }
 
-  // Once unzip has ended: the private directory's names of the files placed early go.
-  void DropStagedNames() {
-    for (size_t k : placedOrder_) unlinkat(stagedDir_, planned_[k].out.c_str(), 0);
-  }
-
   // After a stop: the files placed early are taken out again (each only while it is still the
   // file placed), so that the directory is as it was.
   void TakeBack() {
@@ -305,6 +299,7 @@ class EarlyPlacement {
     p.dev = got.st_dev;
     p.ino = got.st_ino;
     placedOrder_.push_back(k);
+    unlinkat(stagedDir_, p.out.c_str(), 0);
   }
 
   bool active_ = false;
@@ -448,7 +443,7 @@ int Extract(Call& call, const UnzipCommand& cmd, const ArchiveFile& archive, con
     if (targetDir >= 0) close(targetDir);
   };
   EarlyPlacement early(stagedDir, targetDir, dir, planned);
-  if (early.Active()) run.watch = [&] { early.Take(); };
+  if (early.Active()) run.watch = [&](pid_t) { early.Take(); };
   // A big member shows how far its file has grown.
   ProgressWatch progress({call, "unpacked"});
   for (const auto& p : planned) {
@@ -462,7 +457,6 @@ int Extract(Call& call, const UnzipCommand& cmd, const ArchiveFile& archive, con
     closeDirs();
     return Fail(call, result.error);
   }
-  early.DropStagedNames();
   const bool diskFull = result.status == kUnzipDiskFull;
 
   int failed = 0;

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "common/child_process.h"
 #include "standins/shared/standin.h"
@@ -168,7 +169,9 @@ BackendResult RunBackend(const BackendRun& run) {
   int ended = ExitDescriptor(pid);
 
   std::string_view toFeed = run.input ? std::string_view(*run.input) : std::string_view();
-  if (feed >= 0 && toFeed.empty()) CloseFd(feed);
+  // The input ends once it is all written and, when the caller decides that later, it says so.
+  auto inputEnds = [&] { return toFeed.empty() && (!run.inputDone || run.inputDone()); };
+  if (feed >= 0 && inputEnds()) CloseFd(feed);
   auto deadline = Clock::now() + std::chrono::seconds(run.timeLimitSeconds);
   std::optional<Clock::time_point> killAt;
   std::optional<Clock::time_point> drainUntil;
@@ -177,14 +180,16 @@ BackendResult RunBackend(const BackendRun& run) {
   char buf[65536];
   auto nextTick = Clock::now() + kProgressTick;
   while (!exited || collect >= 0) {
-    pollfd fds[3];
+    pollfd fds[4];
     nfds_t n = 0;
     if (collect >= 0) fds[n++] = {collect, POLLIN, 0};
-    if (feed >= 0) fds[n++] = {feed, POLLOUT, 0};
+    if (feed >= 0 && !toFeed.empty()) fds[n++] = {feed, POLLOUT, 0};
     if (ended >= 0 && !exited) fds[n++] = {ended, POLLIN, 0};
     const bool watching = run.watch && !exited && !killAt;
+    if (watching && run.wakeFd >= 0) fds[n++] = {run.wakeFd, POLLIN, 0};
     poll(fds, n, watching ? static_cast<int>(std::max<int64_t>(1, run.watchEvery.count())) : 50);
-    if (watching && !gStopRequested) run.watch();
+    if (watching && !gStopRequested) run.watch(pid);
+    if (feed >= 0 && inputEnds()) CloseFd(feed);
     for (nfds_t i = 0; i < n; ++i) {
       if (fds[i].fd == collect && (fds[i].revents & (POLLIN | POLLHUP | POLLERR))) {
         ssize_t got = read(collect, buf, sizeof buf);
@@ -194,7 +199,7 @@ BackendResult RunBackend(const BackendRun& run) {
       if (fds[i].fd == feed && (fds[i].revents & (POLLOUT | POLLHUP | POLLERR))) {
         ssize_t put = write(feed, toFeed.data(), toFeed.size());
         if (put > 0) toFeed.remove_prefix(static_cast<size_t>(put));
-        if (toFeed.empty() || (put < 0 && errno != EINTR && errno != EAGAIN)) CloseFd(feed);
+        if (inputEnds() || (put < 0 && errno != EINTR && errno != EAGAIN)) CloseFd(feed);
       }
     }
     auto now = Clock::now();
@@ -247,20 +252,23 @@ bool IsStandinProgram(const std::string& path) {
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return false;
   const std::string_view marker = StandinMarker();
-  std::string window;
-  char buf[1 << 16];
+  // Large blocks searched with memmem: a program file is read at every start of a stand-in. The
+  // end of a block is kept before the next, so that a marker across two is found too.
+  constexpr size_t kBlock = 256 << 10;
+  auto buf = std::make_unique_for_overwrite<char[]>(kBlock + marker.size());
+  size_t kept = 0;
   bool found = false;
   for (;;) {
-    ssize_t n = read(fd, buf, sizeof buf);
+    ssize_t n = read(fd, buf.get() + kept, kBlock);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
-    // What stays of the block before, so that a marker across two blocks is found too.
-    window.append(buf, static_cast<size_t>(n));
-    if (window.find(marker) != std::string::npos) {
+    const size_t have = kept + static_cast<size_t>(n);
+    if (memmem(buf.get(), have, marker.data(), marker.size())) {
       found = true;
       break;
     }
-    window.erase(0, window.size() - std::min(window.size(), marker.size() - 1));
+    kept = std::min(have, marker.size() - 1);
+    std::memmove(buf.get(), buf.get() + have - kept, kept);
   }
   close(fd);
   return found;

@@ -219,6 +219,24 @@ const ListedEntry* FileSearch::EntryOf(Directory* dir, const std::string& name) 
   return e;
 }
 
+bool FileSearch::ListedFiles(const std::vector<std::string>& dosPaths, bool hiddenToo, std::vector<Listed>& out) {
+  out.clear();
+  out.reserve(dosPaths.size());
+  for (const auto& dosPath : dosPaths) {
+    std::string path = CleanDosPath(dosPath);
+    std::string name(DosFileName(path));
+    if (name.empty() || name == "." || name == ".." || HasWildcards(name)) return false;
+    std::string dosDir(DosDirectoryPart(path));
+    Directory* dir = DirectoryOf(dosDir);
+    if (!dir->listing) return false;
+    const ListedEntry* e = EntryOf(dir, name);
+    if (!e || e->directory || (e->hidden && !hiddenToo)) return false;
+    out.push_back({e->hostName, dir->hostDir + (dir->hostDir.ends_with('/') ? "" : "/") + e->hostName,
+                   dosDir + e->dosName});
+  }
+  return true;
+}
+
 void FileSearch::LookAhead(const std::vector<std::string>& dosPaths) {
   std::vector<std::pair<Directory*, const ListedEntry*>> files;
   for (const auto& dosPath : dosPaths) {

@@ -152,6 +152,16 @@ class FileSearch {
   // Looks at the files these DOS paths name (plain names; patterns are left to Find) ahead, on a
   // few threads when they are many, so that a Find of one of them later makes no call of its own.
   void LookAhead(const std::vector<std::string>& dosPaths);
+  // A file a plain DOS path names as its directory lists it, not yet looked at.
+  struct Listed {
+    std::string hostName;
+    std::string hostPath;
+    std::string dosPath;  // the directory as given, then the DOS name
+  };
+  // The files `dosPaths` name, from the directory listings alone: false unless every one is a
+  // plain name (no pattern) of a listed entry that is no directory, and no hidden (dot) name
+  // unless `hiddenToo`.
+  bool ListedFiles(const std::vector<std::string>& dosPaths, bool hiddenToo, std::vector<Listed>& out);
 
  private:
   struct Directory;
@@ -235,6 +245,9 @@ struct BackendRun {
   // answers given for the user).
   bool userTerminal = false;
   std::optional<std::string> input;
+  // When set, the input stays open once `input` is written until this says it is complete (asked
+  // as the run goes on): the backend can start on what it has while the caller still decides.
+  std::function<bool()> inputDone;
   // When set, standard output is collected here (at most 64 MiB) instead of shown.
   std::string* output = nullptr;
   int timeLimitSeconds = DefaultTimeLimit();  // 0: none (a pager, an editor)
@@ -244,12 +257,15 @@ struct BackendRun {
   // When set, called about four times a second while the backend runs (with its process id), to
   // show how far long work has come.
   std::function<void(pid_t)> progress;
-  // When set, called every `watchEvery` while the backend runs, so that what it has finished can
-  // be taken on while it works on; never once a stop was asked for or its time ran out. (A timer,
-  // not the backend's own doings, wakes it: woken by the backend, it would take turns with the
-  // backend on one processor.)
-  std::function<void()> watch;
+  // When set, called every `watchEvery` while the backend runs (with its process id), so that what
+  // it has finished can be taken on while it works on; never once a stop was asked for or its time
+  // ran out. (A timer, not the backend's own doings, wakes it: woken by the backend, it would take
+  // turns with the backend on one processor.)
+  std::function<void(pid_t)> watch;
   std::chrono::milliseconds watchEvery{2};
+  // When set, a descriptor that, readable, has the watch called at once (another thread telling
+  // that what the watch waits for is there); the caller empties it.
+  int wakeFd = -1;
 };
 
 struct BackendResult {
