@@ -161,6 +161,21 @@ const std::vector<RunCase> kCases = {
      .members = {{"A.TXT", "A", kDate1995}, {"B.TXT", "B", kDate1996}},
      .files = {{"C/LEFT/R.BIN", "R", kDate1996}},
      .absent = {"C/LEFT/A.TXT", "C/LEFT/B.TXT"}},
+    {.title = "move: files whose names differ only in case are one LZH name; those left out stay",
+     .line = "LHARC m /n D:\\OUT\\NEW README.TXT README~1.TXT README~2.TXT ",
+     .cwd = "C/LEFT",
+     .before =
+         [](LharcTest& t) {
+           t.Put("C/LEFT/README.TXT", "A", kDate1995);
+           t.Put("C/LEFT/ReadMe.Txt", "B", kDate1996);
+           t.Put("C/LEFT/readme.txt", "R", kDate1996);
+         },
+     .archive = "D/OUT/new.lzh",
+     .members = {{"readme.txt", "R", kDate1996}},
+     .files = {{"C/LEFT/README.TXT", "A", kDate1995}, {"C/LEFT/ReadMe.Txt", "B", kDate1996}},
+     .absent = {"C/LEFT/readme.txt"},
+     .said = {"README.TXT: left out; an LZH name ignores case, and readme.txt went in under it.",
+              "ReadMe.Txt: left out; an LZH name ignores case, and readme.txt went in under it."}},
     {.title = "the archive is never put into itself nor removed (LEFT is RIGHT)",
      .line = "LHARC m /n /a D:\\OUT\\OLD *.*",
      .before = [](LharcTest& t) { t.Put("D/OUT/E.TXT", "B", kDate1996); },

@@ -23,6 +23,9 @@ constexpr std::string_view kReplaced = "replaced ";
 constexpr std::string_view kNotNewer = ": not newer than in the archive; left out.";
 constexpr std::string_view kNotInArchive = ": not in the archive; left out.";
 constexpr std::string_view kSuperseded = ": named twice; the later file went in.";
+// Two files whose names differ only in case: an LZH member's name ignores case, as DOS names do.
+constexpr std::string_view kSameNameInAnotherCase = ": left out; an LZH name ignores case, and ";
+constexpr std::string_view kWentInUnderIt = " went in under it.";
 constexpr std::string_view kDeleted = "deleted ";
 constexpr std::string_view kAmbiguous = " names more than one member";
 constexpr std::string_view kNoMemberToDelete = "no member to delete";
@@ -120,7 +123,9 @@ lzh::AddMode ModeOf(char command) {
   return lzh::AddMode::Add;  // a, and m, which then removes what it stored
 }
 
-void SayOutcome(Call& call, const lzh::NewMember& member, const lzh::NewMemberResult& r) {
+void SayOutcome(Call& call, const lzh::Change& change, const lzh::WriteResult& written, size_t i) {
+  const lzh::NewMember& member = change.add[i];
+  const lzh::NewMemberResult& r = written.added[i];
   switch (r.outcome) {
     case lzh::Outcome::Added:
       Say(call, std::string(kAdded) + MemberLine(member.storedName, r));
@@ -134,9 +139,16 @@ void SayOutcome(Call& call, const lzh::NewMember& member, const lzh::NewMemberRe
     case lzh::Outcome::NotInArchive:
       Say(call, member.storedName + std::string(kNotInArchive));
       break;
-    case lzh::Outcome::Superseded:
-      Say(call, member.storedName + std::string(kSuperseded));
+    case lzh::Outcome::Superseded: {
+      // The file that went in at last, after any others of the name.
+      size_t in = r.supersededBy;
+      while (written.added[in].outcome == lzh::Outcome::Superseded) in = written.added[in].supersededBy;
+      if (const std::string& later = change.add[in].storedName; later != member.storedName)
+        Say(call, member.storedName + std::string(kSameNameInAnotherCase) + later + std::string(kWentInUnderIt));
+      else
+        Say(call, member.storedName + std::string(kSuperseded));
       break;
+    }
   }
 }
 
@@ -206,7 +218,7 @@ int Compress(Call& call, const Line& line) {
   lzh::WriteResult r;
   Written written;
   if (!WriteArchive(call, *archive, change, names, checking, r, written)) return 1;
-  for (size_t i = 0; i < change.add.size(); ++i) SayOutcome(call, change.add[i], r.added[i]);
+  for (size_t i = 0; i < change.add.size(); ++i) SayOutcome(call, change, r, i);
   DateIfAsked(call, line, *archive, written);
   if (line.command != 'm') return 0;
 

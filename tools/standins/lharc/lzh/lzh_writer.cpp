@@ -285,6 +285,7 @@ std::vector<Slot> Plan(const Listing* listing, const Change& change, WriteResult
       outcome = earlier.outcome;
       earlier = NewMemberResult();
       earlier.outcome = Outcome::Superseded;
+      earlier.supersededBy = a;
     } else {
       outcome = Outcome::Replaced;
     }

@@ -70,6 +70,7 @@ struct NewMemberResult {
   std::string method;  // "-lh5-" or "-lh0-"
   uint32_t packed = 0;
   uint32_t original = 0;
+  size_t supersededBy = 0;  // Superseded: the index of the new member that went in instead
   bool Stored() const { return outcome == Outcome::Added || outcome == Outcome::Replaced; }
 };
 
