@@ -52,8 +52,8 @@ class PkunzipEarly : public ::testing::Test {
 
   ZipWorld w;
   const std::vector<std::pair<std::string, std::string>> files = {
-      {"A.TXT", "alpha\n"},       {"SUB/A.TXT", "another alpha\n"}, {"B.TXT", "beta\n"},
-      {"C.DAT", Noise(3000)},     {"D.TXT", "delta\n"},             {"E.TXT", "epsilon\n"},
+      {"A.TXT", "alpha\n"},   {"SUB/A.TXT", "another alpha\n"}, {"B.TXT", "beta\n"}, {"b.txt", "small beta\n"},
+      {"C.DAT", Noise(3000)}, {"D.TXT", "delta\n"},             {"E.TXT", "epsilon\n"},
   };
 };
 
@@ -61,7 +61,7 @@ TEST_F(PkunzipEarly, FilesTakenWhileUnzipWorksAreCheckedAndReplaceNothing) {
   // C.DAT's data is spoiled; D.TXT is written into the directory by someone else while unzip works
   // (after the run looked there).
   std::string archive = w.tree.Read("D/OUT/X.ZIP");
-  const std::string& c = files[3].second;
+  const std::string& c = files[4].second;
   size_t at = archive.find(c.substr(0, 64));
   ASSERT_NE(at, std::string::npos);
   for (size_t k = 0; k < 40; ++k) archive[at + 1000 + k * 11] ^= 0x5A;
@@ -70,10 +70,12 @@ TEST_F(PkunzipEarly, FilesTakenWhileUnzipWorksAreCheckedAndReplaceNothing) {
   ChildResult r = w.Run("PKUNZIP -en D:\\OUT\\X.ZIP D:\\EXT");
   SCOPED_TRACE("--- out:\n" + r.out + "--- err:\n" + r.err);
   EXPECT_EQ(r.status, 1);
-  // Of the two A.TXT the one written last is kept; every other good member is in place.
-  EXPECT_EQ(w.Names("D/EXT"), (std::vector<std::string>{"A.TXT", "B.TXT", "D.TXT", "E.TXT"}));
+  // Of the two A.TXT the one written last is kept; every other good member is in place, the two
+  // names apart only in case too (this directory tells them apart).
+  EXPECT_EQ(w.Names("D/EXT"), (std::vector<std::string>{"A.TXT", "B.TXT", "D.TXT", "E.TXT", "b.txt"}));
   EXPECT_EQ(w.tree.Read("D/EXT/A.TXT"), "another alpha\n");
   EXPECT_EQ(w.tree.Read("D/EXT/B.TXT"), "beta\n");
+  EXPECT_EQ(w.tree.Read("D/EXT/b.txt"), "small beta\n");
   EXPECT_EQ(w.tree.Read("D/EXT/E.TXT"), "epsilon\n");
   EXPECT_EQ(w.MTime("D/EXT/E.TXT"), kTime);
   EXPECT_EQ(w.tree.Read("D/EXT/D.TXT"), "mine\n");
@@ -103,11 +105,11 @@ TEST_F(PkunzipEarly, AStopTakesBackTheFilesPlacedSoFar) {
   close(start.stdinFd);
   close(start.stdoutFd);
   close(err[1]);
-  // C.DAT is in place once D.TXT is made: the run placed it (and B.TXT) while unzip works on.
+  // C.DAT is in place once D.TXT is made: the run placed it while unzip works on.
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (!w.tree.Exists("D/EXT/C.DAT") && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  bool placedEarly = w.tree.Exists("D/EXT/C.DAT") && w.tree.Exists("D/EXT/B.TXT");
+  bool placedEarly = w.tree.Exists("D/EXT/C.DAT");
   kill(pid, SIGTERM);
   std::string said;
   char buf[512];

@@ -1,8 +1,8 @@
 // PKZIP starts zip on a long list of tagged files as their directory lists them, while each file is
 // looked at: the run is kept only when the files found are exactly those, else it is made again on
 // what was found. Either way the archive holds what the list stands for, and nothing is left behind.
-#include <sys/stat.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -68,13 +68,14 @@ TEST_F(PkzipEarly, ALongListIsPackedWhileItsFilesAreLookedAt) {
 }
 
 TEST_F(PkzipEarly, AFileTheLookLeavesOutIsLeftOutOfTheRunMadeAgain) {
-  // A hidden file by its attribute, and a pipe: the directory's list tells neither (the pipe is
-  // listed as a name, and found to be no file), so the run started on the listed names is not kept.
+  // A second name of one of the files, and a file hidden by its attribute (where the file system
+  // keeps one): the directory's list tells neither, so the run started on the listed names is not
+  // kept. A file named twice is put in once, under its first name.
+  ASSERT_EQ(link(w.tree.Path("C/LEFT/F0001.TXT").c_str(), w.tree.Path("C/LEFT/HARD.TXT").c_str()), 0);
   const bool attributes =
       setxattr(w.tree.Path("C/LEFT/F0150.TXT").c_str(), "user.DOSATTRIB", "0x02", 4, 0) == 0;
-  ASSERT_EQ(mkfifo(w.tree.Path("C/LEFT/PIPE.TXT").c_str(), 0644), 0);
   std::vector<std::string> listed = names;
-  listed.insert(listed.begin() + 10, "PIPE.TXT");
+  listed.insert(listed.begin() + 10, "HARD.TXT");
   ChildResult r = w.Run("PKZIP -a D:\\OUT\\NEW " + w.List(listed));
   SCOPED_TRACE("--- out:\n" + r.out.substr(0, 2000) + "--- err:\n" + r.err);
   EXPECT_EQ(r.status, 0);
@@ -83,9 +84,9 @@ TEST_F(PkzipEarly, AFileTheLookLeavesOutIsLeftOutOfTheRunMadeAgain) {
     want.erase(std::find(want.begin(), want.end(), "F0150.TXT"));
     EXPECT_NE(r.err.find("PKZIP: F0150.TXT is a hidden or system file; -whs includes those.\n"), std::string::npos);
   }
-  EXPECT_NE(r.err.find("PKZIP: no file matches PIPE.TXT.\n"), std::string::npos);
   // The run not kept showed nothing of itself: each file is shown added once.
   EXPECT_EQ(Count(r.out, "adding: F0001.TXT"), 1u);
+  EXPECT_EQ(Count(r.out, "HARD.TXT"), 0u);
   if (attributes) EXPECT_EQ(Count(r.out, "F0150.TXT"), 0u);
   EXPECT_EQ(Sorted(w.StoredNames("D/OUT/new.zip")), Sorted(want));
   EXPECT_EQ(w.UnzipTest("D/OUT/new.zip"), 0);

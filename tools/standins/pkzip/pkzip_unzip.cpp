@@ -237,12 +237,13 @@ class EarlyPlacement {
   EarlyPlacement(int stagedDir, int targetDir, const ZipDirectory& dir, std::vector<PlannedFile>& planned)
       : stagedDir_(stagedDir), targetDir_(targetDir), dir_(dir), planned_(planned) {
     if (stagedDir < 0 || targetDir < 0) return;
-    std::unordered_map<std::string_view, size_t> count;
-    for (const auto& p : planned) ++count[p.out];
+    // A name two members share tells nothing of which of them unzip has made; on a directory that
+    // ignores case, names apart only in case are one name.
+    std::unordered_map<std::string, size_t> count;
+    for (const auto& p : planned) ++count[UpperCase(p.out)];
     size_t early = 0;
     for (const auto& p : planned) {
-      // A name two members share tells nothing of which of them unzip has made.
-      unique_.push_back(count[p.out] == 1);
+      unique_.push_back(count[UpperCase(p.out)] == 1);
       eligible_.push_back(unique_.back() && !p.existing && p.out.find('/') == std::string::npos);
       early += eligible_.back();
     }
