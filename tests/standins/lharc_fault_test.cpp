@@ -383,6 +383,27 @@ TEST_F(LharcFaults, SwitchesItDoesNotKnowStopTheRunAndTheOthersAreSaidOnce) {
   EXPECT_TRUE(tree.Exists("D/OUT/A.TXT"));
 }
 
+// A backslash divides an LZH member's name into folders: a file whose Linux name holds one would
+// come back as a file in a folder, so it is refused, and nothing else of the run is done.
+TEST_F(LharcFaults, AFileNameWithABackslashIsRefusedAndNothingChanges) {
+  Put("C/LEFT/back\\slash.txt", "B", kDate1996);
+  const Untouched before = Note("D/OUT/OLD.LZH", {"C/LEFT/A.TXT", "C/LEFT/back\\slash.txt"});
+  for (const std::string line :
+       {"LHARC a /n D:\\OUT\\OLD A.TXT BACK_S~1.TXT ", "LHARC m /n D:\\OUT\\OLD A.TXT BACK_S~1.TXT ",
+        "LHARC a /n D:\\OUT\\NEW BACK_S~1.TXT "}) {
+    SCOPED_TRACE(line);
+    const ChildResult r = Run(line, "C/LEFT");
+    EXPECT_NE(
+        r.err.find("back\\slash.txt: a backslash in a name would make a folder of it in the archive; nothing "
+                   "was changed."),
+        std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(DirNames("D/OUT"), std::vector<std::string>{"OLD.LZH"});
+    ExpectAsItWas(before);
+  }
+}
+
 TEST_F(LharcFaults, ASelfExtractingProgramCannotBeMadeAndNothingChanges) {
   // The self-extracting rebuild's own temporary archive, in the current directory.
   std::filesystem::copy_file(tree.Path("C/LEFT/X.LZH"), tree.Path("C/LEFT/!!!!!!!!.LZH"));

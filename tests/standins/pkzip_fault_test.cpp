@@ -196,6 +196,18 @@ TEST_F(PkzipFault, AReadOnlyDirectoryChangesNothing) {
   chmod(w.tree.Path("D/OUT").c_str(), 0755);
 }
 
+// A ZIP member's name holds "/" between its folders, and every reader (this one's PKUNZIP too) takes
+// a backslash for one as well: a file whose Linux name holds one would not come back as it went in.
+TEST_F(PkzipFault, AFileNameWithABackslashIsRefused) {
+  w.File("C/LEFT/back\\slash.txt", "bs\n", kTime);
+  for (const char* command : {"-a", "-m"}) {
+    ExpectNothingChanged(std::string("PKZIP ") + command + " -o D:\\OUT\\X " + w.List({"A.TXT", "BACK_S~1.TXT"}));
+    EXPECT_TRUE(w.tree.Exists("C/LEFT/back\\slash.txt"));
+  }
+  const ChildResult r = w.Run("PKZIP -a D:\\OUT\\X " + w.List({"BACK_S~1.TXT"}));
+  EXPECT_NE(r.err.find("back\\slash.txt cannot be stored as a member name"), std::string::npos) << r.err;
+}
+
 TEST_F(PkzipFault, AnUnknownSwitchChangesNothing) {
   ChildResult r = w.Run("PKZIP -a -q -o D:\\OUT\\X " + w.List({"A.TXT"}));
   EXPECT_EQ(r.err, "PKZIP: unknown switch -q; nothing was changed.\n");

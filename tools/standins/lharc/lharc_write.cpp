@@ -26,6 +26,8 @@ constexpr std::string_view kSuperseded = ": named twice; the later file went in.
 // Two files whose names differ only in case: an LZH member's name ignores case, as DOS names do.
 constexpr std::string_view kSameNameInAnotherCase = ": left out; an LZH name ignores case, and ";
 constexpr std::string_view kWentInUnderIt = " went in under it.";
+// A backslash divides a member's name into folders: such a file would come back as a file in a folder.
+constexpr std::string_view kBackslashInName = ": a backslash in a name would make a folder of it in the archive";
 constexpr std::string_view kDeleted = "deleted ";
 constexpr std::string_view kAmbiguous = " names more than one member";
 constexpr std::string_view kNoMemberToDelete = "no member to delete";
@@ -198,6 +200,8 @@ int Compress(Call& call, const Line& line) {
   change.mode = ModeOf(line.command);
   HostToDos names;
   for (const FoundFile& f : files) {
+    if (HostFileName(f.hostPath).find('\\') != std::string::npos)
+      return Fail(call, HostFileName(f.hostPath) + std::string(kBackslashInName));
     change.add.push_back({.source = f.hostPath,
                           .storedName = HostFileName(f.hostPath),
                           .date = f.date,

@@ -81,7 +81,7 @@ std::optional<std::string> WorkDirOfAll(const std::vector<ZipSource>& sources) {
   for (const auto& s : sources) {
     const std::string& host = s.file.hostPath;
     const std::string& name = s.stored;
-    if (UnsafeMemberName(name)) return std::nullopt;
+    if (UnsafeMemberName(name) || name.find('\\') != std::string::npos) return std::nullopt;
     for (const auto& part : SplitAt(name, "/"))
       if (part.empty() || part == "." || part == "..") return std::nullopt;
     if (host.size() < name.size() + 2 || !host.ends_with(name) || host[host.size() - name.size() - 1] != '/')

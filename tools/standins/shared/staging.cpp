@@ -57,7 +57,9 @@ std::optional<std::string> StagingDir::AddHostPath(const std::string& hostFile, 
                                                    std::string& error) {
   std::vector<std::string> parts = SplitAt(hostPath, "/");
   bool usable = !UnsafeMemberName(hostPath);
-  for (const auto& part : parts) usable = usable && !part.empty() && part != "." && part != "..";
+  // A backslash is a folder separator to every reader of ZIP names: such a name never comes back.
+  for (const auto& part : parts)
+    usable = usable && !part.empty() && part != "." && part != ".." && part.find('\\') == std::string::npos;
   if (!usable) {
     error = std::string(hostPath) + " cannot be stored as a member name";
     return std::nullopt;
