@@ -114,6 +114,82 @@ TEST_F(BackendTest, StandardInputIsNullUnlessAskedFor) {
   EXPECT_EQ(out, "got [typed]\n");
 }
 
+// Our standard output and error, caught in files while it lives.
+class OutputCapture {
+ public:
+  OutputCapture() {
+    for (int k = 0; k < 2; ++k) {
+      char templ[] = "/tmp/pl44-output-XXXXXX";
+      file_[k] = mkstemp(templ);
+      unlink(templ);
+      saved_[k] = dup(k + 1);
+      dup2(file_[k], k + 1);
+    }
+  }
+  ~OutputCapture() {
+    Restore();
+    for (int fd : file_) close(fd);
+  }
+  // What was written to standard output (0) or error (1).
+  std::string Text(int k) {
+    Restore();
+    std::string out;
+    char buf[4096];
+    lseek(file_[k], 0, SEEK_SET);
+    for (ssize_t n; (n = read(file_[k], buf, sizeof buf)) > 0;) out.append(buf, static_cast<size_t>(n));
+    return out;
+  }
+
+ private:
+  void Restore() {
+    for (int k = 0; k < 2; ++k) {
+      if (saved_[k] < 0) continue;
+      dup2(saved_[k], k + 1);
+      close(saved_[k]);
+      saved_[k] = -1;
+    }
+  }
+  int file_[2] = {-1, -1};
+  int saved_[2] = {-1, -1};
+};
+
+TEST_F(BackendTest, HeldOutputIsPassedOnDroppedOrLeftForTheCallerAsDecided) {
+  // The backend says a line on each, tells it has, and says one more once it may go on.
+  BackendRun run = Script("talk",
+                          "echo first; echo warned >&2; : >said\n"
+                          "while [ ! -e go ]; do sleep 0.01; done; echo last\n");
+  run.workDir = tree.Path("WORK");
+  run.timeLimitSeconds = 20;
+  struct Case {
+    const char* name;
+    std::optional<bool> answer;  // once the backend has said its first lines
+    std::string out, err, heldOut, heldErr;
+  } cases[] = {
+      {"passed on", true, "first\nlast\n", "warned\n", "", ""},
+      {"dropped", false, "", "", "", ""},
+      {"undecided", std::nullopt, "", "", "first\nlast\n", "warned\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    unlink(tree.Path("WORK/said").c_str());
+    unlink(tree.Path("WORK/go").c_str());
+    // Undecided too, the backend is let go once it has said its first lines.
+    run.passOn = [&]() -> std::optional<bool> {
+      if (!tree.Exists("WORK/said")) return std::nullopt;
+      tree.Write("WORK/go", "");
+      return c.answer;
+    };
+    OutputCapture caught;
+    BackendResult r = RunBackend(run);
+    const std::string out = caught.Text(0), err = caught.Text(1);
+    EXPECT_TRUE(r.Succeeded());
+    EXPECT_EQ(out, c.out);
+    EXPECT_EQ(err, c.err);
+    EXPECT_EQ(r.heldOut, c.heldOut);
+    EXPECT_EQ(r.heldErr, c.heldErr);
+  }
+}
+
 TEST_F(BackendTest, TheTimeBoundStopsABackendThatHangs) {
   auto start = std::chrono::steady_clock::now();
   BackendRun run = Script("hang", "sleep 30\n");

@@ -226,10 +226,10 @@ int RunZipCompress(Call& call, ZipCommand& cmd) {
   int status = 0;
 
   // A long plain list of files of one directory (the tagged files of a window): zip starts on them
-  // as the directory lists them while each file is looked at on another thread. zip reads the list
-  // and waits for its end, which comes once the files found are exactly those it was given; else
-  // zip is stopped there, before it packed anything or showed a line, and the run is made again
-  // on what was found.
+  // as the directory lists them while each file is looked at on another thread. zip packs into the
+  // rewrite's private directory as it likes, but what it says is held back until the files found
+  // are known to be exactly those it was given; else zip is stopped (or its archive, if it has
+  // ended, dropped) unheard, and the run is made again on what was found.
   SourceCollection early(call, cmd, *archive);
   std::optional<std::vector<ZipSource>> listed;
   if (names->size() >= kEarlyFrom) listed = early.Listed(*names);
@@ -242,20 +242,25 @@ int RunZipCompress(Call& call, ZipCommand& cmd) {
         if (fd >= 0) close(fd);
       }
     } lookDone{eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)};
-    std::shared_future<std::optional<std::vector<ZipSource>>> found =
-        std::async(std::launch::async, [&] {
-          // Stopping signals are this program's main thread's to take (it guards its work there).
-          sigset_t stops;
-          sigemptyset(&stops);
-          for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) sigaddset(&stops, sig);
-          pthread_sigmask(SIG_BLOCK, &stops, nullptr);
-          auto got = early.Quietly(*names);
-          if (lookDone.fd >= 0) eventfd_write(lookDone.fd, 1);
-          return got;
-        }).share();
+    // The look begins once zip has started: begun before, it held up zip's start by more than the
+    // start takes. zip's input ends at once, so that zip has its list without waiting for the look.
+    std::shared_future<std::optional<std::vector<ZipSource>>> found;
+    auto startLook = [&] {
+      found = std::async(std::launch::async, [&] {
+                // Stopping signals are this program's main thread's to take (it guards its work there).
+                sigset_t stops;
+                sigemptyset(&stops);
+                for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) sigaddset(&stops, sig);
+                pthread_sigmask(SIG_BLOCK, &stops, nullptr);
+                auto got = early.Quietly(*names);
+                if (lookDone.fd >= 0) eventfd_write(lookDone.fd, 1);
+                return got;
+              }).share();
+    };
     rewrite = ZipRewrite::Begin(call, *tools, *archive, old ? &*old : nullptr);
     if (!rewrite) return 1;
     BackendRun run = zipRun(rewrite->Temp(), *listedDir, *listed);
+    run.started = startLook;
     // A big file shows how far zip has read it once it has been looked at.
     ProgressWatch progress({call, "packed"});
     std::function<void(pid_t)> look;
@@ -282,11 +287,23 @@ int RunZipCompress(Call& call, ZipCommand& cmd) {
       // Killed outright: stopped by a signal it could catch, zip would say it was interrupted.
       if (!agreed) kill(pid, SIGKILL);
     };
-    run.inputDone = [&] { return agreed; };
+    // What zip says is shown once the look agrees, and never for a run that is dropped.
+    run.passOn = [&]() -> std::optional<bool> {
+      if (!judged) return std::nullopt;
+      return agreed;
+    };
     run.wakeFd = lookDone.fd;
     BackendResult result = RunBackend(run);
+    // zip that did not start: the look is made all the same, for the ordinary path's messages.
+    if (!found.valid()) startLook();
     const auto& got = found.get();
-    if ((got && SameStoredNames(*got, *listed)) || result.interrupted || result.timedOut) {
+    const bool same = got && SameStoredNames(*got, *listed);
+    // zip may have ended before the look did: what it said waits for the look's answer.
+    if (same) {
+      tools::WriteAll(1, result.heldOut);
+      tools::WriteAll(2, result.heldErr);
+    }
+    if (same || result.interrupted || result.timedOut) {
       if (!Changed(call, result, "zip", &status)) return 1;
       sources = got;
     } else {

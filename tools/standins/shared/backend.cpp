@@ -35,6 +35,8 @@ constexpr size_t kMaxOutput = 64u << 20;
 constexpr auto kGrace = std::chrono::seconds(2);
 // Output still arriving after the backend ended (from a child it left behind) is read this long.
 constexpr auto kDrain = std::chrono::seconds(2);
+// How often what a backend says through us is passed on (in milliseconds).
+constexpr int kHeldEvery = 5;
 // How often a run's progress is looked at.
 constexpr auto kProgressTick = std::chrono::milliseconds(250);
 
@@ -143,6 +145,28 @@ BackendResult RunBackend(const BackendRun& run) {
     childOut = p[1];
     run.output->clear();
   }
+  // With `passOn`, the backend's output and errors come through these two pipes.
+  int holdOut = -1, holdErr = -1, childErr = 2;
+  if (run.passOn && !run.output) {
+    int o[2], e[2];
+    const bool piped = pipe2(o, O_CLOEXEC) == 0;
+    if (!piped || pipe2(e, O_CLOEXEC) != 0) {
+      result.error = std::strerror(errno);
+      if (piped) {
+        close(o[0]);
+        close(o[1]);
+      }
+      CloseFd(feed);
+      if (childIn > 0) close(childIn);
+      return result;
+    }
+    holdOut = o[0];
+    childOut = o[1];
+    holdErr = e[0];
+    childErr = e[1];
+    fcntl(holdOut, F_SETFL, O_NONBLOCK);
+    fcntl(holdErr, F_SETFL, O_NONBLOCK);
+  }
   tools::ChildStart start;
   start.program = run.program;
   start.argv.push_back(run.program);
@@ -150,6 +174,7 @@ BackendResult RunBackend(const BackendRun& run) {
   start.env = tools::EnvironmentWith({"PL44_CMDTAIL"}, run.env);
   start.stdinFd = childIn;
   start.stdoutFd = childOut;
+  start.stderrFd = childErr;
   start.workDir = run.workDir;
   // A backend that does not read the terminal runs in a group of its own, so that stopping it
   // stops whatever it started too.
@@ -159,18 +184,22 @@ BackendResult RunBackend(const BackendRun& run) {
   if (childIn > 0) close(childIn);
   if (childIn == nullFd) nullFd = -1;  // closed just now
   if (childOut > 1) close(childOut);
+  if (childErr > 2) close(childErr);
   if (rc != 0) {
     CloseFd(feed);
     CloseFd(collect);
+    CloseFd(holdOut);
+    CloseFd(holdErr);
     result.error = "cannot start " + run.program + " (" + std::strerror(rc) + ")";
     return result;
   }
   result.started = true;
   int ended = ExitDescriptor(pid);
+  if (run.started) run.started();
 
   std::string_view toFeed = run.input ? std::string_view(*run.input) : std::string_view();
-  // The input ends once it is all written and, when the caller decides that later, it says so.
-  auto inputEnds = [&] { return toFeed.empty() && (!run.inputDone || run.inputDone()); };
+  // The input ends once it is all written.
+  auto inputEnds = [&] { return toFeed.empty(); };
   if (feed >= 0 && inputEnds()) CloseFd(feed);
   auto deadline = Clock::now() + std::chrono::seconds(run.timeLimitSeconds);
   std::optional<Clock::time_point> killAt;
@@ -179,16 +208,47 @@ BackendResult RunBackend(const BackendRun& run) {
   bool exited = false;
   char buf[65536];
   auto nextTick = Clock::now() + kProgressTick;
-  while (!exited || collect >= 0) {
-    pollfd fds[4];
+  // Held output goes on once the caller has decided; until then it is kept.
+  std::optional<bool> pass;
+  auto decide = [&] {
+    if (!run.passOn || pass) return;
+    pass = run.passOn();
+    if (!pass) return;
+    if (*pass) {
+      tools::WriteAll(1, result.heldOut);
+      tools::WriteAll(2, result.heldErr);
+    }
+    result.heldOut.clear();
+    result.heldErr.clear();
+  };
+  // What has come through one of the two pipes. While the backend runs, they are read at the turns
+  // of the wait, not whenever it writes: woken by each line, we would take turns with it.
+  auto passOrHold = [&](int& from, int to, std::string& held) {
+    while (from >= 0) {
+      ssize_t got = read(from, buf, sizeof buf);
+      if (got > 0 && !pass && held.size() < kMaxOutput) held.append(buf, static_cast<size_t>(got));
+      if (got > 0 && pass && *pass) tools::WriteAll(to, std::string_view(buf, static_cast<size_t>(got)));
+      if (got == 0 || (got < 0 && errno != EINTR && errno != EAGAIN)) CloseFd(from);
+      if (got <= 0) return;
+    }
+  };
+  while (!exited || collect >= 0 || holdOut >= 0 || holdErr >= 0) {
+    pollfd fds[6];
     nfds_t n = 0;
     if (collect >= 0) fds[n++] = {collect, POLLIN, 0};
+    if (exited && holdOut >= 0) fds[n++] = {holdOut, POLLIN, 0};
+    if (exited && holdErr >= 0) fds[n++] = {holdErr, POLLIN, 0};
     if (feed >= 0 && !toFeed.empty()) fds[n++] = {feed, POLLOUT, 0};
     if (ended >= 0 && !exited) fds[n++] = {ended, POLLIN, 0};
     const bool watching = run.watch && !exited && !killAt;
     if (watching && run.wakeFd >= 0) fds[n++] = {run.wakeFd, POLLIN, 0};
-    poll(fds, n, watching ? static_cast<int>(std::max<int64_t>(1, run.watchEvery.count())) : 50);
+    int wait = watching ? static_cast<int>(std::max<int64_t>(1, run.watchEvery.count())) : 50;
+    if (!exited && (holdOut >= 0 || holdErr >= 0)) wait = std::min(wait, kHeldEvery);
+    poll(fds, n, wait);
     if (watching && !gStopRequested) run.watch(pid);
+    decide();
+    passOrHold(holdOut, 1, result.heldOut);
+    passOrHold(holdErr, 2, result.heldErr);
     if (feed >= 0 && inputEnds()) CloseFd(feed);
     for (nfds_t i = 0; i < n; ++i) {
       if (fds[i].fd == collect && (fds[i].revents & (POLLIN | POLLHUP | POLLERR))) {
@@ -231,12 +291,17 @@ BackendResult RunBackend(const BackendRun& run) {
       kill(target, SIGKILL);
       killAt = now + std::chrono::hours(24);
     }
-    if (exited && drainUntil && now >= *drainUntil) CloseFd(collect);
+    if (exited && drainUntil && now >= *drainUntil) {
+      CloseFd(collect);
+      CloseFd(holdOut);
+      CloseFd(holdErr);
+    }
     if (!exited && run.progress && now >= nextTick) {
       run.progress(pid);
       nextTick = now + kProgressTick;
     }
   }
+  decide();
   CloseFd(ended);
   CloseFd(nullFd);
   result.status = tools::ExitCodeOf(status);

@@ -245,9 +245,6 @@ struct BackendRun {
   // answers given for the user).
   bool userTerminal = false;
   std::optional<std::string> input;
-  // When set, the input stays open once `input` is written until this says it is complete (asked
-  // as the run goes on): the backend can start on what it has while the caller still decides.
-  std::function<bool()> inputDone;
   // When set, standard output is collected here (at most 64 MiB) instead of shown.
   std::string* output = nullptr;
   int timeLimitSeconds = DefaultTimeLimit();  // 0: none (a pager, an editor)
@@ -266,6 +263,13 @@ struct BackendRun {
   // When set, a descriptor that, readable, has the watch called at once (another thread telling
   // that what the watch waits for is there); the caller empties it.
   int wakeFd = -1;
+  // When set, called once the backend has been started, before it is waited for: work of the
+  // caller's that goes on beside the backend begins here, so that it does not hold up the start.
+  std::function<void()> started;
+  // When set, the backend's output and errors come through us: held back while this gives
+  // nothing, then passed on to our own as they come (true) or dropped (false). Whatever is still
+  // held when the backend has ended is left in the result, for the caller to pass on or drop.
+  std::function<std::optional<bool>()> passOn;
 };
 
 struct BackendResult {
@@ -274,6 +278,7 @@ struct BackendResult {
   bool timedOut = false;     // stopped at its time limit
   bool interrupted = false;  // we were told to stop (SIGTERM, SIGHUP) and stopped it
   std::string error;         // why it did not start or run to its end, one line
+  std::string heldOut, heldErr;  // with `passOn`: the output and errors still held at the end
   bool Succeeded() const { return started && status == 0 && !timedOut && !interrupted; }
 };
 
