@@ -208,6 +208,25 @@ TEST_F(PkzipFault, AFileNameWithABackslashIsRefused) {
   EXPECT_NE(r.err.find("back\\slash.txt cannot be stored as a member name"), std::string::npos) << r.err;
 }
 
+// An archive another zip made may hold such a name: it is the file SLASH.TXT in the folder BACK,
+// as the archive window shows it, and comes out as that file, picked by its name or with the rest.
+TEST_F(PkzipFault, AMemberWhoseNameHoldsABackslashIsExtractedUnderItsFilePart) {
+  w.File("SEED/back\\slash.txt", "bs\n", kOldTime);
+  ChildResult z = RunChild("/usr/bin/zip", {"-q", "-X", w.tree.Path("D/OUT/X.ZIP"), "back\\slash.txt"},
+                           {"PATH=/usr/bin:/bin"}, w.tree.Path("SEED"));
+  ASSERT_EQ(z.status, 0) << z.err;
+  for (const std::string line : {"PKUNZIP -o D:\\OUT\\X.ZIP " + w.List({"SLASH.TXT"}) + " D:\\EXT",
+                                 std::string("PKUNZIP -o D:\\OUT\\X.ZIP D:\\EXT")}) {
+    SCOPED_TRACE(line);
+    std::filesystem::remove(w.tree.Path("D/EXT/slash.txt"));
+    const ChildResult r = w.Run(line);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("not extracted"), std::string::npos) << r.err;
+    EXPECT_EQ(w.tree.Read("D/EXT/slash.txt"), "bs\n");
+    EXPECT_FALSE(w.tree.Exists("D/EXT/back\\slash.txt"));
+  }
+}
+
 TEST_F(PkzipFault, AnUnknownSwitchChangesNothing) {
   ChildResult r = w.Run("PKZIP -a -q -o D:\\OUT\\X " + w.List({"A.TXT"}));
   EXPECT_EQ(r.err, "PKZIP: unknown switch -q; nothing was changed.\n");

@@ -130,7 +130,9 @@ std::string UnzipPattern(std::string_view name) {
   for (size_t i = 0; i < name.size(); ++i) {
     char c = name[i];
     bool special = c == '*' || c == '?' || c == '[' || c == '\\' || (i == 0 && c == '-');
-    if (special) {
+    if (c == '\\') {
+      out += "[\\\\]";  // a backslash escapes the next character, in brackets too
+    } else if (special) {
       out += '[';
       out += c;
       out += ']';
