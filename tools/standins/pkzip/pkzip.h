@@ -158,6 +158,7 @@ class ZipRewrite {
   static std::unique_ptr<ZipRewrite> Begin(const Call& call, const Tools& tools, const ArchiveFile& archive,
                                            const ZipDirectory* old);
   const std::string& Temp() const { return rewrite_->Temp(); }
+  void StartWriteback() { rewrite_->StartWriteback(); }
   // Dates the new archive (-o: its newest member; -k: the old archive's date), reads it back
   // (directory whole, `expect` satisfied, TestMembers of every member that can be tested: those not
   // encrypted, and with a password those written now), and puts it in place (durably before files

@@ -344,6 +344,8 @@ int RunZipCompress(Call& call, ZipCommand& cmd) {
     return 0;
   }
 
+  // zip has written the new archive: its data starts for the disk while it is read back.
+  rewrite->StartWriteback();
   std::string why;
   if (!MarkUtf8Names(rewrite->Temp(), why)) return Fail(call, why.empty() ? std::string(kCannotMarkUtf8) : why);
   auto written = ReadZipMembers(rewrite->Temp(), why);

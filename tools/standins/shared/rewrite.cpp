@@ -177,6 +177,13 @@ void SyncDirectory(const std::string& dir) {
   }
 }
 
+void ArchiveRewrite::StartWriteback() {
+  int fd = open(temp_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+  close(fd);
+}
+
 void ArchiveRewrite::SyncAhead() {
   if (!synced_.valid()) synced_ = std::async(std::launch::async, SyncFile, temp_);
 }

@@ -381,6 +381,9 @@ class ArchiveRewrite {
   // Begins making the temporary durable while the caller still reads it back; nothing may write
   // to it from here on. Commit waits for it.
   void SyncAhead();
+  // Starts the writing of the temporary's data to the disk, without waiting: Commit's sync then
+  // has less left to wait for. (A hint only; the temporary may still be written after it.)
+  void StartWriteback();
   // The temporary, synced and given the old archive's mode, takes the archive's place when
   // `readsBack` accepts it (a regular file that is not empty is required in any case). False, with
   // `error` set, when it did not; the archive is then unchanged. With `erasesAfter` (a move, whose
