@@ -208,6 +208,14 @@ TEST_F(PkzipFault, AFileNameWithABackslashIsRefused) {
   EXPECT_NE(r.err.find("back\\slash.txt cannot be stored as a member name"), std::string::npos) << r.err;
 }
 
+// A file name may hold a line end: the line that names it stays one line, the end shown as ^J.
+TEST_F(PkzipFault, ANameWithALineEndIsSaidOnOneLine) {
+  w.File("C/LEFT/new\nline.txt", "nl\n", kTime);
+  ExpectNothingChanged("PKZIP -a -o D:\\OUT\\X " + w.List({"A.TXT", "NEW_LI~1.TXT"}));
+  const ChildResult r = w.Run("PKZIP -a -o D:\\OUT\\X " + w.List({"NEW_LI~1.TXT"}));
+  EXPECT_EQ(r.err, "PKZIP: new^Jline.txt cannot be stored as a member name; nothing was changed.\n");
+}
+
 // An archive another zip made may hold such a name: it is the file SLASH.TXT in the folder BACK,
 // as the archive window shows it, and comes out as that file, picked by its name or with the rest.
 TEST_F(PkzipFault, AMemberWhoseNameHoldsABackslashIsExtractedUnderItsFilePart) {
