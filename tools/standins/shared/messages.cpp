@@ -13,8 +13,19 @@ constexpr std::string_view kNotInstalled = " is not installed";
 
 }  // namespace
 
+// Each message is one line: a control character in it (a file name may hold a line end or an Esc)
+// is written as ^ and a letter, so that a name can neither break the line nor make lines of its own.
 void Say(const Call& call, std::string_view text) {
-  tools::WriteAll(2, call.name + ": " + std::string(text) + "\n");
+  std::string line = call.name + ": ";
+  for (unsigned char c : text) {
+    if (c < 0x20 || c == 0x7F) {
+      line += '^';
+      line += static_cast<char>(c == 0x7F ? '?' : c + '@');
+    } else {
+      line += static_cast<char>(c);
+    }
+  }
+  tools::WriteAll(2, line + "\n");
 }
 
 int Fail(const Call& call, std::string_view what) {
