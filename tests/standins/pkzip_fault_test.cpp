@@ -238,7 +238,7 @@ TEST_F(PkzipFault, AMemberWhoseNameHoldsABackslashIsExtractedUnderItsFilePart) {
   ChildResult z = RunChild("/usr/bin/zip", {"-q", "-X", w.tree.Path("D/OUT/X.ZIP"), "back\\slash.txt"},
                            {"PATH=/usr/bin:/bin"}, w.tree.Path("SEED"));
   ASSERT_EQ(z.status, 0) << z.err;
-  for (const std::string line : {"PKUNZIP -o D:\\OUT\\X.ZIP " + w.List({"SLASH.TXT"}) + " D:\\EXT",
+  for (const std::string& line : {"PKUNZIP -o D:\\OUT\\X.ZIP " + w.List({"SLASH.TXT"}) + " D:\\EXT",
                                  std::string("PKUNZIP -o D:\\OUT\\X.ZIP D:\\EXT")}) {
     SCOPED_TRACE(line);
     std::filesystem::remove(w.tree.Path("D/EXT/slash.txt"));

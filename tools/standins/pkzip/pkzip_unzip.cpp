@@ -467,11 +467,10 @@ int Extract(Call& call, const UnzipCommand& cmd, const ArchiveFile& archive, con
   const bool diskFull = result.status == kUnzipDiskFull;
 
   int failed = 0;
-  for (const ZipMember& m : dir.members) {
+  // The folders chosen are made first (`chosen` is in the archive's order).
+  for (size_t i : chosen) {
+    const ZipMember& m = dir.members[i];
     if (!m.IsDirectory() || !cmd.paths) continue;
-    bool wanted = false;
-    for (size_t i : chosen) wanted = wanted || &dir.members[i] == &m;
-    if (!wanted) continue;
     std::string made = *targetHost;
     for (const auto& part : SplitAt(m.name, "/\\")) {
       made += "/" + part;
