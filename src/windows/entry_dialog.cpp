@@ -125,7 +125,11 @@ class Dialog {
   Check Refused(bool refused);
   Check ArchiveName(std::string& text);
   Check WindowDirectory(std::string& text);
+  // Why a typed directory is refused: from the sixth row inside the frame, on up to three rows.
+  static constexpr int kReasonRow = 6;
+  static constexpr int kReasonRows = 3;
   void Refused(std::string_view why);
+  void ClearReasonRows();
 
   Session& s_;
   EntryKind kind_;
@@ -249,11 +253,28 @@ bool OnSomeDrive(Dos& dos, std::string path) {
   return false;
 }
 
+// The reason goes on under the field when one line cannot hold it (a long path and why it is
+// refused), broken after a blank or a backslash; a text too long even for the rows left loses the
+// start of its path, so that the reason at its end is always read.
 void Dialog::Refused(std::string_view why) {
-  int width = window_.Inside().Width() - 2;
-  std::string line(why.substr(0, static_cast<size_t>(std::max(width, 0))));
-  ClearRow(6);
-  WriteLine(6, 2, line);
+  const size_t width = static_cast<size_t>(std::max(window_.Inside().Width() - 2, 1));
+  const size_t room = kReasonRows * width - std::min<size_t>(width / 3, 20);  // what is lost at the breaks
+  std::string text(why);
+  if (text.size() > room) text = ".." + text.substr(text.size() - (room - 2));
+  ClearReasonRows();
+  for (int row = kReasonRow; row < kReasonRow + kReasonRows && !text.empty(); ++row) {
+    size_t take = std::min(width, text.size());
+    if (take < text.size()) {
+      const size_t cut = text.find_last_of(" \\", take - 1);
+      if (cut != std::string::npos && cut > 0) take = cut + 1;
+    }
+    WriteLine(row, 2, std::string_view(text).substr(0, take));
+    text.erase(0, take);
+  }
+}
+
+void Dialog::ClearReasonRows() {
+  for (int row = kReasonRow; row < kReasonRow + kReasonRows; ++row) ClearRow(row);
 }
 
 // A directory for the current window. "\X" is on the window's drive, a root such as "E:\" is taken
@@ -265,7 +286,7 @@ void Dialog::Refused(std::string_view why) {
 Dialog::Check Dialog::WindowDirectory(std::string& text) {
   Dos& dos = s_.platform.dos;
   std::string path = text;
-  ClearRow(6);
+  ClearReasonRows();
   if (path.find_first_of("*?") != std::string::npos) {
     RefusalBeep(s_);
     Refused(kWildcards);

@@ -145,7 +145,9 @@ TEST_F(PathsTest, FilesLookedAtAheadAreFoundAsWithout) {
     EXPECT_TRUE(has("C:\\LEFT\\MIXED.TXT=Mixed.Txt 32 1"));
     EXPECT_TRUE(has("C:\\LEFT\\LINK.TXT=LINK.TXT 32 9"));
     EXPECT_EQ(has("C:\\LEFT\\DOT.TXT=.dot.txt 34 1"), hiddenToo);
-    if (attributes) EXPECT_EQ(has("C:\\LEFT\\F0007.TXT=F0007.TXT 2 9"), hiddenToo);
+    if (attributes) {
+      EXPECT_EQ(has("C:\\LEFT\\F0007.TXT=F0007.TXT 2 9"), hiddenToo);
+    }
   }
 }
 

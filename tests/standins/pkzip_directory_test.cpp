@@ -89,7 +89,8 @@ TEST_F(ZipDirectoryTest, CrcNamesOnTheScreenAndPatternsForUnzip) {
   EXPECT_EQ(Shown(std::string("a\nb\x01\x7f", 5)), "a^Jb^A^?");
   EXPECT_EQ(UnzipPattern("A.TXT"), "A.TXT");
   EXPECT_EQ(UnzipPattern("-D.TXT"), "[-]D.TXT");
-  EXPECT_EQ(UnzipPattern("A-B*?[]\\"), "A-B[*][?][[]][\\]");
+  // unzip's patterns take a backslash as an escape, in brackets too: a backslash is matched by two.
+  EXPECT_EQ(UnzipPattern("A-B*?[]\\"), "A-B[*][?][[]][\\\\]");
 }
 
 TEST_F(ZipDirectoryTest, OurTestReadsEachMemberBackAndFindsEachSpoiling) {

@@ -87,7 +87,9 @@ TEST_F(PkzipEarly, AFileTheLookLeavesOutIsLeftOutOfTheRunMadeAgain) {
   // The run not kept showed nothing of itself: each file is shown added once.
   EXPECT_EQ(Count(r.out, "adding: F0001.TXT"), 1u);
   EXPECT_EQ(Count(r.out, "HARD.TXT"), 0u);
-  if (attributes) EXPECT_EQ(Count(r.out, "F0150.TXT"), 0u);
+  if (attributes) {
+    EXPECT_EQ(Count(r.out, "F0150.TXT"), 0u);
+  }
   EXPECT_EQ(Sorted(w.StoredNames("D/OUT/new.zip")), Sorted(want));
   EXPECT_EQ(w.UnzipTest("D/OUT/new.zip"), 0);
   EXPECT_EQ(w.Names("D/OUT"), std::vector<std::string>{"new.zip"});

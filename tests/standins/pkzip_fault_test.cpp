@@ -208,6 +208,48 @@ TEST_F(PkzipFault, AFileNameWithABackslashIsRefused) {
   EXPECT_NE(r.err.find("back\\slash.txt cannot be stored as a member name"), std::string::npos) << r.err;
 }
 
+// An update or a move with update (as a conversion packs) into an archive that is not there yet
+// makes it as an add does, without zip's warning about its own scratch copy, a path of no drive.
+TEST_F(PkzipFault, AnUpdateThatMakesANewArchiveSaysNoWarning) {
+  for (const char* command : {"-u", "-mu"}) {
+    SCOPED_TRACE(command);
+    const ChildResult r = w.Run(std::string("PKZIP ") + command + " D:\\OUT\\NEW.ZIP C:\\LEFT\\A.TXT");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("warning"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find("warning"), std::string::npos) << r.out;
+    EXPECT_EQ(w.StoredNames("D/OUT/new.zip"), std::vector<std::string>{"A.TXT"});  // a new name, in small letters
+    std::filesystem::remove(w.tree.Path("D/OUT/new.zip"));
+    w.File("C/LEFT/A.TXT", "alpha\n", kTime);
+  }
+}
+
+// A file name may hold a line end: the line that names it stays one line, the end shown as ^J.
+TEST_F(PkzipFault, ANameWithALineEndIsSaidOnOneLine) {
+  w.File("C/LEFT/new\nline.txt", "nl\n", kTime);
+  ExpectNothingChanged("PKZIP -a -o D:\\OUT\\X " + w.List({"A.TXT", "NEW_LI~1.TXT"}));
+  const ChildResult r = w.Run("PKZIP -a -o D:\\OUT\\X " + w.List({"NEW_LI~1.TXT"}));
+  EXPECT_EQ(r.err, "PKZIP: new^Jline.txt cannot be stored as a member name; nothing was changed.\n");
+}
+
+// An archive another zip made may hold such a name: it is the file SLASH.TXT in the folder BACK,
+// as the archive window shows it, and comes out as that file, picked by its name or with the rest.
+TEST_F(PkzipFault, AMemberWhoseNameHoldsABackslashIsExtractedUnderItsFilePart) {
+  w.File("SEED/back\\slash.txt", "bs\n", kOldTime);
+  ChildResult z = RunChild("/usr/bin/zip", {"-q", "-X", w.tree.Path("D/OUT/X.ZIP"), "back\\slash.txt"},
+                           {"PATH=/usr/bin:/bin"}, w.tree.Path("SEED"));
+  ASSERT_EQ(z.status, 0) << z.err;
+  for (const std::string& line : {"PKUNZIP -o D:\\OUT\\X.ZIP " + w.List({"SLASH.TXT"}) + " D:\\EXT",
+                                 std::string("PKUNZIP -o D:\\OUT\\X.ZIP D:\\EXT")}) {
+    SCOPED_TRACE(line);
+    std::filesystem::remove(w.tree.Path("D/EXT/slash.txt"));
+    const ChildResult r = w.Run(line);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("not extracted"), std::string::npos) << r.err;
+    EXPECT_EQ(w.tree.Read("D/EXT/slash.txt"), "bs\n");
+    EXPECT_FALSE(w.tree.Exists("D/EXT/back\\slash.txt"));
+  }
+}
+
 TEST_F(PkzipFault, AnUnknownSwitchChangesNothing) {
   ChildResult r = w.Run("PKZIP -a -q -o D:\\OUT\\X " + w.List({"A.TXT"}));
   EXPECT_EQ(r.err, "PKZIP: unknown switch -q; nothing was changed.\n");

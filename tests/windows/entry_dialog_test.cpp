@@ -364,10 +364,14 @@ TEST_F(WindowDirectoryDialog, LongNamesAndLinuxPathsAsTypedInAnyCase) {
   }
 }
 
-TEST_F(WindowDirectoryDialog, ARefusedPathSaysWhyInOneLine) {
+TEST_F(WindowDirectoryDialog, ARefusedPathSaysWhyUnderTheField) {
   fs::path d = host.DriveRoot('D');
   fs::create_directories(d / "Pictures");
   const int reasonRow = 5 + 6;  // the sixth row inside the frame
+  // A path as long as the field takes: the reason goes on in the rows under it.
+  std::string longest = "\\";
+  while (longest.size() + 9 <= 79) longest += "ABCDEFGH\\";
+  longest += std::string(79 - longest.size(), 'X');
   struct Case {
     std::string typed;
     std::string reason;
@@ -381,12 +385,22 @@ TEST_F(WindowDirectoryDialog, ARefusedPathSaysWhyInOneLine) {
       {"/proc/self", "/proc/self lies on no drive.", "/proc/self"},
       {(d / "Pictures" / "Holiday").string(), (d / "Pictures" / "Holiday").string() + ": no such directory.",
        (d / "Pictures" / "Holiday").string()},
+      {longest, "D:" + longest + ": no such directory.", ""},
   };
   for (const Case& c : cases) {
     host.Keys(c.typed, "Enter");
     OpenAndStop(host, kEntryWindowDirectory);
-    std::string row = host.TextAt(reasonRow, 10, 61);
-    EXPECT_EQ(row.substr(0, std::min(c.reason.size(), row.size())), c.reason.substr(0, row.size())) << c.typed;
+    // The rows under the field, read as one text (the breaks fall after a blank or a backslash).
+    std::string said, reason;
+    for (int row = reasonRow; row < reasonRow + 3; ++row)
+      for (char ch : host.TextAt(row, 10, 61))
+        if (ch != ' ') said += ch;
+    for (char ch : c.reason)
+      if (ch != ' ') reason += ch;
+    EXPECT_EQ(said, reason) << c.typed;
+    EXPECT_EQ(host.TextAt(reasonRow, 10, 61).substr(0, std::min<size_t>(c.reason.size(), 20)),
+              c.reason.substr(0, 20))
+        << c.typed;
     std::string field = host.TextAt(TopOf(kEntryWindowDirectory) + 4, kFieldCol, 40);
     EXPECT_EQ(field.substr(0, c.field.size()), c.field.substr(0, 40)) << c.typed;
     if (c.field.size() < 40) {

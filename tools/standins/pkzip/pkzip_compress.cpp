@@ -209,7 +209,8 @@ int RunZipCompress(Call& call, ZipCommand& cmd) {
     BackendRun run;
     run.program = tools->zip;
     if (cmd.op == ZipOp::Freshen) run.args.push_back("-f");
-    if (cmd.op == ZipOp::Update || cmd.op == ZipOp::AddChanged) run.args.push_back("-u");
+    // An archive not there yet is made as an add makes it (zip -u would warn of its scratch copy).
+    if ((cmd.op == ZipOp::Update || cmd.op == ZipOp::AddChanged) && old) run.args.push_back("-u");
     // No extra fields and no directory entries, as a DOS archive holds; names taken as they are.
     run.args.insert(run.args.end(), {"-X", "-D", "-nw"});
     if (cmd.password) run.args.insert(run.args.end(), {"-P", *cmd.password});

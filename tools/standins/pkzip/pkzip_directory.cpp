@@ -112,25 +112,16 @@ std::optional<uint32_t> ExactFileCrc32(int fd, uint64_t size, std::vector<uint8_
   return crc ^ 0xFFFFFFFF;
 }
 
-std::string Shown(std::string_view name) {
-  std::string out;
-  for (unsigned char c : name) {
-    if (c < 0x20 || c == 0x7F) {
-      out += '^';
-      out += static_cast<char>(c == 0x7F ? '?' : c + '@');
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
-}
+std::string Shown(std::string_view name) { return WithControlsShown(name); }
 
 std::string UnzipPattern(std::string_view name) {
   std::string out;
   for (size_t i = 0; i < name.size(); ++i) {
     char c = name[i];
     bool special = c == '*' || c == '?' || c == '[' || c == '\\' || (i == 0 && c == '-');
-    if (special) {
+    if (c == '\\') {
+      out += "[\\\\]";  // a backslash escapes the next character, in brackets too
+    } else if (special) {
       out += '[';
       out += c;
       out += ']';

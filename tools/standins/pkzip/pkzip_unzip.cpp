@@ -60,6 +60,12 @@ std::string_view NameAfterPath(std::string_view name) {
   return cut == std::string_view::npos ? name : name.substr(cut + 1);
 }
 
+// The name as unzip -j writes it: what follows the last "/".
+std::string_view NameAfterSlash(std::string_view name) {
+  size_t cut = name.rfind('/');
+  return cut == std::string_view::npos ? name : name.substr(cut + 1);
+}
+
 std::string JoinDos(std::string_view dir, std::string_view name) {
   std::string out(dir);
   if (!out.empty() && out.back() != '\\' && out.back() != ':') out += '\\';
@@ -461,11 +467,10 @@ int Extract(Call& call, const UnzipCommand& cmd, const ArchiveFile& archive, con
   const bool diskFull = result.status == kUnzipDiskFull;
 
   int failed = 0;
-  for (const ZipMember& m : dir.members) {
+  // The folders chosen are made first (`chosen` is in the archive's order).
+  for (size_t i : chosen) {
+    const ZipMember& m = dir.members[i];
     if (!m.IsDirectory() || !cmd.paths) continue;
-    bool wanted = false;
-    for (size_t i : chosen) wanted = wanted || &dir.members[i] == &m;
-    if (!wanted) continue;
     std::string made = *targetHost;
     for (const auto& part : SplitAt(m.name, "/\\")) {
       made += "/" + part;
@@ -481,6 +486,11 @@ int Extract(Call& call, const UnzipCommand& cmd, const ArchiveFile& archive, con
     const ZipMember& m = dir.members[p->member];
     std::string staged = staging->Path() + "/" + p->out;
     struct stat got;
+    // Without paths unzip keeps what follows the last "/": a name with a backslash (the file part
+    // after it is the one shown) comes out whole, and takes the file part's name here.
+    if (const std::string made = std::string(NameAfterSlash(m.name)); !cmd.paths && made != p->out &&
+        stagedDir >= 0 && MadeWhole(stagedDir, made, m, got, buf))
+      renameat(stagedDir, made.c_str(), stagedDir, p->out.c_str());
     if (!MadeWhole(stagedDir, p->out, m, got, buf)) {
       Say(call, p->outDos + std::string(diskFull ? kNotWrittenFull : kNotWrittenDamaged) +
                     std::string(p->existing ? kOldKept : kFullStop));

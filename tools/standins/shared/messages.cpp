@@ -13,8 +13,23 @@ constexpr std::string_view kNotInstalled = " is not installed";
 
 }  // namespace
 
+std::string WithControlsShown(std::string_view text) {
+  std::string out;
+  for (unsigned char c : text) {
+    if (c < 0x20 || c == 0x7F) {
+      out += '^';
+      out += static_cast<char>(c == 0x7F ? '?' : c + '@');
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+// Each message is one line: a name that holds a line end or an Esc can neither break it nor make
+// lines of its own.
 void Say(const Call& call, std::string_view text) {
-  tools::WriteAll(2, call.name + ": " + std::string(text) + "\n");
+  tools::WriteAll(2, call.name + ": " + WithControlsShown(text) + "\n");
 }
 
 int Fail(const Call& call, std::string_view what) {

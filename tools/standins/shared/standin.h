@@ -435,6 +435,9 @@ int RemoveMovedSources(const Call& call, const std::vector<SourceFile>& sources,
 // ---------------------------------------------------------------------------------------------
 // What the user reads (standard error, one line each, "NAME: ...").
 
+// The text with each control character written as ^ and a letter (a line end as ^J, DEL as ^?).
+std::string WithControlsShown(std::string_view text);
+// One line; a control character in it (a file name may hold a line end) is shown as above.
 void Say(const Call& call, std::string_view text);
 // "NAME: WHAT; nothing was changed." Returns 1, the exit status of a failed run.
 int Fail(const Call& call, std::string_view what);
