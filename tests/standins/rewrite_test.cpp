@@ -161,6 +161,50 @@ TEST_F(RewriteTest, AReadOnlyArchiveIsNotRewrittenAndAStopTakesTheTemporary) {
   }
 }
 
+TEST_F(RewriteTest, ATemporaryThatLeftItsDirectoryIsCommittedRemovedOrTakenByAStop) {
+  // Committed: the file beside the archive takes its place; nothing else is left.
+  auto rewrite = ArchiveRewrite::Begin(tree.Path("OUT/X.ZIP"), true, error);
+  ASSERT_TRUE(rewrite) << error;
+  ASSERT_TRUE(Backend(rewrite->Temp(), " and more", 0).Succeeded());
+  rewrite->LeaveWorkDir();
+  const std::string beside = rewrite->Temp();
+  EXPECT_TRUE(beside.starts_with(tree.Path("OUT/.pl44-"))) << beside;
+  EXPECT_EQ(beside.find('/', tree.Path("OUT/").size()), std::string::npos) << beside;
+  EXPECT_TRUE(beside.ends_with("-X.ZIP")) << beside;
+  EXPECT_EQ(tree.Read(beside.substr(tree.root.size() + 1)), std::string(kOld) + " and more");
+  EXPECT_EQ(tree.Read("OUT/X.ZIP"), kOld);
+  EXPECT_TRUE(rewrite->Commit([](const std::string&) { return true; }, error)) << error;
+  rewrite.reset();
+  EXPECT_EQ(tree.Read("OUT/X.ZIP"), std::string(kOld) + " and more");
+  EXPECT_EQ(OutFiles(), std::vector<std::string>{"X.ZIP"});
+
+  // Not committed: it goes, and the archive stays as it was.
+  rewrite = ArchiveRewrite::Begin(tree.Path("OUT/X.ZIP"), true, error);
+  ASSERT_TRUE(rewrite) << error;
+  ASSERT_TRUE(Backend(rewrite->Temp(), " lost", 0).Succeeded());
+  rewrite->LeaveWorkDir();
+  rewrite.reset();
+  EXPECT_EQ(tree.Read("OUT/X.ZIP"), std::string(kOld) + " and more");
+  EXPECT_EQ(OutFiles(), std::vector<std::string>{"X.ZIP"});
+
+  // A stop after it left takes it too.
+  for (int sig : {SIGTERM, SIGINT}) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      std::string e;
+      auto r = ArchiveRewrite::Begin(tree.Path("OUT/X.ZIP"), true, e);
+      if (r) r->LeaveWorkDir();
+      raise(sig);
+      _exit(3);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << sig;
+    EXPECT_EQ(OutFiles(), std::vector<std::string>{"X.ZIP"}) << sig;
+  }
+}
+
 TEST_F(RewriteTest, MovedFilesGoOnlyWhenTheArchiveHoldsThemUnchanged) {
   for (std::string name : {"A.TXT", "B.TXT", "C.TXT", "D.TXT"}) tree.Write("OUT/" + name, name);
   std::vector<SourceFile> sources;

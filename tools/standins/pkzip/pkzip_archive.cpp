@@ -182,8 +182,9 @@ bool ZipRewrite::Commit(const Call& call, const Tools& tools, const std::optiona
     Fail(call, kCannotDate);
     return false;
   }
-  // The new archive is complete: a long test runs beside its sync (a thread costs more than the
-  // test of a few members).
+  // The new archive is complete: its private directory goes while it is tested, and a long test
+  // runs beside its sync (a thread costs more than the test of a few members).
+  rewrite_->LeaveWorkDir();
   if (dir->members.size() >= kSyncBesideTestFrom) rewrite_->SyncAhead();
   // Members encrypted under a password we were not given cannot be tested; zip copied them as
   // they were.

@@ -152,9 +152,38 @@ std::unique_ptr<ArchiveRewrite> ArchiveRewrite::Begin(const std::string& archive
 
 ArchiveRewrite::~ArchiveRewrite() {
   if (synced_.valid()) synced_.wait();
+  if (cleared_.valid()) cleared_.wait();
   std::error_code ec;
   std::filesystem::remove_all(dir_, ec);
+  if (left_ && !committed_) unlink(temp_.c_str());
   if (guarded_) Unguard();
+}
+
+void ArchiveRewrite::LeaveWorkDir() {
+  if (left_ || synced_.valid()) return;
+  // The private directory's name with the archive's after it: this process's, and no other file's.
+  const std::string beside = dir_ + "-" + temp_.substr(temp_.rfind('/') + 1);
+  if (beside.size() >= PATH_MAX) return;
+  // No stopping signal between the move and the guard's knowing of it.
+  sigset_t stops, before;
+  sigemptyset(&stops);
+  for (int sig : kStopSignals) sigaddset(&stops, sig);
+  sigprocmask(SIG_BLOCK, &stops, &before);
+  left_ = MoveNoReplace(temp_, beside).empty();
+  if (left_) {
+    temp_ = beside;
+    if (guarded_) std::memcpy(gGuardedTemp, temp_.c_str(), temp_.size() + 1);
+  }
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+  if (!left_) return;
+  // What a backend left there besides goes in the end, with the rest (the destructor).
+  cleared_ = std::async(std::launch::async, [dir = dir_] {
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    for (int sig : kStopSignals) sigaddset(&blocked, sig);
+    pthread_sigmask(SIG_BLOCK, &blocked, nullptr);
+    rmdir(dir.c_str());
+  });
 }
 
 namespace {

@@ -386,6 +386,10 @@ class ArchiveRewrite {
   // Begins making the temporary durable while the caller still reads it back; nothing may write
   // to it from here on. Commit waits for it.
   void SyncAhead();
+  // Once no backend writes to it any more: the temporary leaves the private directory for a name
+  // of this process's own beside the archive, and the directory goes on another thread (removing
+  // a directory costs a while on some file systems), while the caller reads the temporary back.
+  void LeaveWorkDir();
   // Starts the writing of the temporary's data to the disk, without waiting: Commit's sync then
   // has less left to wait for. (A hint only; the temporary may still be written after it.)
   void StartWriteback();
@@ -405,6 +409,8 @@ class ArchiveRewrite {
   bool committed_ = false;
   bool guarded_ = false;  // a stopping signal removes the temporary
   std::future<int> synced_;  // SyncAhead's fsync: 0, or its errno
+  bool left_ = false;         // the temporary is beside the archive (LeaveWorkDir)
+  std::future<void> cleared_;  // LeaveWorkDir's removal of the private directory
 };
 
 // Makes the name entries of the directory `dir` durable (a rename or a new file in it).
