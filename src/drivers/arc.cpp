@@ -47,15 +47,20 @@ RunPlan ArcArchivePlan(const ConfigRecord& config, const ArcCompressChoice& choi
 
 RunPlan ArcUnarchivePlan(const ConfigRecord& config, const ArcExtractChoice& choice, const ArchiveRequest& request) {
   std::string line = "ARC " + WithG(CommandOf(kArcExtractItems, choice.item), choice.password) + " ";
+  RunPlan plan;
   if (request.from == NamesFrom::ShownArchive) {
     line += request.shownArchive;
     // Deleting members is ARC acting on the archive shown: the response file names them, and no
-    // target directory follows.
-    if (choice.item == ArcExtractItem::Delete) return ResponsePlan(config, line, request);
-    // ARC extracts a member to the path it is named by.
-    return MemberBatchPlan(config, line, request, {.prefix = WithBackslash(request.targetDir)});
+    // target directory follows. ARC extracts a member to the path it is named by.
+    plan = choice.item == ArcExtractItem::Delete
+               ? ResponsePlan(config, line, request)
+               : MemberBatchPlan(config, line, request, {.prefix = WithBackslash(request.targetDir)});
+  } else {
+    plan = EachArchivePlan(config, line, request, " " + JoinDos(request.targetDir, "*.*"));
   }
-  return EachArchivePlan(config, line, request, " " + JoinDos(request.targetDir, "*.*"));
+  // Deleting members changes the archives of the LEFT window: their sizes are read again.
+  if (choice.item == ArcExtractItem::Delete) plan.result.rereadLeft = true;
+  return plan;
 }
 
 RunPlan ArcaArchivePlan(const ConfigRecord& config, const ArcaChoice& choice, const ArchiveRequest& request) {

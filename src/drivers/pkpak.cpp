@@ -49,13 +49,19 @@ RunPlan PkpakArchivePlan(const ConfigRecord& config, const PkpakChoice& choice, 
 RunPlan PkunpakUnarchivePlan(const ConfigRecord& config, const PkunpakChoice& choice, const ArchiveRequest& request) {
   const std::string sw = WithG(CommandOf(kPkunpakItems, choice.item), choice.password);
   if (choice.item == PkunpakItem::ViewComments) return ViewPlan(config, "PKPAK " + sw + " ", request);
+  RunPlan plan;
   if (request.from == NamesFrom::ShownArchive) {
     const std::string& shown = request.shownArchive;
     // PKUNPAK cannot remove members: PKPAK does, given their names.
-    if (choice.item == PkunpakItem::Erase) return MemberBatchPlan(config, "PKPAK " + sw + " " + shown, request, {});
-    return ResponsePlan(config, "PKUNPAK " + sw + " " + shown, request, " " + request.targetDir);
+    plan = choice.item == PkunpakItem::Erase
+               ? MemberBatchPlan(config, "PKPAK " + sw + " " + shown, request, {})
+               : ResponsePlan(config, "PKUNPAK " + sw + " " + shown, request, " " + request.targetDir);
+  } else {
+    plan = EachArchivePlan(config, "PKUNPAK " + sw + " ", request, " " + request.targetDir);
   }
-  return EachArchivePlan(config, "PKUNPAK " + sw + " ", request, " " + request.targetDir);
+  // Erasing members changes the archives of the LEFT window: their sizes are read again.
+  if (choice.item == PkunpakItem::Erase) plan.result.rereadLeft = true;
+  return plan;
 }
 
 OpResult PkpakArchive(Session& s, const ArchiveRequest& request) {

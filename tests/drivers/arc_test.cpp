@@ -265,7 +265,9 @@ TEST(ArcUnarchive, DeleteOfTaggedArchivesAsksForEachAndRunsOnlyWhereTheAnswerIsY
   b.s.win.taggedCount = 3;
   const int enters = b.host.dosScreen.enters;
   b.host.Keys("d", "y", "q", "N", "Esc");
-  ArcUnarchive(b.s, b.Request());
+  const OpResult r = ArcUnarchive(b.s, b.Request());
+  // The archive shrank: its size in the LEFT window is read again.
+  EXPECT_TRUE(r.rereadLeft);
   // The questions and the run share one DOS screen.
   EXPECT_EQ(b.host.dosScreen.enters, enters + 1);
   EXPECT_FALSE(b.host.dosScreen.active);
@@ -306,6 +308,7 @@ TEST(ArcUnarchive, DeleteInTheArchiveWindowNamesTheTaggedMembersInTheResponseFil
   EXPECT_EQ(b.host.exec.runs[0].responseFile, "A.TXT\r\nC.TXT\r\n");
   EXPECT_EQ(b.Transcript().find("Delete ALL"), std::string::npos);
   EXPECT_TRUE(r.leaveArchiveWindow);
+  EXPECT_TRUE(r.rereadLeft);
 }
 
 // --- ARCA ---

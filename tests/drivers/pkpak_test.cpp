@@ -159,8 +159,9 @@ TEST(PkunpakUnarchive, EraseOfTaggedArchivesAsksFirstForEachArchive) {
   PkpakHost b({"A.ARC", "B.ARC"});
   b.Tag({"A.ARC", "B.ARC"});
   b.host.Keys("e", "n", "y");
-  PkunpakUnarchive(b.s, b.Request());
+  const OpResult r = PkunpakUnarchive(b.s, b.Request());
   EXPECT_EQ(b.Lines(), std::vector<std::string>{"PKUNPAK -d B.ARC D:\\OUT"});
+  EXPECT_TRUE(r.rereadLeft);  // B.ARC shrank
   EXPECT_NE(b.Transcript().find("Delete ALL members of A.ARC (Y/N)?N"), std::string::npos);
   EXPECT_EQ(b.s.win.tagArray[0], 1);
 }
@@ -176,6 +177,7 @@ TEST(PkunpakUnarchive, EraseInTheArchiveWindowRemovesTheTaggedMembersWithPkpak) 
   EXPECT_EQ(b.host.exec.runs[0].currentDir, "C:\\WORK");
   EXPECT_EQ(b.Transcript().find("Delete ALL"), std::string::npos);
   EXPECT_TRUE(r.leaveArchiveWindow);
+  EXPECT_TRUE(r.rereadLeft);
 }
 
 TEST(PkunpakUnarchive, ExtractInTheArchiveWindowNamesTheMembersInTheResponseFileBeforeTheTarget) {

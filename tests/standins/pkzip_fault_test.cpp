@@ -86,6 +86,19 @@ TEST_F(PkzipFault, ABackendKilledHalfWayChangesNothing) {
   ExpectNothingChanged("PKZIP -c D:\\OUT\\X.ZIP", "a comment\n");
 }
 
+// An unzip that says it is done and wrote nothing: the member is named as not written, not as
+// damaged, and the file there stays.
+TEST_F(PkzipFault, AMemberUnzipDidNotWriteIsSaidSo) {
+  w.File("D/EXT/A.TXT", "mine\n", kOldTime);
+  w.tree.Script("FAKE/unzip", "exit 0\n");
+  const ChildResult r = w.Run("PKUNZIP -o D:\\OUT\\X.ZIP " + w.List({"A.TXT"}) + " D:\\EXT");
+  EXPECT_NE(r.err.find("PKUNZIP: D:\\EXT\\A.TXT: not extracted, unzip did not write it; the file there is kept.\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.err.find("size or CRC"), std::string::npos) << r.err;
+  EXPECT_EQ(w.tree.Read("D/EXT/A.TXT"), "mine\n");
+}
+
 TEST_F(PkzipFault, ABackendStoppedAtItsTimeBoundChangesNothing) {
   w.tree.Script("FAKE/zip",
                 "for a in \"$@\"; do case \"$a\" in *.ZIP|*.zip) out=\"$a\";; esac; done\n"

@@ -42,6 +42,7 @@ constexpr std::string_view kInTheWay = ": something else of that name is here; n
 constexpr std::string_view kCannotWriteIn = "cannot write in ";
 constexpr std::string_view kNotWrittenFull = ": not extracted, the disk is full";
 constexpr std::string_view kNotWrittenDamaged = ": not extracted, its size or CRC is not the archive's";
+constexpr std::string_view kNotWrittenAtAll = ": not extracted, unzip did not write it";
 constexpr std::string_view kCannotPlace = ": cannot be put in place (";
 constexpr std::string_view kOldKept = "; the file there is kept.";
 constexpr std::string_view kFullStop = ".";
@@ -492,7 +493,9 @@ int Extract(Call& call, const UnzipCommand& cmd, const ArchiveFile& archive, con
         stagedDir >= 0 && MadeWhole(stagedDir, made, m, got, buf))
       renameat(stagedDir, made.c_str(), stagedDir, p->out.c_str());
     if (!MadeWhole(stagedDir, p->out, m, got, buf)) {
-      Say(call, p->outDos + std::string(diskFull ? kNotWrittenFull : kNotWrittenDamaged) +
+      struct stat any;
+      const bool none = stagedDir >= 0 && fstatat(stagedDir, p->out.c_str(), &any, AT_SYMLINK_NOFOLLOW) != 0;
+      Say(call, p->outDos + std::string(diskFull ? kNotWrittenFull : none ? kNotWrittenAtAll : kNotWrittenDamaged) +
                     std::string(p->existing ? kOldKept : kFullStop));
       ++failed;
       continue;
