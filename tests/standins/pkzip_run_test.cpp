@@ -2,6 +2,7 @@
 // the option menus, the archive window and the archive operations build; the results read back by
 // unzip and by our own ZIP reader.
 #include <functional>
+#include <map>
 
 #include "standins/pkzip_world.h"
 
@@ -664,6 +665,48 @@ TEST(PkzipStandins, AddOfThreeTaggedFilesStoresTheirHostNames) {
   for (const char* name : {" A.TXT\n", " b.txt\n", " quarterly report.odt\n"})
     EXPECT_NE(list.out.find(name), std::string::npos) << list.out;
   EXPECT_NE(list.out.find("3 files"), std::string::npos) << list.out;
+}
+
+// The flags (general purpose bits) of each member's central entry and local header, by name.
+std::map<std::string, std::pair<uint16_t, uint16_t>> MemberFlags(const std::string& bytes) {
+  auto le16 = [&](size_t at) {
+    return static_cast<uint16_t>(static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8);
+  };
+  auto le32 = [&](size_t at) { return static_cast<uint32_t>(le16(at) | static_cast<uint32_t>(le16(at + 2)) << 16); };
+  std::map<std::string, std::pair<uint16_t, uint16_t>> out;
+  for (size_t at = bytes.find("PK\x01\x02"); at != std::string::npos && at + 46 <= bytes.size();
+       at = bytes.find("PK\x01\x02", at + 46)) {
+    const std::string name = bytes.substr(at + 46, le16(at + 28));
+    out[name] = {le16(at + 8), le16(le32(at + 42) + 6)};
+  }
+  return out;
+}
+
+// Names beyond ASCII get the language-encoding flag in both places; ASCII names never do, in an
+// archive of ASCII names alone too.
+TEST(PkzipStandins, OnlyNamesBeyondAsciiAreMarkedUtf8) {
+  ZipWorld w;
+  w.File("C/MIXED/A.TXT", kA, kTimeA);
+  w.File("C/MIXED/Gr\xC3\xBC\xC3\x9F" "e.txt", kB, kTimeB);
+  w.File("C/PLAIN/A.TXT", kA, kTimeA);
+  w.File("C/PLAIN/b.txt", kB, kTimeB);
+  for (const char* dir : {"MIXED", "PLAIN"}) {
+    ChildResult r = w.Run(std::string("PKZIP -a D:\\OUT\\") + dir + " C:\\" + dir + "\\*.*");
+    EXPECT_EQ(r.status, 0) << r.err;
+  }
+  constexpr uint16_t kUtf8 = 0x0800;
+  auto mixed = MemberFlags(w.tree.Read("D/OUT/mixed.zip"));
+  ASSERT_EQ(mixed.size(), 2u);
+  EXPECT_EQ(mixed["A.TXT"].first & kUtf8, 0);
+  EXPECT_EQ(mixed["A.TXT"].second & kUtf8, 0);
+  EXPECT_EQ(mixed["Gr\xC3\xBC\xC3\x9F" "e.txt"].first & kUtf8, kUtf8);
+  EXPECT_EQ(mixed["Gr\xC3\xBC\xC3\x9F" "e.txt"].second & kUtf8, kUtf8);
+  auto plain = MemberFlags(w.tree.Read("D/OUT/plain.zip"));
+  ASSERT_EQ(plain.size(), 2u);
+  for (const auto& [name, flags] : plain) {
+    EXPECT_EQ(flags.first & kUtf8, 0) << name;
+    EXPECT_EQ(flags.second & kUtf8, 0) << name;
+  }
 }
 
 }  // namespace

@@ -138,6 +138,11 @@ constexpr std::string_view kCannotMarkUtf8 = "cannot mark the UTF-8 names of the
 bool IsUtf8BeyondAscii(std::string_view name) {
   bool beyond = false;
   for (size_t at = 0; at < name.size();) {
+    // An ASCII character is a byte of its own (the reader below takes the longer sequences).
+    if (static_cast<unsigned char>(name[at]) < 0x80) {
+      ++at;
+      continue;
+    }
     char32_t cp = 0;
     size_t len = 0;
     if (ReadUtf8(name, at, cp, len) != Utf8Read::Complete) return false;
