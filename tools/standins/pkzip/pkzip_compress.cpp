@@ -2,6 +2,7 @@
 // files are, or in a staging directory of links under the files' host names), delete (zip -d on exact member names) and comments (zipnote). Each works
 // in a copy of the archive that takes its place only after it read back; a moved file goes only
 // after that, and only when the archive holds it as it is.
+#include <algorithm>
 #include <chrono>
 #include <future>
 #include <map>
@@ -370,7 +371,12 @@ int RunZipCompress(Call& call, ZipCommand& cmd) {
   // zip has written the new archive: its data starts for the disk while it is read back.
   rewrite->StartWriteback();
   std::string why;
-  if (!MarkUtf8Names(rewrite->Temp(), why)) return Fail(call, why.empty() ? std::string(kCannotMarkUtf8) : why);
+  // A new archive holds only what zip was given: names all ASCII need no mark.
+  const bool asciiOnly = !old && std::all_of(sources->begin(), sources->end(), [](const ZipSource& s) {
+    return std::all_of(s.stored.begin(), s.stored.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  });
+  if (!asciiOnly && !MarkUtf8Names(rewrite->Temp(), why))
+    return Fail(call, why.empty() ? std::string(kCannotMarkUtf8) : why);
   auto written = ReadZipMembers(rewrite->Temp(), why);
   if (!written) return Fail(call, std::string(kNewArchive) + why);
   std::vector<bool> asItIs;
@@ -399,6 +405,8 @@ int RunZipCompress(Call& call, ZipCommand& cmd) {
     commented = !answers.Empty();
   }
   auto expect = [&](const ZipDirectory& dir, std::string& why) {
+    // The very directory checked above: each member is what it was.
+    if (&dir == &*written) return true;
     const MemberIndex now(dir);
     for (const auto& s : *sources) {
       const ZipMember* before = writtenIndex.Find(s.stored);
