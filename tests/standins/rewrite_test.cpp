@@ -36,6 +36,20 @@ class RewriteTest : public StandinTest {
     std::sort(names.begin(), names.end());
     return names;
   }
+  // A child process does `work`, then stops itself with `sig`; it must end by that signal.
+  template <class Work>
+  void StoppedInChild(int sig, Work work) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      work();
+      raise(sig);
+      _exit(3);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << sig;
+  }
   static constexpr const char* kOld = "PK\x03\x04 the old archive";
   std::string error;
 };
@@ -144,18 +158,11 @@ TEST_F(RewriteTest, AReadOnlyArchiveIsNotRewrittenAndAStopTakesTheTemporary) {
 
   // A process stopped while its temporary is written (no backend running) removes it as it ends.
   for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
+    StoppedInChild(sig, [&] {
       std::string e;
       auto rewrite = ArchiveRewrite::Begin(tree.Path("OUT/X.ZIP"), true, e);
       if (rewrite) tree.Write(rewrite->Temp().substr(tree.root.size() + 1), "half");
-      raise(sig);
-      _exit(3);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << sig;
+    });
     EXPECT_EQ(OutFiles(), std::vector<std::string>{"X.ZIP"}) << sig;
     EXPECT_EQ(tree.Read("OUT/X.ZIP"), kOld);
   }
@@ -189,18 +196,11 @@ TEST_F(RewriteTest, ATemporaryThatLeftItsDirectoryIsCommittedRemovedOrTakenByASt
 
   // A stop after it left takes it too.
   for (int sig : {SIGTERM, SIGINT}) {
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
+    StoppedInChild(sig, [&] {
       std::string e;
       auto r = ArchiveRewrite::Begin(tree.Path("OUT/X.ZIP"), true, e);
       if (r) r->LeaveWorkDir();
-      raise(sig);
-      _exit(3);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << sig;
+    });
     EXPECT_EQ(OutFiles(), std::vector<std::string>{"X.ZIP"}) << sig;
   }
 }
