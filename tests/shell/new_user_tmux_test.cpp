@@ -56,8 +56,29 @@ class NewUserInTmux : public ::testing::Test {
     tmux_->SendKey("Enter");
   }
   // pl44 on the directory of 20 files, which is drive C: (the program's directory is D:).
-  void StartPl44() {
-    Type("PL44_DRIVES='C=" + dir_.path.string() + ";D=" PL_BIN_DIR "' PATH=" PL_BIN_DIR ":$PATH pl44");
+  void StartPl44(const std::string& env = "") {
+    Type(env + "PL44_DRIVES='C=" + dir_.path.string() + ";D=" PL_BIN_DIR "' PATH=" PL_BIN_DIR ":$PATH pl44");
+  }
+  // A lister that writes what it is given into log_ by the shell line `record` (LOG stands for the
+  // log's path); the PAGER setting that makes pl44 use it.
+  std::string RecordingPager(const std::string& record) {
+    const fs::path pager = dir_.path / ".pager";
+    std::string body = record;
+    body.replace(body.find("LOG"), 3, "'" + log_.string() + "'");
+    std::ofstream(pager) << "#!/bin/sh\n" << body << "\n";
+    fs::permissions(pager, fs::perms::owner_all);
+    return "PAGER='" + pager.string() + "' ";
+  }
+  // What the lister wrote down, once it holds at least `least` bytes (or 15 s have passed).
+  std::string Logged(size_t least = 1) const {
+    std::string got;
+    for (auto until = std::chrono::steady_clock::now() + 15s; std::chrono::steady_clock::now() < until;) {
+      std::ifstream in(log_);
+      got.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+      if (got.size() >= least) break;
+      std::this_thread::sleep_for(50ms);
+    }
+    return got;
   }
   bool Waits(std::string_view text) { return tmux_->WaitForText(text, 15s, &screen_); }
   // The pid of the program the shell runs now.
@@ -83,6 +104,7 @@ class NewUserInTmux : public ::testing::Test {
   }
 
   Directory dir_;
+  fs::path log_ = dir_.path / ".pager.log";
   std::unique_ptr<TmuxSession> tmux_;
   std::string screen_;
 };
@@ -133,30 +155,20 @@ TEST_F(NewUserInTmux, AResizeTo24LinesAndBackLaysTheScreenOutAgain) {
 }
 
 TEST_F(NewUserInTmux, AMouseClickMovesTheCursorToTheRowADoubleClickShowsThatFile) {
-  fs::path log = dir_.path / ".pager.log", pager = dir_.path / ".pager";
-  std::ofstream(pager) << "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" << log.string() << "'\n";
-  fs::permissions(pager, fs::perms::owner_all);
+  const std::string pager = RecordingPager("printf '%s\\n' \"$@\" >> LOG");
   Start(80, 25);
-  Type("PAGER='" + pager.string() + "' PL44_DRIVES='C=" + dir_.path.string() + ";D=" PL_BIN_DIR "' PATH=" PL_BIN_DIR
-       ":$PATH pl44");
+  StartPl44(pager);
   ASSERT_TRUE(Waits("Total Files  =         20")) << screen_;
   const std::string press = "\x1b[<0;12;9M", release = "\x1b[<0;12;9m";
   tmux_->SendBytes(press + release);  // LEFT row 6: F006
   ASSERT_TRUE(tmux_->WaitFor([](const std::string& s) { return CapturedLine(s, 20).find("  6   ") == 35; }, 15s,
                              &screen_))
       << screen_;
-  EXPECT_FALSE(fs::exists(log)) << "a single click shows nothing";
+  EXPECT_FALSE(fs::exists(log_)) << "a single click shows nothing";
   // Twice quickly on row 3: F003 shown by the lister.
   const std::string again = "\x1b[<0;12;6M\x1b[<0;12;6m";
   tmux_->SendBytes(again + again);
-  std::string got;
-  for (auto until = std::chrono::steady_clock::now() + 15s; std::chrono::steady_clock::now() < until;) {
-    std::ifstream in(log);
-    got.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (!got.empty()) break;
-    std::this_thread::sleep_for(50ms);
-  }
-  EXPECT_EQ(got, "--\n" + (dir_.path / "F003.TXT").string() + "\n") << tmux_->Capture();
+  EXPECT_EQ(Logged(), "--\n" + (dir_.path / "F003.TXT").string() + "\n") << tmux_->Capture();
 }
 
 TEST_F(NewUserInTmux, EnterShowsFilesWhoseLinuxNamesHoldShellCharacters) {
@@ -164,12 +176,9 @@ TEST_F(NewUserInTmux, EnterShowsFilesWhoseLinuxNamesHoldShellCharacters) {
   // writes down its arguments, one a line.
   const char* const names[] = {"a;b.txt", "c|d.txt", "e>f.txt", "g$(h).txt", "i`j`.txt"};
   for (const char* name : names) std::ofstream(dir_.path / name) << name;
-  fs::path log = dir_.path / ".pager.log", pager = dir_.path / ".pager";
-  std::ofstream(pager) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" << log.string() << "'; done\n";
-  fs::permissions(pager, fs::perms::owner_all);
+  const std::string pager = RecordingPager("for a in \"$@\"; do printf '%s\\n' \"$a\" >> LOG; done");
   Start(80, 25);
-  Type("PAGER='" + pager.string() + "' PL44_DRIVES='C=" + dir_.path.string() + ";D=" PL_BIN_DIR "' PATH=" PL_BIN_DIR
-       ":$PATH pl44");
+  StartPl44(pager);
   ASSERT_TRUE(Waits("Total Files  =         25")) << screen_;
   std::string expected;
   for (const char* name : names) {
@@ -179,15 +188,7 @@ TEST_F(NewUserInTmux, EnterShowsFilesWhoseLinuxNamesHoldShellCharacters) {
     tmux_->SendText(std::string(1, name[0]));
     tmux_->SendKey("Enter");
     expected += "--\n" + (dir_.path / name).string() + "\n";
-    std::string got;
-    auto deadline = std::chrono::steady_clock::now() + 15s;
-    while (std::chrono::steady_clock::now() < deadline) {
-      std::ifstream in(log);
-      got.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-      if (got.size() >= expected.size()) break;
-      std::this_thread::sleep_for(50ms);
-    }
-    ASSERT_EQ(got, expected) << name << "\n" << tmux_->Capture();
+    ASSERT_EQ(Logged(expected.size()), expected) << name << "\n" << tmux_->Capture();
     // Back on the main screen before the next.
     ASSERT_TRUE(Waits("Total Files  =         25")) << screen_;
   }
@@ -274,26 +275,17 @@ TEST_F(NewUserInTmux, TheStandInsBesideAProgramOnNoDriveViewAnArchiveMember) {
                          "' member.txt")
                             .c_str()),
             0);
-  fs::path log = dir_.path / ".pager.log", pager = dir_.path / ".pager";
-  std::ofstream(pager) << "#!/bin/sh\ncat >> '" << log.string() << "'\n";
-  fs::permissions(pager, fs::perms::owner_all);
+  const std::string pager = RecordingPager("cat >> LOG");
   // Only the files' directory is a drive, and the PATH has no stand-in: they are beside pl44.
   Start(80, 25);
-  Type("PAGER='" + pager.string() + "' PL44_DRIVES='C=" + dir_.path.string() + "' PATH=/usr/bin:/bin " PL_BIN_DIR
+  Type(pager + "PL44_DRIVES='C=" + dir_.path.string() + "' PATH=/usr/bin:/bin " PL_BIN_DIR
        "/pl44");
   ASSERT_TRUE(Waits("Total Files  =         21")) << screen_;
   tmux_->SendText("A");
   tmux_->SendKey("Enter");
   ASSERT_TRUE(Waits("MEMBER.TXT")) << screen_;
   tmux_->SendKey("Enter");
-  std::string got;
-  for (auto until = std::chrono::steady_clock::now() + 15s; std::chrono::steady_clock::now() < until;) {
-    std::ifstream in(log);
-    got.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (!got.empty()) break;
-    std::this_thread::sleep_for(50ms);
-  }
-  EXPECT_EQ(got, "the member's own text\n") << tmux_->Capture();
+  EXPECT_EQ(Logged(), "the member's own text\n") << tmux_->Capture();
   EXPECT_EQ(tmux_->Capture().find("Archive system not in DOS path!"), std::string::npos);
 }
 
