@@ -255,68 +255,32 @@ class PosixDriveWalk final : public DriveWalk {
       out.device = nodes_[id].device;
       out.inode = nodes_[id].inode;
     }
-    // Every entry the file windows would list names the others' aliases: regular files and
-    // directories, links to them.
-    names_.clear();
-    kinds_.clear();
-    alignas(8) char buf[32768];
-    for (;;) {
-      ssize_t n = getdents64(fd, buf, sizeof buf);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        if (errno == EACCES || errno == EPERM) return doserr::kOk;
-        return dos_.FailErrno(errno, HostAccess::Read);
-      }
-      if (n == 0) break;
-      for (ssize_t at = 0; at < n;) {
-        const auto* e = reinterpret_cast<const dirent64*>(buf + at);
-        at += e->d_reclen;
-        const char* name = e->d_name;
-        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
-        Kind kind;
-        if (e->d_type == DT_REG) {
-          kind = Kind::File;
-        } else if (e->d_type == DT_DIR) {
-          kind = Kind::Directory;
-        } else if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
-          struct stat target;
-          if (fstatat(fd, name, &target, 0) != 0) continue;
-          if (S_ISREG(target.st_mode)) {
-            kind = Kind::File;
-          } else if (S_ISDIR(target.st_mode)) {
-            kind = e->d_type == DT_LNK ? Kind::File : Kind::Directory;  // a link is no subdirectory
-          } else {
-            continue;
-          }
-        } else {
-          continue;
-        }
-        names_.emplace_back(name);
-        kinds_.push_back(kind);
-      }
+    // Every entry the file windows would list names the others' aliases: the whole directory is read.
+    DirListing listing;
+    int err = 0;
+    if (!ReadDirEntries(fd, listing, err)) {
+      if (err == EACCES || err == EPERM) return doserr::kOk;
+      return dos_.FailErrno(err, HostAccess::Read);
     }
-    std::vector<AssignedName> dosNames = AssignDosNames(names_);
     const std::string hostDir = rel.empty() ? d.root : JoinHost(d.root, rel);
-    for (size_t i = 0; i < names_.size(); ++i) {
-      if (kinds_[i] != Kind::Directory) continue;
+    for (ListedEntry& e : listing.entries) {
+      if (!e.directory) continue;
       struct stat st;
       // Not followed: a link to a directory (a loop, a link to "/") is no subdirectory here.
-      if (fstatat(fd, names_[i].c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode)) continue;
+      if (fstatat(fd, e.hostName.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode)) continue;
       if (st.st_dev != rootDev_ || (keepOut_ && system.Holds(st))) continue;
       SubdirEntry sub;
-      sub.name = std::move(dosNames[i].dosName);
-      sub.attr = DosAttrOfAt(fd, names_[i].c_str(), hostDir, st, dosNames[i].hidden);
+      sub.name = std::move(e.dosName);
+      sub.attr = DosAttrOfAt(fd, e.hostName.c_str(), hostDir, st, e.hidden);
       sub.device = st.st_dev;
       sub.inode = st.st_ino;
       sub.walkId = static_cast<uint32_t>(nodes_.size());
-      nodes_.push_back({rel.empty() ? names_[i] : rel + "/" + names_[i],
+      nodes_.push_back({rel.empty() ? e.hostName : rel + "/" + e.hostName,
                         id == 0 ? dosPath + sub.name : dosPath + "\\" + sub.name, sub.device, sub.inode});
       out.entries.push_back(std::move(sub));
     }
     return doserr::kOk;
   }
-
-  enum class Kind : uint8_t { File, Directory };
 
   PosixDos& dos_;
   int drive_;
@@ -325,8 +289,6 @@ class PosixDriveWalk final : public DriveWalk {
   bool keepOut_ = true;
   bool noOpenat2_ = false;
   std::vector<Node> nodes_;  // by walk number; 0 is the root
-  std::vector<std::string> names_;
-  std::vector<Kind> kinds_;
 };
 
 std::unique_ptr<DriveWalk> PosixDos::StartDriveWalk(int drive) {
