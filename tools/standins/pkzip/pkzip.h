@@ -49,8 +49,6 @@ std::vector<std::string> MemberNames(const ZipDirectory& dir);
 
 // The CRC-32 of a file's bytes, as ZIP stores it; nothing when it cannot be read.
 std::optional<uint32_t> FileCrc32(const std::string& hostPath);
-// The same for a file open for reading, from where it stands to its end.
-std::optional<uint32_t> OpenFileCrc32(int fd);
 // The same when the rest of the file is exactly `size` bytes; nothing when it is more or less.
 // `buf` is the buffer read into, kept from file to file (a small file takes one read).
 std::optional<uint32_t> ExactFileCrc32(int fd, uint64_t size, std::vector<uint8_t>& buf);

@@ -74,22 +74,18 @@ std::vector<std::string> MemberNames(const ZipDirectory& dir) {
 std::optional<uint32_t> FileCrc32(const std::string& hostPath) {
   int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
-  auto crc = OpenFileCrc32(fd);
-  close(fd);
-  return crc;
-}
-
-std::optional<uint32_t> OpenFileCrc32(int fd) {
   uint32_t crc = 0xFFFFFFFF;
   uint8_t buf[65536];
   ssize_t n;
   while ((n = read(fd, buf, sizeof buf)) != 0) {
     if (n < 0) {
       if (errno == EINTR) continue;
+      close(fd);
       return std::nullopt;
     }
     crc = Crc32Update({buf, static_cast<size_t>(n)}, crc);
   }
+  close(fd);
   return crc ^ 0xFFFFFFFF;
 }
 

@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <thread>
 
 #include "common/child_process.h"
 #include "formats/checksums.h"
@@ -155,15 +154,7 @@ bool TestMembers(const Tools& tools, const std::string& hostPath, const ZipDirec
       if (OwnTestReads(m)) faults[k] = MemberFault(file, dir.bias, m, inf);
     }
   };
-  const size_t threads = std::clamp<size_t>(members.size() / kMembersAThread, 1,
-                                            std::max(1u, std::min(kMostThreads, std::thread::hardware_concurrency())));
-  {
-    std::vector<std::jthread> helpers;
-    const size_t each = (members.size() + threads - 1) / threads;
-    for (size_t t = 1; t < threads; ++t)
-      helpers.emplace_back(testRun, std::min(members.size(), t * each), std::min(members.size(), (t + 1) * each));
-    testRun(0, std::min(members.size(), each));
-  }
+  InRuns(members.size(), kMembersAThread, kMostThreads, testRun);
   bool good = true;
   for (size_t k = 0; k < members.size(); ++k) {
     const ZipMember& m = dir.members[members[k]];

@@ -255,16 +255,18 @@ void FileSearch::LookAhead(const std::vector<std::string>& dosPaths) {
   // The first alone: whatever the attribute call learns of the host, it learns before the threads.
   lookRun(0, std::min<size_t>(1, files.size()));
   const size_t rest = files.size() > 1 ? files.size() - 1 : 0;
-  const size_t threads = std::clamp<size_t>(rest / kLooksAThread, 1,
-                                            std::max(1u, std::min(kMostLookers, std::thread::hardware_concurrency())));
-  {
-    std::vector<std::jthread> helpers;
-    const size_t each = (rest + threads - 1) / threads;
-    for (size_t t = 1; t < threads; ++t)
-      helpers.emplace_back(lookRun, 1 + std::min(rest, t * each), 1 + std::min(rest, (t + 1) * each));
-    lookRun(1, 1 + std::min(rest, each));
-  }
+  InRuns(rest, kLooksAThread, kMostLookers, [&](size_t from, size_t to) { lookRun(1 + from, 1 + to); });
   for (size_t k = 0; k < files.size(); ++k) files[k].first->looked[files[k].second] = found[k];
+}
+
+void InRuns(size_t count, size_t perThread, unsigned most, const std::function<void(size_t from, size_t to)>& run) {
+  const size_t threads =
+      std::clamp<size_t>(count / perThread, 1, std::max(1u, std::min(most, std::thread::hardware_concurrency())));
+  std::vector<std::jthread> helpers;
+  const size_t each = (count + threads - 1) / threads;
+  for (size_t t = 1; t < threads; ++t)
+    helpers.emplace_back([&run, from = std::min(count, t * each), to = std::min(count, (t + 1) * each)] { run(from, to); });
+  run(0, std::min(count, each));
 }
 
 std::vector<FoundFile> FindFiles(Call& call, std::string_view dosPattern, bool hiddenToo) {

@@ -68,6 +68,14 @@ char gGuardedDir[PATH_MAX];
 volatile sig_atomic_t gGuarded = 0;
 struct sigaction gBeforeGuard[std::size(kStopSignals)];
 
+// The signals the guard takes, as a set to block.
+sigset_t StopSet() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int sig : kStopSignals) sigaddset(&set, sig);
+  return set;
+}
+
 void RemoveTemporaryAndStop(int sig) {
   if (gGuarded) {
     unlink(gGuardedTemp);
@@ -133,9 +141,8 @@ std::unique_ptr<ArchiveRewrite> ArchiveRewrite::Begin(const std::string& archive
   std::string dir = WorkDirTemplate(HostDirOf(target), "new");
   // No stopping signal between the directory's making and its guard: one that comes meanwhile
   // waits until the guard can remove the directory.
-  sigset_t stops, before;
-  sigemptyset(&stops);
-  for (int sig : kStopSignals) sigaddset(&stops, sig);
+  const sigset_t stops = StopSet();
+  sigset_t before;
   sigprocmask(SIG_BLOCK, &stops, &before);
   if (!mkdtemp(dir.data())) {
     error = "cannot write in " + HostDirOf(target) + " (" + Errno() + ")";
@@ -165,9 +172,8 @@ void ArchiveRewrite::LeaveWorkDir() {
   const std::string beside = dir_ + "-" + temp_.substr(temp_.rfind('/') + 1);
   if (beside.size() >= PATH_MAX) return;
   // No stopping signal between the move and the guard's knowing of it.
-  sigset_t stops, before;
-  sigemptyset(&stops);
-  for (int sig : kStopSignals) sigaddset(&stops, sig);
+  const sigset_t stops = StopSet();
+  sigset_t before;
   sigprocmask(SIG_BLOCK, &stops, &before);
   left_ = MoveNoReplace(temp_, beside).empty();
   if (left_) {
@@ -178,9 +184,7 @@ void ArchiveRewrite::LeaveWorkDir() {
   if (!left_) return;
   // What a backend left there besides goes in the end, with the rest (the destructor).
   cleared_ = std::async(std::launch::async, [dir = dir_] {
-    sigset_t blocked;
-    sigemptyset(&blocked);
-    for (int sig : kStopSignals) sigaddset(&blocked, sig);
+    const sigset_t blocked = StopSet();
     pthread_sigmask(SIG_BLOCK, &blocked, nullptr);
     rmdir(dir.c_str());
   });

@@ -462,4 +462,9 @@ int RunLharc(Call& call);        // LHARC
 int RunLister(Call& call);       // LIST ($PAGER) and QEDIT ($EDITOR)
 int RunScanner(Call& call);      // SCAN (clamscan)
 
+// Runs `run` over the items [0, count) in runs of about equal length: a thread for each `perThread`
+// items, up to `most` threads and no more than the machine has; the first run on the calling thread.
+// Back when every run is done.
+void InRuns(size_t count, size_t perThread, unsigned most, const std::function<void(size_t from, size_t to)>& run);
+
 }  // namespace pl::standin
