@@ -123,4 +123,15 @@ class DeleteAllQuestions {
   ArchiveRequest confirmed_;
 };
 
+// Runs the plan `planFor` makes of the request. When `deletesAll` and the names are the LEFT
+// window's tagged archives, the delete question comes first and the plan covers only the archives
+// answered Y; nothing runs when none was.
+template <class PlanFor>
+OpResult RunAskingBeforeDeleteAll(Session& s, bool deletesAll, const ArchiveRequest& request, PlanFor planFor) {
+  if (!deletesAll || request.from != NamesFrom::LeftFiles) return RunPlanned(s, planFor(request));
+  DeleteAllQuestions question(s, request);
+  if (!question.AnyConfirmed()) return {};
+  return RunPlanned(s, planFor(question.Confirmed()));
+}
+
 }  // namespace pl
