@@ -1,9 +1,11 @@
 // The kind rule of a file: which reader reads it.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
+#include "core/archive_system.h"
 #include "core/archive_tables.h"
 #include "formats/byte_source.h"
 
@@ -32,6 +34,10 @@ struct ArchiveRead {
 // DOCX, ODT, APK ... are ZIP archives), or an LZH header of a known method and level. Nothing for
 // anything else, self-extracting programs included (their archive lies further in).
 std::optional<ArchiveKind> ArchiveKindByContent(ByteSource& file);
+// The family that handles an archive known by its content: PKZIP for a ZIP, LHARC for an LZH.
+inline uint8_t FamilyOfContentKind(ArchiveKind kind) {
+  return kind == ZipKind ? kPkzip : kLharc;
+}
 // The smallest file in which ArchiveKindByContent can find an archive that holds a member: it reads
 // 21 bytes for an LZH header, and a ZIP member takes 30 for its local header alone. A shorter file
 // need not be opened to know that nothing inside it can be found.

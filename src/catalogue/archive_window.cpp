@@ -668,7 +668,7 @@ OpResult OpenArchiveEntry(Session& s, int index, bool selfExtracting) {
   } familyClear{st};
   if (s.config.Get(cfg::kAutoUnarchive)) st.family = SystemForTaggedFile(s, true);
   // An archive known by its content goes to the family of its kind, whatever its name says.
-  if (byContent) st.family = *byContent == ZipKind ? kPkzip : kLharc;
+  if (byContent) st.family = FamilyOfContentKind(*byContent);
   const std::string_view extension = entry.Extension();
 
   ClearProgramMarks(st);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "catalogue/archive_files.h"
+#include "catalogue/archive_kind.h"
 #include "catalogue/archive_window.h"
 #include "core/archive_system.h"
 #include "core/colours.h"
@@ -295,7 +296,7 @@ uint8_t ArchiveSystemOf(Session& s, Candidate& candidate) {
   ByteSource* head = candidate.Head();
   const std::optional<ArchiveKind> kind = head ? ArchiveKindByContent(*head) : std::nullopt;
   if (!kind) return kNoSystem;
-  return *kind == ZipKind ? kPkzip : kLharc;
+  return FamilyOfContentKind(*kind);
 }
 
 // The first member whose name is the target or matches it, 0 when none does: the name it answers
