@@ -98,12 +98,9 @@ OpResult ArcUnarchive(Session& s, const ArchiveRequest& request) {
   ArcExtractChoice choice;
   choice.item = static_cast<ArcExtractItem>(item->key);
   choice.password = SettlePassword(s, request);
-  if (choice.item == ArcExtractItem::Delete && request.from == NamesFrom::LeftFiles) {
-    DeleteAllQuestions question(s, request);
-    if (!question.AnyConfirmed()) return {};
-    return RunPlanned(s, ArcUnarchivePlan(s.config, choice, question.Confirmed()));
-  }
-  return RunPlanned(s, ArcUnarchivePlan(s.config, choice, request));
+  return RunAskingBeforeDeleteAll(s, choice.item == ArcExtractItem::Delete, request, [&](const ArchiveRequest& names) {
+    return ArcUnarchivePlan(s.config, choice, names);
+  });
 }
 
 OpResult ArcaArchive(Session& s, const ArchiveRequest& request) {

@@ -177,10 +177,17 @@ RunPlan ListCompressPlan(const ConfigRecord& config, const ArchiveName& archive,
   return plan;
 }
 
-DeleteAllQuestions::DeleteAllQuestions(Session& s, const ArchiveRequest& request) : screen_(s), confirmed_(request) {
-  confirmed_.names.clear();
+OpResult RunAskingBeforeDeleteAll(Session& s, bool deletesAll, const ArchiveRequest& request,
+                                  const std::function<RunPlan(const ArchiveRequest&)>& planFor) {
+  if (!deletesAll || request.from != NamesFrom::LeftFiles) return RunPlanned(s, planFor(request));
+  // The DOS screen stays open from the first question to the end of the runs.
+  DosScreenBracket screen(s);
+  ArchiveRequest confirmed = request;
+  confirmed.names.clear();
   for (const RequestName& n : request.names)
-    if (AskDeleteAll(s, n.name)) confirmed_.names.push_back(n);
+    if (AskDeleteAll(s, n.name)) confirmed.names.push_back(n);
+  if (confirmed.names.empty()) return {};
+  return RunPlanned(s, planFor(confirmed));
 }
 
 }  // namespace pl

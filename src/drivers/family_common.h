@@ -3,6 +3,7 @@
 // the question before a command deletes every member of the tagged archives.
 #pragma once
 
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -110,17 +111,10 @@ RunPlan ListCompressPlan(const ConfigRecord& config, const ArchiveName& archive,
 std::optional<DateReset> DateResetOf(const ConfigRecord& config, const ArchiveName& archive,
                                      const ArchiveRequest& request);
 
-// The delete question asked before a delete outside the archive window, over the request's
-// archives: the request with only those answered Y. The DOS screen stays open while this lives.
-class DeleteAllQuestions {
- public:
-  DeleteAllQuestions(Session& s, const ArchiveRequest& request);
-  const ArchiveRequest& Confirmed() const { return confirmed_; }
-  bool AnyConfirmed() const { return !confirmed_.names.empty(); }
-
- private:
-  DosScreenBracket screen_;
-  ArchiveRequest confirmed_;
-};
+// Runs the plan `planFor` makes of the request. When `deletesAll` and the names are the LEFT
+// window's tagged archives, the delete question comes first, archive by archive on the DOS screen,
+// and the plan covers only the archives answered Y; nothing runs when none was.
+OpResult RunAskingBeforeDeleteAll(Session& s, bool deletesAll, const ArchiveRequest& request,
+                                  const std::function<RunPlan(const ArchiveRequest&)>& planFor);
 
 }  // namespace pl

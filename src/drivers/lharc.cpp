@@ -343,12 +343,8 @@ OpResult LharcUnarchive(Session& s, const ArchiveRequest& request) {
   }
   if (choice.item == LharcExtractItem::SelfExtracting && CursorArchiveTooLargeForCom(s, request))
     choice.item = LharcExtractItem::ForceExe;
-  if (choice.item == LharcExtractItem::Delete) {
-    DeleteAllQuestions question(s, request);
-    if (!question.AnyConfirmed()) return {};
-    return RunPlanned(s, LharcUnarchivePlan(s.config, choice, question.Confirmed()));
-  }
-  return RunPlanned(s, LharcUnarchivePlan(s.config, choice, request));
+  return RunAskingBeforeDeleteAll(s, choice.item == LharcExtractItem::Delete, request,
+                                  [&](const ArchiveRequest& names) { return LharcUnarchivePlan(s.config, choice, names); });
 }
 
 OpResult RebuildLzhSfx(Session& s, const ArchiveRequest& request) {

@@ -173,12 +173,9 @@ OpResult PakUnarchive(Session& s, const ArchiveRequest& request) {
   UnpakChoice choice;
   choice.item = static_cast<UnpakItem>(row->item.key);
   choice.password = SettlePassword(s, request);
-  if (choice.item == UnpakItem::Delete && request.from == NamesFrom::LeftFiles) {
-    DeleteAllQuestions question(s, request);
-    if (!question.AnyConfirmed()) return {};
-    return RunPlanned(s, PakUnarchivePlan(s.config, choice, question.Confirmed()));
-  }
-  return RunPlanned(s, PakUnarchivePlan(s.config, choice, request));
+  return RunAskingBeforeDeleteAll(s, choice.item == UnpakItem::Delete, request, [&](const ArchiveRequest& names) {
+    return PakUnarchivePlan(s.config, choice, names);
+  });
 }
 
 }  // namespace pl

@@ -83,12 +83,9 @@ OpResult PkunpakUnarchive(Session& s, const ArchiveRequest& request) {
   PkunpakChoice choice;
   choice.item = static_cast<PkunpakItem>(item->key);
   choice.password = SettlePassword(s, request);
-  if (choice.item == PkunpakItem::Erase && request.from == NamesFrom::LeftFiles) {
-    DeleteAllQuestions question(s, request);
-    if (!question.AnyConfirmed()) return {};
-    return RunPlanned(s, PkunpakUnarchivePlan(s.config, choice, question.Confirmed()));
-  }
-  return RunPlanned(s, PkunpakUnarchivePlan(s.config, choice, request));
+  return RunAskingBeforeDeleteAll(s, choice.item == PkunpakItem::Erase, request, [&](const ArchiveRequest& names) {
+    return PkunpakUnarchivePlan(s.config, choice, names);
+  });
 }
 
 }  // namespace pl

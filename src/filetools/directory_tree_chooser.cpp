@@ -26,8 +26,6 @@ constexpr size_t kSearchLength = 8;
 constexpr size_t kMaxDosPath = 79;
 constexpr uint8_t kFrameLine = 0xCD;
 
-constexpr KeyCode kCtrlP = 0x1910;
-
 bool IsTreeSearchChar(uint8_t c) {
   if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
   return std::string_view("!#$%&'().^_{}~").find(static_cast<char>(c)) != std::string_view::npos;
@@ -491,7 +489,7 @@ Chooser::Outcome Chooser::Browse() {
       RenameDirectory();
     } else if (scan == 0x53) {
       if (!RemoveDirectory()) return {false, ""};
-    } else if (k == kCtrlP) {
+    } else if (k == key::kCtrlP) {
       window_->Activate();
       PrintTree(s_, drive_);
       window_->Activate();

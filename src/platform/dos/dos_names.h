@@ -63,7 +63,6 @@ class ShortKeyTable {
     return slots_[at].value;
   }
 
-  const V* Find(std::string_view name) const { return const_cast<ShortKeyTable*>(this)->Find(name); }
   V* Find(std::string_view name) {
     if (name.size() > kPackedMax) {
       auto it = long_.find(std::string(name));
@@ -152,7 +151,6 @@ class DosNameSet {
     table_.Emplace(name, true, added);
     return added;
   }
-  bool Contains(std::string_view name) const { return table_.Find(name) != nullptr; }
 
  private:
   ShortKeyTable<bool> table_;

@@ -387,10 +387,6 @@ int PosixDos::CopyHeld(const HeldFile& file, int sourceFd, HeldDir& to, const Co
 
   // On the disk and closed, both checked, before it takes the target's name; a copy of a batch is
   // made durable with the others of its batch (CommitCopies).
-  if (!deferred) {
-    if (int err = Fault("sync", {})) return fail(CopyFailure(err, HostAccess::Write));
-    if (fsync(out) != 0) return fail(CopyFailure(errno, HostAccess::Write));
-  }
   if (deferred) {
     // Its write-back starts now; CommitCopies waits for it (fsync) and closes it.
     if (int err = Fault("close", {})) return fail(CopyFailure(err, HostAccess::Write));
@@ -400,6 +396,8 @@ int PosixDos::CopyHeld(const HeldFile& file, int sourceFd, HeldDir& to, const Co
     removal.slot = -1;  // the batch's now
     return doserr::kOk;
   }
+  if (int err = Fault("sync", {})) return fail(CopyFailure(err, HostAccess::Write));
+  if (fsync(out) != 0) return fail(CopyFailure(errno, HostAccess::Write));
   int fault = Fault("close", {});
   int closed = close(out);
   int closeErr = errno;
