@@ -69,6 +69,12 @@ const SystemDirectories& System() {
   return system;
 }
 
+// A directory a walk leaves out: one on another device than the drive's root, or one of /proc, /sys
+// and /dev (and what they hold) when `keepOut`.
+bool LeftOut(const struct stat& st, dev_t rootDev, bool keepOut) {
+  return st.st_dev != rootDev || (keepOut && System().Holds(st));
+}
+
 std::string CacheKey(const std::string& root) {
   std::string key;
   for (unsigned char c : root) {
@@ -142,9 +148,8 @@ int PosixDos::ListSubdirectories(std::string_view dosDir, SubdirListing& out) {
   struct stat dirSt;
   // /proc, /sys and /dev are kept out of a drive that holds them; a drive mapped inside one of them
   // (D=/dev/shm/work) is walked as any other.
-  const SystemDirectories& system = System();
   bool keepOut = !SystemDirectories::Under(drives_[r.drive].realRoot);
-  if (fstat(fd, &dirSt) != 0 || dirSt.st_dev != rootSt.st_dev || (keepOut && system.Holds(dirSt))) {
+  if (fstat(fd, &dirSt) != 0 || LeftOut(dirSt, rootSt.st_dev, keepOut)) {
     close(fd);
     return doserr::kOk;
   }
@@ -162,7 +167,7 @@ int PosixDos::ListSubdirectories(std::string_view dosDir, SubdirListing& out) {
     struct stat st;
     // Not followed: a link to a directory (a loop, a link to "/") is no subdirectory here.
     if (fstatat(fd, e.hostName.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode)) continue;
-    if (st.st_dev != rootSt.st_dev || (keepOut && system.Holds(st))) continue;
+    if (LeftOut(st, rootSt.st_dev, keepOut)) continue;
     SubdirEntry sub;
     sub.name = e.dosName;
     sub.attr = DosAttrOf(JoinHost(host, e.hostName), st, e.hidden);
@@ -242,12 +247,11 @@ class PosixDriveWalk final : public DriveWalk {
 
   int ListOpen(int fd, uint32_t id, const std::string& rel, const std::string& dosPath, const PosixDos::Drive& d,
                SubdirListing& out) {
-    const SystemDirectories& system = System();
     if (id == 0) {
       struct stat dirSt;
       // /proc, /sys and /dev are kept out of a drive that holds them; a drive mapped inside one of
       // them (D=/dev/shm/work) is walked as any other.
-      if (fstat(fd, &dirSt) != 0 || dirSt.st_dev != rootDev_ || (keepOut_ && system.Holds(dirSt))) return doserr::kOk;
+      if (fstat(fd, &dirSt) != 0 || LeftOut(dirSt, rootDev_, keepOut_)) return doserr::kOk;
       out.device = dirSt.st_dev;
       out.inode = dirSt.st_ino;
     } else {
@@ -268,7 +272,7 @@ class PosixDriveWalk final : public DriveWalk {
       struct stat st;
       // Not followed: a link to a directory (a loop, a link to "/") is no subdirectory here.
       if (fstatat(fd, e.hostName.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode)) continue;
-      if (st.st_dev != rootDev_ || (keepOut_ && system.Holds(st))) continue;
+      if (LeftOut(st, rootDev_, keepOut_)) continue;
       SubdirEntry sub;
       sub.name = std::move(e.dosName);
       sub.attr = DosAttrOfAt(fd, e.hostName.c_str(), hostDir, st, e.hidden);
