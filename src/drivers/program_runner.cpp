@@ -389,6 +389,11 @@ void RunSelfExtractorsForm(Session& s, const RunPlan& plan) {
   }
 }
 
+// Every run of the plan, one after the other.
+void RunEvery(Session& s, const RunPlan& plan) {
+  for (const PlannedRun& run : plan.runs) RunProgram(s, run.line, plan.throughInterpreter);
+}
+
 // A closing line and a key, with the pause on.
 void PauseWith(Session& s, bool pause, std::string_view text) {
   if (!pause) return;
@@ -410,7 +415,7 @@ OpResult RunPlanned(Session& s, const RunPlan& plan) {
     if (!plan.workingDir.empty()) keeper.emplace(dos).GoTo(plan.workingDir);
     switch (plan.form) {
       case RunForm::Direct:
-        for (const PlannedRun& run : plan.runs) RunProgram(s, run.line, plan.throughInterpreter);
+        RunEvery(s, plan);
         s.platform.clock.Delay(1000);
         break;
       case RunForm::ResponseList:
@@ -448,7 +453,7 @@ OpResult RunPlanned(Session& s, const RunPlan& plan) {
         }
         break;
       case RunForm::Recursive:
-        for (const PlannedRun& run : plan.runs) RunProgram(s, run.line, plan.throughInterpreter);
+        RunEvery(s, plan);
         NewLine(s);
         NewLine(s);
         PauseWith(s, plan.pause, kRecursiveDone);
@@ -470,7 +475,7 @@ OpResult RunPlanned(Session& s, const RunPlan& plan) {
         RunSelfExtractorsForm(s, plan);
         break;
       case RunForm::Updates:
-        for (const PlannedRun& run : plan.runs) RunProgram(s, run.line, plan.throughInterpreter);
+        RunEvery(s, plan);
         NewLine(s);
         if (plan.pause) ShowProcessedCount(s, static_cast<int>(plan.runs.size()));
         break;

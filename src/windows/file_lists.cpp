@@ -72,6 +72,14 @@ void NoteCut(Session& s, const DirWindow& w, bool cut) {
   }
 }
 
+// The masks a window is read through, in the order they are searched.
+std::vector<std::string> ActiveMasks(const DirWindow& w) {
+  std::vector<std::string> masks;
+  for (int i = 1; i <= 6; ++i)
+    if (MaskEntry m = w.MaskAt(i); m.active) masks.push_back(m.mask);
+  return masks;
+}
+
 // ReadDirectory, telling whether the list was cut and whether a search failed with a message.
 int ReadWindow(Session& s, Side side, bool sort, int* error, bool& cut, bool& complained) {
   s.triggerEvent = kFileAccess;
@@ -80,24 +88,14 @@ int ReadWindow(Session& s, Side side, bool sort, int* error, bool& cut, bool& co
   int err = 0;
   cut = false;
   complained = false;
-  for (int i = 1; i <= 6; ++i) {
-    MaskEntry m = w.MaskAt(i);
-    if (!m.active) continue;
-    w.SetPath(w.Directory() + m.mask);
+  for (const std::string& mask : ActiveMasks(w)) {
+    w.SetPath(w.Directory() + mask);
     cut = ReadOneMask(s, w.Path(), w.list, err, &complained) || cut;
   }
   if (error) *error = err;
   NoteCut(s, w, cut);
   if (sort && w.list.size() > 1) SortList(s, w.list);
   return w.Count();
-}
-
-// The masks a window is read through, in the order they are searched.
-std::vector<std::string> ActiveMasks(const DirWindow& w) {
-  std::vector<std::string> masks;
-  for (int i = 1; i <= 6; ++i)
-    if (MaskEntry m = w.MaskAt(i); m.active) masks.push_back(m.mask);
-  return masks;
 }
 
 }  // namespace
