@@ -46,6 +46,17 @@ bool LooksLikeDosList(std::string_view value) {
          (value.size() >= 2 && value[1] == ':' && value.find('/') == std::string_view::npos);
 }
 
+// The upper-case stem of a program name NAME.EXE or NAME.COM, which a host executable NAME without
+// extension answers to; nothing for any other name.
+std::optional<std::string> ProgramStem(std::string_view name) {
+  std::string upper = UpperCase(name);
+  size_t dot = upper.rfind('.');
+  if (dot == std::string::npos) return std::nullopt;
+  std::string ext = upper.substr(dot + 1);
+  if (ext != "EXE" && ext != "COM") return std::nullopt;
+  return upper.substr(0, dot);
+}
+
 }  // namespace
 
 std::optional<std::string> PosixDos::DosPathOfHost(std::string_view hostPath) {
@@ -189,12 +200,9 @@ std::optional<std::string> PosixDos::FindIn(const std::string& dir, std::string_
     parts.push_back(r.entry->dosName);
     return JoinDosPath(r.drive, parts);
   }
-  std::string upper = UpperCase(name);
-  size_t dot = upper.rfind('.');
-  if (dot == std::string::npos) return std::nullopt;
-  std::string ext = upper.substr(dot + 1);
-  if (ext != "EXE" && ext != "COM") return std::nullopt;
-  std::string stemPath = dir.empty() ? upper.substr(0, dot) : JoinDos(dir, upper.substr(0, dot));
+  const std::optional<std::string> stem = ProgramStem(name);
+  if (!stem) return std::nullopt;
+  std::string stemPath = dir.empty() ? *stem : JoinDos(dir, *stem);
   Resolved s;
   if (Resolve(stemPath, Want::Existing, s).code != 0 || s.IsRoot() || s.entry->directory) return std::nullopt;
   // Only a name without extension on the host stands for a DOS program name.
@@ -217,12 +225,9 @@ std::optional<std::string> PosixDos::FindInHostDirectory(const std::string& host
   };
   if (const ListedEntry* e = listing->Find(name); e && !e->directory && regular(JoinHost(hostDir, e->hostName)))
     return JoinHost(hostDir, e->hostName);
-  std::string upper = UpperCase(name);
-  size_t dot = upper.rfind('.');
-  if (dot == std::string::npos) return std::nullopt;
-  std::string ext = upper.substr(dot + 1);
-  if (ext != "EXE" && ext != "COM") return std::nullopt;
-  const ListedEntry* stem = listing->Find(upper.substr(0, dot));
+  const std::optional<std::string> program = ProgramStem(name);
+  if (!program) return std::nullopt;
+  const ListedEntry* stem = listing->Find(*program);
   if (!stem || stem->directory || stem->hostName.find('.') != std::string::npos) return std::nullopt;
   std::string path = JoinHost(hostDir, stem->hostName);
   struct stat st;
