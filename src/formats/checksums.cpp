@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "formats/le_bytes.h"
+
 namespace pl {
 namespace {
 
@@ -33,11 +35,6 @@ constexpr std::array<std::array<T, 256>, 8> SlicedTables(const std::array<T, 256
 constexpr auto kCrc16Sliced = SlicedTables(kCrc16Table);
 constexpr auto kCrc32Sliced = SlicedTables(kCrc32Table);
 
-uint32_t Le32At(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-         static_cast<uint32_t>(p[3]) << 24;
-}
-
 // A reflected CRC continued over `bytes`, eight at a time (the CRC meets the first of them), then
 // one at a time.
 template <typename T>
@@ -45,8 +42,8 @@ T SlicedUpdate(const std::array<std::array<T, 256>, 8>& t, std::span<const uint8
   const uint8_t* p = bytes.data();
   size_t n = bytes.size();
   for (; n >= 8; p += 8, n -= 8) {
-    const uint32_t lo = Le32At(p) ^ crc;
-    const uint32_t hi = Le32At(p + 4);
+    const uint32_t lo = Le32(p) ^ crc;
+    const uint32_t hi = Le32(p + 4);
     crc = static_cast<T>(t[7][lo & 0xFF] ^ t[6][(lo >> 8) & 0xFF] ^ t[5][(lo >> 16) & 0xFF] ^ t[4][lo >> 24] ^
                          t[3][hi & 0xFF] ^ t[2][(hi >> 8) & 0xFF] ^ t[1][(hi >> 16) & 0xFF] ^ t[0][hi >> 24]);
   }

@@ -1,15 +1,12 @@
 #include "formats/member_alias.h"
 
+#include "formats/member_name.h"
 #include "platform/dos/dos_names.h"
 #include "platform/term/cp437.h"
 #include "platform/text.h"
 
 namespace pl {
 namespace {
-
-bool IsSeparator(char c) {
-  return c == '/' || c == '\\';
-}
 
 // A file part that may keep its own name: a DOS name that a command line cannot take for a list
 // file.
@@ -20,7 +17,7 @@ bool KeepsOwnName(std::string_view part) {
 }  // namespace
 
 std::string_view MemberFilePart(std::string_view storedName) {
-  while (!storedName.empty() && IsSeparator(storedName.back())) storedName.remove_suffix(1);
+  while (!storedName.empty() && IsMemberSeparator(storedName.back())) storedName.remove_suffix(1);
   const size_t cut = storedName.find_last_of("/\\");
   return cut == std::string_view::npos ? storedName : storedName.substr(cut + 1);
 }

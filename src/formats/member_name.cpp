@@ -1,17 +1,10 @@
 #include "formats/member_name.h"
 
 namespace pl {
-namespace {
-
-bool IsSeparator(char c) {
-  return c == '/' || c == '\\';
-}
-
-}  // namespace
 
 std::optional<std::string> UnsafeMemberName(std::string_view name) {
   if (name.empty()) return "has no name";
-  if (IsSeparator(name.front()) || (name.size() >= 2 && name[1] == ':')) return "is an absolute path";
+  if (IsMemberSeparator(name.front()) || (name.size() >= 2 && name[1] == ':')) return "is an absolute path";
   for (unsigned char c : name)
     if (c < 0x20 || c == 0x7F) return "holds a control character";
   std::string_view rest = name;

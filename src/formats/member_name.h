@@ -10,6 +10,11 @@
 
 namespace pl {
 
+// The separators of the folders in a stored name: '/' and '\'.
+inline bool IsMemberSeparator(char c) {
+  return c == '/' || c == '\\';
+}
+
 // Why nothing may be done with a stored member name, or nothing when it is safe, judged on the whole
 // stored name (folders included, not only its file part): empty, a control character, an absolute
 // path (leading '/' or '\', a drive), a ".." part. Blanks, long names and UTF-8 are safe.
@@ -22,7 +27,7 @@ inline bool MemberNameUsable(std::string_view storedName) {
 // A folder entry of an archive (an LZH -lhd- member, a ZIP "docs/" entry): its stored name ends with
 // a separator. It is listed by its folder's name, but holds no file to tag or view.
 inline bool IsFolderEntry(std::string_view storedName) {
-  return !storedName.empty() && (storedName.back() == '/' || storedName.back() == '\\');
+  return !storedName.empty() && IsMemberSeparator(storedName.back());
 }
 
 }  // namespace pl
