@@ -196,11 +196,10 @@ class Adding {
         ++problems_;
       }
       for (auto& f : found) {
-        std::optional<SourceFile> record =
-            SourceFile{f.hostPath, f.dosName, f.dev, f.ino, static_cast<off_t>(f.size), f.mtime};
-        if (archiveExists && record->dev == self.st_dev && record->ino == self.st_ino)
+        SourceFile record{f.hostPath, f.dosName, f.dev, f.ino, static_cast<off_t>(f.size), f.mtime};
+        if (archiveExists && record.dev == self.st_dev && record.ino == self.st_ino)
           continue;  // never into itself
-        if (record->size > off_t{0xFFFFFFFF}) {
+        if (record.size > off_t{0xFFFFFFFF}) {
           Say(call_, f.dosPath + " is 4 GiB or more, more than an ARC archive can hold; it is left out.");
           ++problems_;
           continue;
@@ -208,7 +207,7 @@ class Adding {
         std::string key = UpperCase(f.dosName);
         if (auto it = byKey.find(key); it != byKey.end()) {
           const Source& first = sources_[it->second];
-          if (first.record.dev != record->dev || first.record.ino != record->ino) {
+          if (first.record.dev != record.dev || first.record.ino != record.ino) {
             Say(call_, f.dosPath + " is left out: " + first.found.dosPath +
                            " goes in under the same name (ARC archives keep no directories).");
             ++problems_;
@@ -216,8 +215,8 @@ class Adding {
           continue;
         }
         byKey.emplace(key, sources_.size());
-        uint32_t when = DosDateTimeOf(record->mtime.tv_sec);
-        sources_.push_back({std::move(f), std::move(*record), key, when});
+        uint32_t when = DosDateTimeOf(record.mtime.tv_sec);
+        sources_.push_back({std::move(f), std::move(record), key, when});
       }
     }
   }

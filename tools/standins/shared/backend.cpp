@@ -199,8 +199,7 @@ BackendResult RunBackend(const BackendRun& run) {
 
   std::string_view toFeed = run.input ? std::string_view(*run.input) : std::string_view();
   // The input ends once it is all written.
-  auto inputEnds = [&] { return toFeed.empty(); };
-  if (feed >= 0 && inputEnds()) CloseFd(feed);
+  if (feed >= 0 && toFeed.empty()) CloseFd(feed);
   auto deadline = Clock::now() + std::chrono::seconds(run.timeLimitSeconds);
   std::optional<Clock::time_point> killAt;
   std::optional<Clock::time_point> drainUntil;
@@ -249,7 +248,7 @@ BackendResult RunBackend(const BackendRun& run) {
     decide();
     passOrHold(holdOut, 1, result.heldOut);
     passOrHold(holdErr, 2, result.heldErr);
-    if (feed >= 0 && inputEnds()) CloseFd(feed);
+    if (feed >= 0 && toFeed.empty()) CloseFd(feed);
     for (nfds_t i = 0; i < n; ++i) {
       if (fds[i].fd == collect && (fds[i].revents & (POLLIN | POLLHUP | POLLERR))) {
         ssize_t got = read(collect, buf, sizeof buf);
@@ -259,7 +258,7 @@ BackendResult RunBackend(const BackendRun& run) {
       if (fds[i].fd == feed && (fds[i].revents & (POLLOUT | POLLHUP | POLLERR))) {
         ssize_t put = write(feed, toFeed.data(), toFeed.size());
         if (put > 0) toFeed.remove_prefix(static_cast<size_t>(put));
-        if (inputEnds() || (put < 0 && errno != EINTR && errno != EAGAIN)) CloseFd(feed);
+        if (toFeed.empty() || (put < 0 && errno != EINTR && errno != EAGAIN)) CloseFd(feed);
       }
     }
     auto now = Clock::now();
